@@ -1,0 +1,68 @@
+#pragma once
+// A cursor over a block of bytes with checked reads. Failure is sticky: a read past the end
+// returns zero (or an empty block) and marks the reader failed, so a parser can read a run of
+// fields and test `ok()` once.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vantor {
+
+class ByteReader {
+public:
+    ByteReader() = default;
+    explicit ByteReader(std::span<const std::byte> bytes) : m_bytes(bytes) {}
+    explicit ByteReader(std::string_view bytes)
+        : m_bytes(reinterpret_cast<const std::byte*>(bytes.data()), bytes.size()) {}
+
+    bool ok() const { return !m_failed; }
+    bool failed() const { return m_failed; }
+    std::size_t size() const { return m_bytes.size(); }
+    std::size_t position() const { return m_pos; }
+    std::size_t remaining() const { return m_bytes.size() - m_pos; }
+    bool atEnd() const { return m_pos >= m_bytes.size(); }
+
+    // Moves to an absolute position; a position past the end fails.
+    void seek(std::size_t position);
+    // Skips n bytes; past the end fails (and stops at the end).
+    void skip(std::size_t n);
+
+    std::uint8_t u8();
+    std::uint16_t u16le();
+    std::uint16_t u16be();
+    std::uint32_t u24be();
+    std::uint32_t u32le();
+    std::uint32_t u32be();
+    std::uint64_t u64le();
+    std::uint64_t u64be();
+    std::int16_t i16le() { return static_cast<std::int16_t>(u16le()); }
+    std::int32_t i32le() { return static_cast<std::int32_t>(u32le()); }
+
+    // The next n bytes as a reader of their own; fails (and gives an empty reader) when fewer
+    // than n bytes are left.
+    ByteReader slice(std::size_t n);
+    // The next n bytes as raw bytes (empty on failure).
+    std::string_view bytes(std::size_t n);
+    // Up to n bytes: whatever is left when fewer remain (never fails).
+    std::string_view bytesUpTo(std::size_t n);
+
+    // The byte at an absolute position without moving; 0 (and failed) past the end.
+    std::uint8_t peek(std::size_t position);
+
+    // The whole block.
+    std::string_view all() const {
+        return {reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()};
+    }
+
+private:
+    bool take(std::size_t n);
+
+    std::span<const std::byte> m_bytes;
+    std::size_t m_pos = 0;
+    bool m_failed = false;
+};
+
+} // namespace vantor

@@ -1,0 +1,118 @@
+#pragma once
+// Every file-system call of the core goes through this seam, so that tests can make any call
+// fail. Paths are Text, encoded as file-name bytes losslessly.
+//
+// A run carries a file without extension with a final "." ("README."), as a file system that
+// ignores a final "." would take it. Here a path whose last component ends in "." names, when
+// it is read, the file of that exact name if there is one, else the name without that one "."
+// (stat, list, move and copy sources, remove, read); a path that is created (move and copy
+// destinations, folders, written files) never ends in ".": one final "." is dropped.
+
+#include "platform/Text.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+// A point in time as the file system records it: seconds and nanoseconds since 1970, UTC.
+struct FileTime {
+    std::int64_t seconds = 0;
+    std::int32_t nanoseconds = 0;
+};
+
+struct FileInfo {
+    bool isFolder = false;
+    bool isSymlink = false;
+    std::uint64_t size = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t device = 0;
+    FileTime modified;
+    FileTime created;  // birth time where the file system records it, else status change
+    FileTime accessed;
+};
+
+struct DirEntry {
+    Text name;
+    FileInfo info;
+};
+
+// The result of a call: 0 on success, else the errno value.
+struct FsResult {
+    int error = 0;
+    explicit operator bool() const { return error == 0; }
+    static FsResult ok() { return {}; }
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // The entry a path names (links not followed); nullopt when there is none.
+    virtual std::optional<FileInfo> stat(const Text& path) = 0;
+    bool isFile(const Text& path);
+    bool isFolder(const Text& path);
+    bool exists(const Text& path);
+
+    // The entries of a folder, without "." and "..". With `details` every entry is stat'ed (sizes,
+    // times, inodes); without, only isFolder and isSymlink are filled. A folder that cannot be
+    // read gives an empty list and the error. Symbolic links are entries of their own (never
+    // followed).
+    virtual std::vector<DirEntry> list(const Text& folder, bool details,
+                                       FsResult* result = nullptr) = 0;
+
+    // Moves a file or folder. Never replaces an existing destination: EEXIST then. Across file
+    // systems a file is copied (the destination created exclusively) and the source removed
+    // only after the copy is complete; a folder is not moved across file systems (EXDEV).
+    virtual FsResult move(const Text& from, const Text& to) = 0;
+
+    // Copies a file's contents to a destination that must not exist yet.
+    virtual FsResult copyFile(const Text& from, const Text& to) = 0;
+
+    virtual FsResult removeFile(const Text& path) = 0;
+    virtual FsResult createFolders(const Text& path) = 0;
+    virtual FsResult removeFolder(const Text& path) = 0;
+
+    // The whole file, or up to `length` bytes from `offset`; nullopt when it cannot be read.
+    virtual std::optional<std::string> readFile(const Text& path) = 0;
+    virtual std::optional<std::string> readRange(const Text& path, std::uint64_t offset,
+                                                 std::size_t length) = 0;
+
+    // Writes a whole file so that a crash at any moment leaves the old or the new version: a
+    // uniquely named temporary file in the same folder, flushed, then one rename over the path.
+    virtual FsResult writeFileAtomic(const Text& path, std::string_view bytes) = 0;
+
+    // Makes a file writable for its owner when it is not.
+    virtual FsResult makeOwnerWritable(const Text& path) = 0;
+};
+
+// The real file system, through POSIX calls.
+class PosixFileSystem : public FileSystem {
+public:
+    std::optional<FileInfo> stat(const Text& path) override;
+    std::vector<DirEntry> list(const Text& folder, bool details, FsResult* result) override;
+    FsResult move(const Text& from, const Text& to) override;
+    FsResult copyFile(const Text& from, const Text& to) override;
+    FsResult removeFile(const Text& path) override;
+    FsResult createFolders(const Text& path) override;
+    FsResult removeFolder(const Text& path) override;
+    std::optional<std::string> readFile(const Text& path) override;
+    std::optional<std::string> readRange(const Text& path, std::uint64_t offset,
+                                         std::size_t length) override;
+    FsResult writeFileAtomic(const Text& path, std::string_view bytes) override;
+    FsResult makeOwnerWritable(const Text& path) override;
+
+    // The process-wide instance.
+    static PosixFileSystem& instance();
+};
+
+// The bytes of a path, exactly.
+std::string pathBytes(const Text& path);
+// The bytes of a path to be created: without one final "." of its last component.
+std::string createdPathBytes(const Text& path);
+// The path without the final "." of its last component, or nullopt when it has none.
+std::optional<std::string> withoutFinalDot(const std::string& bytes);
+
+} // namespace vantor

@@ -1,0 +1,483 @@
+#include "platform/FileSystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <memory>
+
+#ifndef RENAME_NOREPLACE
+#define RENAME_NOREPLACE (1 << 0)
+#endif
+
+namespace vantor {
+
+namespace {
+
+// Retries a call interrupted by a signal.
+template <typename F> auto retryEintr(F&& f) {
+    decltype(f()) r;
+    do {
+        r = f();
+    } while (r == -1 && errno == EINTR);
+    return r;
+}
+
+FileTime toFileTime(const struct statx_timestamp& t) {
+    return FileTime{t.tv_sec, static_cast<std::int32_t>(t.tv_nsec)};
+}
+
+std::optional<FileInfo> statBytes(int dirFd, const char* path) {
+    struct statx sx {};
+    const unsigned mask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_INO | STATX_MTIME |
+                          STATX_ATIME | STATX_CTIME | STATX_BTIME;
+    if (retryEintr([&] { return ::statx(dirFd, path, AT_SYMLINK_NOFOLLOW, mask, &sx); }) != 0) {
+        return std::nullopt;
+    }
+    FileInfo info;
+    info.isFolder = S_ISDIR(sx.stx_mode);
+    info.isSymlink = S_ISLNK(sx.stx_mode);
+    info.size = sx.stx_size;
+    info.inode = sx.stx_ino;
+    info.device = (static_cast<std::uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+    info.modified = toFileTime(sx.stx_mtime);
+    info.accessed = toFileTime(sx.stx_atime);
+    info.created = (sx.stx_mask & STATX_BTIME) ? toFileTime(sx.stx_btime) : toFileTime(sx.stx_ctime);
+    return info;
+}
+
+bool pathExists(const std::string& bytes) {
+    struct stat st {};
+    return ::lstat(bytes.c_str(), &st) == 0;
+}
+
+// The bytes of a path that is read: the exact name when it exists, else without a final ".".
+std::string existingPathBytes(const Text& path) {
+    std::string bytes = pathBytes(path);
+    if (!bytes.empty() && bytes.back() == '.' && !pathExists(bytes)) {
+        if (auto stripped = withoutFinalDot(bytes)) {
+            return *stripped;
+        }
+    }
+    return bytes;
+}
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+std::string parentOf(const std::string& bytes) {
+    const auto slash = bytes.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    if (slash == 0) {
+        return "/";
+    }
+    return bytes.substr(0, slash);
+}
+
+int fsyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    FdCloser closer{fd};
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+int writeAll(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Copies the contents of `from` to a new file `to` (created exclusively) and flushes it. On any
+// failure the partial destination is removed and the source is untouched.
+int copyContents(const std::string& from, const std::string& to) {
+    const int in = retryEintr([&] { return ::open(from.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (in < 0) {
+        return errno;
+    }
+    FdCloser inCloser{in};
+    struct stat st {};
+    if (::fstat(in, &st) != 0) {
+        return errno;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return EISDIR;
+    }
+    const int out = retryEintr([&] {
+        return ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    });
+    if (out < 0) {
+        return errno;
+    }
+    int error = 0;
+    {
+        FdCloser outCloser{out};
+        std::unique_ptr<char[]> buffer(new char[1 << 16]);
+        while (true) {
+            const ssize_t n = ::read(in, buffer.get(), 1 << 16);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                error = errno;
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            error = writeAll(out, std::string_view(buffer.get(), static_cast<std::size_t>(n)));
+            if (error != 0) {
+                break;
+            }
+        }
+        if (error == 0) {
+            struct timespec times[2] = {st.st_atim, st.st_mtim};
+            ::futimens(out, times);
+            if (::fsync(out) != 0) {
+                error = errno;
+            }
+        }
+        outCloser.fd = -1;
+        if (::close(out) != 0 && error == 0) {
+            error = errno;
+        }
+    }
+    if (error != 0) {
+        ::unlink(to.c_str());
+    }
+    return error;
+}
+
+} // namespace
+
+std::string pathBytes(const Text& path) { return toUtf8Lossless(path); }
+
+std::optional<std::string> withoutFinalDot(const std::string& bytes) {
+    if (bytes.empty() || bytes.back() != '.') {
+        return std::nullopt;
+    }
+    const auto slash = bytes.find_last_of('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::string_view last(bytes.data() + start, bytes.size() - start);
+    if (last == "." || last == "..") {
+        return std::nullopt;
+    }
+    return bytes.substr(0, bytes.size() - 1);
+}
+
+std::string createdPathBytes(const Text& path) {
+    std::string bytes = pathBytes(path);
+    if (auto stripped = withoutFinalDot(bytes)) {
+        return *stripped;
+    }
+    return bytes;
+}
+
+bool FileSystem::isFile(const Text& path) {
+    const auto info = stat(path);
+    return info && !info->isFolder;
+}
+
+bool FileSystem::isFolder(const Text& path) {
+    const auto info = stat(path);
+    return info && info->isFolder;
+}
+
+bool FileSystem::exists(const Text& path) { return stat(path).has_value(); }
+
+std::optional<FileInfo> PosixFileSystem::stat(const Text& path) {
+    return statBytes(AT_FDCWD, existingPathBytes(path).c_str());
+}
+
+std::vector<DirEntry> PosixFileSystem::list(const Text& folder, bool details, FsResult* result) {
+    std::vector<DirEntry> entries;
+    const std::string bytes = existingPathBytes(folder);
+    DIR* dir = ::opendir(bytes.empty() ? "." : bytes.c_str());
+    if (dir == nullptr) {
+        if (result != nullptr) {
+            result->error = errno;
+        }
+        return entries;
+    }
+    const int dirFd = ::dirfd(dir);
+    int error = 0;
+    while (true) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (e == nullptr) {
+            error = errno;
+            break;
+        }
+        const char* name = e->d_name;
+        if (name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+            continue;
+        }
+        DirEntry entry;
+        entry.name = fromUtf8Lossless(name);
+        if (details || e->d_type == DT_UNKNOWN) {
+            auto info = statBytes(dirFd, name);
+            if (!info) {
+                continue; // vanished between readdir and stat
+            }
+            entry.info = *info;
+        } else {
+            entry.info.isFolder = e->d_type == DT_DIR;
+            entry.info.isSymlink = e->d_type == DT_LNK;
+            entry.info.inode = e->d_ino;
+        }
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    if (result != nullptr) {
+        result->error = error;
+    }
+    return entries;
+}
+
+FsResult PosixFileSystem::move(const Text& from, const Text& to) {
+    const std::string src = existingPathBytes(from);
+    const std::string dst = createdPathBytes(to);
+    if (src == dst) {
+        return pathExists(src) ? FsResult{EEXIST} : FsResult{ENOENT};
+    }
+    if (retryEintr([&] {
+            return ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
+        }) == 0) {
+        return FsResult::ok();
+    }
+    int error = errno;
+    if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
+        // The file system does not know the flag. A hard link cannot replace anything either.
+        struct stat st {};
+        if (::lstat(src.c_str(), &st) != 0) {
+            return FsResult{errno};
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            if (::link(src.c_str(), dst.c_str()) == 0) {
+                if (::unlink(src.c_str()) != 0) {
+                    const int unlinkError = errno;
+                    ::unlink(dst.c_str());
+                    return FsResult{unlinkError};
+                }
+                return FsResult::ok();
+            }
+            error = errno;
+            if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP) {
+                return FsResult{error};
+            }
+        }
+        // Neither flag nor links: test first, then rename.
+        if (pathExists(dst)) {
+            return FsResult{EEXIST};
+        }
+        if (::rename(src.c_str(), dst.c_str()) == 0) {
+            return FsResult::ok();
+        }
+        return FsResult{errno};
+    }
+    if (error == EXDEV) {
+        struct stat st {};
+        if (::lstat(src.c_str(), &st) != 0) {
+            return FsResult{errno};
+        }
+        if (!S_ISREG(st.st_mode)) {
+            return FsResult{EXDEV};
+        }
+        if (const int copyError = copyContents(src, dst); copyError != 0) {
+            return FsResult{copyError};
+        }
+        fsyncFolder(parentOf(dst));
+        if (::unlink(src.c_str()) != 0) {
+            const int unlinkError = errno;
+            ::unlink(dst.c_str());
+            return FsResult{unlinkError};
+        }
+        return FsResult::ok();
+    }
+    return FsResult{error};
+}
+
+FsResult PosixFileSystem::copyFile(const Text& from, const Text& to) {
+    return FsResult{copyContents(existingPathBytes(from), createdPathBytes(to))};
+}
+
+FsResult PosixFileSystem::removeFile(const Text& path) {
+    return ::unlink(existingPathBytes(path).c_str()) == 0 ? FsResult::ok() : FsResult{errno};
+}
+
+FsResult PosixFileSystem::createFolders(const Text& path) {
+    std::string bytes = createdPathBytes(path);
+    while (bytes.size() > 1 && bytes.back() == '/') {
+        bytes.pop_back();
+    }
+    if (bytes.empty()) {
+        return FsResult::ok();
+    }
+    for (std::size_t i = 1; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && bytes[i] != '/') {
+            continue;
+        }
+        const std::string prefix = bytes.substr(0, i);
+        if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+            return FsResult{errno};
+        }
+    }
+    struct stat st {};
+    if (::stat(bytes.c_str(), &st) != 0) {
+        return FsResult{errno};
+    }
+    return S_ISDIR(st.st_mode) ? FsResult::ok() : FsResult{ENOTDIR};
+}
+
+FsResult PosixFileSystem::removeFolder(const Text& path) {
+    return ::rmdir(existingPathBytes(path).c_str()) == 0 ? FsResult::ok() : FsResult{errno};
+}
+
+std::optional<std::string> PosixFileSystem::readFile(const Text& path) {
+    const std::string bytes = existingPathBytes(path);
+    const int fd = retryEintr([&] { return ::open(bytes.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    FdCloser closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        return std::nullopt;
+    }
+    std::string out;
+    char buffer[1 << 14];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+std::optional<std::string> PosixFileSystem::readRange(const Text& path, std::uint64_t offset,
+                                                      std::size_t length) {
+    const std::string bytes = existingPathBytes(path);
+    const int fd = retryEintr([&] { return ::open(bytes.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    FdCloser closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        return std::nullopt;
+    }
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (offset >= size) {
+        return std::string();
+    }
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, size - offset));
+    std::string out(want, '\0');
+    std::size_t done = 0;
+    while (done < want) {
+        const ssize_t n = ::pread(fd, out.data() + done, want - done,
+                                  static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    out.resize(done);
+    return out;
+}
+
+FsResult PosixFileSystem::writeFileAtomic(const Text& path, std::string_view content) {
+    const std::string target = createdPathBytes(path);
+    std::string pattern = target + ".XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return FsResult{errno};
+    }
+    int error = 0;
+    {
+        FdCloser closer{fd};
+        struct stat st {};
+        if (::stat(target.c_str(), &st) == 0) {
+            ::fchmod(fd, st.st_mode & 07777);
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::fchmod(fd, 0666 & ~mask);
+        }
+        error = writeAll(fd, content);
+        if (error == 0 && ::fsync(fd) != 0) {
+            error = errno;
+        }
+        closer.fd = -1;
+        if (::close(fd) != 0 && error == 0) {
+            error = errno;
+        }
+    }
+    if (error == 0 && ::rename(pattern.c_str(), target.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(pattern.c_str());
+        return FsResult{error};
+    }
+    fsyncFolder(parentOf(target));
+    return FsResult::ok();
+}
+
+FsResult PosixFileSystem::makeOwnerWritable(const Text& path) {
+    const std::string bytes = existingPathBytes(path);
+    struct stat st {};
+    if (::stat(bytes.c_str(), &st) != 0) {
+        return FsResult{errno};
+    }
+    if ((st.st_mode & S_IWUSR) != 0) {
+        return FsResult::ok();
+    }
+    return ::chmod(bytes.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0 ? FsResult::ok()
+                                                                        : FsResult{errno};
+}
+
+PosixFileSystem& PosixFileSystem::instance() {
+    static PosixFileSystem fs;
+    return fs;
+}
+
+} // namespace vantor
