@@ -1,0 +1,98 @@
+#include "engine/OperatorRun.h"
+
+namespace vantor {
+
+OperatorRun::OperatorRun(RunState& runState, EngineEnvironment& environment, TextView file,
+                         TextView source, TextView dest, bool isPreview)
+    : fileName(file), sourceFolder(source), destFolder(dest), preview(isPreview),
+      state(runState), env(environment) {
+    splitName(fileName, namePart, extension);
+    if (extension.empty()) {
+        extension = U" ";
+    }
+    tempPrefix = preview ? Text() : Text(kTempPrefix);
+}
+
+ExpansionContext OperatorRun::context() {
+    ExpansionContext ctx;
+    ctx.workingText = namePart;
+    ctx.savedName = savedName;
+    ctx.extension = extension;
+    ctx.sourceFolder = sourceFolder;
+    ctx.initialFileName = fileName;
+    ctx.tempPrefix = tempPrefix;
+    ctx.operatorParams = op != nullptr ? &op->params : nullptr;
+    ctx.counterDigits = counterDigits;
+    ctx.state = &state;
+    ctx.fs = &env.fs;
+    return ctx;
+}
+
+Text OperatorRun::expand(TextView templateText) {
+    ExpansionContext ctx = context();
+    return ExpandTemplate(templateText, ctx);
+}
+
+Text OperatorRun::diskPath() const {
+    Text path(sourceFolder);
+    path += tempPrefix;
+    path += fileName;
+    return path;
+}
+
+bool OperatorRun::fileExists() { return env.fs.isFile(diskPath()); }
+
+void OperatorRun::stop() {
+    namePart = U"%stop%";
+    extension = U"%now%";
+    stopRequested = true;
+}
+
+void OperatorRun::showMessage(MessageKind kind, int index, std::initializer_list<FormatArg> args) {
+    env.prompter.message(kind, env.messages.format(index, args));
+}
+
+void OperatorRun::applyByTarget(AllTargetRule rule,
+                                const std::function<Text(const Text&)>& transform) {
+    switch (target()) {
+    case OperatorTarget::Name:
+    case OperatorTarget::Var:
+        namePart = transform(namePart);
+        return;
+    case OperatorTarget::Ext:
+        extension = transform(extension);
+        return;
+    case OperatorTarget::All:
+        break;
+    }
+    switch (rule) {
+    case AllTargetRule::WholeName:
+        setWholeName(transform(wholeName()));
+        return;
+    case AllTargetRule::Separately:
+        namePart = transform(namePart);
+        if (!stopRequested) {
+            extension = transform(extension);
+        }
+        return;
+    case AllTargetRule::NamePart:
+        namePart = transform(namePart);
+        return;
+    case AllTargetRule::NoEffect:
+    case AllTargetRule::NoName:
+        return;
+    }
+}
+
+void OperatorRun::splitName(TextView text, Text& name, Text& extension) {
+    const auto pos = text.find_last_of(U".:");
+    if (pos == TextView::npos) {
+        name = Text(text);
+        extension.clear();
+        return;
+    }
+    name = Text(text.substr(0, pos));
+    extension = Text(text.substr(pos + 1));
+}
+
+} // namespace vantor

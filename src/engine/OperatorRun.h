@@ -1,0 +1,92 @@
+#pragma once
+// The working state of one file's run through the script, handed to every operator.
+
+#include "engine/OperatorTable.h"
+#include "engine/ScriptTypes.h"
+#include "platform/FileSystem.h"
+#include "platform/Prompter.h"
+#include "storage/MessageTable.h"
+#include "templates/ExpandTemplate.h"
+#include "templates/RunState.h"
+
+#include <functional>
+#include <vector>
+
+namespace vantor {
+
+// What the engine needs of the world around it.
+struct EngineEnvironment {
+    const MessageTable& messages;
+    Prompter& prompter;
+    FileSystem& fs;
+    // The data folder, ending in "/" (translite.txt is read from it).
+    Text dataFolder;
+    // In preview, the names the debugger produced so far; nullptr when its window is not shown.
+    const std::vector<Text>* previewNames = nullptr;
+};
+
+// The prefix a file carries on disk while a batch run processes it.
+inline constexpr char32_t kTempPrefix[] = U"_tmp_out_";
+
+class OperatorRun {
+public:
+    OperatorRun(RunState& state, EngineEnvironment& env, TextView fileName, TextView sourceFolder,
+                TextView destFolder, bool preview);
+
+    // The name part (target 1 and 3) and the extension (target 2); " " stands for no extension
+    // while the script runs.
+    Text namePart;
+    Text extension;
+    Text savedName;
+    Text variableName;
+    bool variableMode = false;
+    bool counterDigits = true;
+    Text tempPrefix;
+
+    const TextView fileName;     // as listed, e.g. "README." for a file without extension
+    const TextView sourceFolder; // ending in "/"
+    const TextView destFolder;   // ending in "/"; empty in preview
+    const bool preview;
+
+    RunState& state;
+    EngineEnvironment& env;
+
+    // The running operator (the interpreter's own copy) and its index.
+    CompiledOperator* op = nullptr;
+    std::size_t opIndex = 0;
+
+    bool stopRequested = false;
+
+    // Parameter 1..4 of the running operator.
+    const Text& param(int index) const { return op->params[static_cast<std::size_t>(index - 1)]; }
+    OperatorTarget target() const { return op->targetKind(); }
+
+    // The expansion context of the running operator (working text: the name part).
+    ExpansionContext context();
+    // ExpandTemplate with the running operator's context.
+    Text expand(TextView templateText);
+
+    // The file on disk: source folder + temporary prefix + file name as listed.
+    Text diskPath() const;
+
+    // Stops the script: name part "%stop%", extension "%now%".
+    void stop();
+
+    // Shows message `index` of the message table in a box with one OK button.
+    void showMessage(MessageKind kind, int index, std::initializer_list<FormatArg> args = {});
+
+    // Applies a text transform by the running operator's target: name part for targets 1 and 3,
+    // the extension for 2, and for target 0 what `rule` says.
+    void applyByTarget(AllTargetRule rule, const std::function<Text(const Text&)>& transform);
+
+    // Splits at the last "." or ":" into name part and extension (empty when there is neither).
+    static void splitName(TextView text, Text& name, Text& extension);
+    // Name part + "." + extension, split again: the whole-name rule for target 0.
+    void setWholeName(TextView text) { splitName(text, namePart, extension); }
+    Text wholeName() const { return namePart + U"." + extension; }
+
+    // Whether the file exists at its on-disk path (operators that read files need it).
+    bool fileExists();
+};
+
+} // namespace vantor
