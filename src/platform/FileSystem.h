@@ -92,7 +92,8 @@ public:
 class PosixFileSystem : public FileSystem {
 public:
     std::optional<FileInfo> stat(const Text& path) override;
-    std::vector<DirEntry> list(const Text& folder, bool details, FsResult* result) override;
+    std::vector<DirEntry> list(const Text& folder, bool details,
+                               FsResult* result = nullptr) override;
     FsResult move(const Text& from, const Text& to) override;
     FsResult copyFile(const Text& from, const Text& to) override;
     FsResult removeFile(const Text& path) override;

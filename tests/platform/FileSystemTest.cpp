@@ -1,0 +1,148 @@
+#include "fixtures/TempFolder.h"
+#include "platform/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantor {
+namespace {
+
+using test::TempFolder;
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    TempFolder dir;
+    PosixFileSystem fs;
+    Text path(const char32_t* name) const { return dir.path() + name; }
+};
+
+TEST_F(FileSystemTest, MoveNeverReplacesAnExistingFile) {
+    dir.write("a.txt", "first");
+    dir.write("b.txt", "second");
+    const FsResult result = fs.move(path(U"a.txt"), path(U"b.txt"));
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.error, EEXIST);
+    EXPECT_EQ(dir.read("a.txt"), "first");
+    EXPECT_EQ(dir.read("b.txt"), "second");
+}
+
+TEST_F(FileSystemTest, MoveRenamesFilesAndFolders) {
+    dir.write("a.txt", "x");
+    dir.write("sub/inner.txt", "y");
+    EXPECT_TRUE(fs.move(path(U"a.txt"), path(U"c.txt")));
+    EXPECT_TRUE(fs.move(path(U"sub/"), path(U"renamed")));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"c.txt", "renamed"}));
+    EXPECT_EQ(dir.read("renamed/inner.txt"), "y");
+    // A folder is not replaced either, not even an empty one.
+    ::mkdir((dir.bytes() + "empty").c_str(), 0700);
+    EXPECT_EQ(fs.move(path(U"renamed"), path(U"empty")).error, EEXIST);
+    EXPECT_EQ(fs.move(path(U"missing"), path(U"other")).error, ENOENT);
+}
+
+TEST_F(FileSystemTest, CaseOnlyRenameWorksOnThisCaseSensitiveFileSystem) {
+    dir.write("Photo.JPG", "p");
+    EXPECT_TRUE(fs.move(path(U"Photo.JPG"), path(U"photo.jpg")));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"photo.jpg"}));
+}
+
+TEST_F(FileSystemTest, NamesThatAreNotUtf8AreListedAndMovedByTheirBytes) {
+    const std::string odd = "caf\xE9\x01\xFF.txt";
+    dir.write(odd, "bytes");
+    const auto entries = fs.list(dir.path(), true);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(toUtf8Lossless(entries[0].name), odd);
+    EXPECT_EQ(entries[0].info.size, 5u);
+    EXPECT_TRUE(fs.move(dir.path() + entries[0].name, dir.path() + entries[0].name + U"2"));
+    EXPECT_EQ(dir.read(odd + "2"), "bytes");
+}
+
+TEST_F(FileSystemTest, AFinalDotNamesTheFileWithoutItUnlessTheExactNameExists) {
+    dir.write("README", "r");
+    EXPECT_TRUE(fs.isFile(path(U"README.")));
+    EXPECT_TRUE(fs.move(path(U"README."), path(U"_tmp_README.")));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"_tmp_README"}));
+    // A file really named with a final dot is found under its own name.
+    dir.write("x.", "dot");
+    EXPECT_EQ(fs.readFile(path(U"x.")), std::optional<std::string>("dot"));
+}
+
+TEST_F(FileSystemTest, ListSkipsDotEntriesAndReportsUnreadableFolders) {
+    dir.write("f", "");
+    dir.write("d/g", "");
+    auto entries = fs.list(dir.path(), false);
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, U"d");
+    EXPECT_TRUE(entries[0].info.isFolder);
+    EXPECT_FALSE(entries[1].info.isFolder);
+    FsResult result;
+    EXPECT_TRUE(fs.list(path(U"missing/"), false, &result).empty());
+    EXPECT_EQ(result.error, ENOENT);
+}
+
+TEST_F(FileSystemTest, CreateAndRemoveFolders) {
+    EXPECT_TRUE(fs.createFolders(path(U"a/b/c/")));
+    EXPECT_TRUE(fs.isFolder(path(U"a/b/c")));
+    EXPECT_TRUE(fs.createFolders(path(U"a/b"))); // already there
+    dir.write("file", "");
+    EXPECT_EQ(fs.createFolders(path(U"file/sub")).error, ENOTDIR);
+    EXPECT_EQ(fs.removeFolder(path(U"a")).error, ENOTEMPTY);
+    EXPECT_TRUE(fs.removeFolder(path(U"a/b/c")));
+    EXPECT_FALSE(fs.exists(path(U"a/b/c")));
+}
+
+TEST_F(FileSystemTest, CopyCreatesExclusivelyAndKeepsTheSource) {
+    dir.write("src", "content");
+    dir.write("taken", "old");
+    EXPECT_TRUE(fs.copyFile(path(U"src"), path(U"dst")));
+    EXPECT_EQ(dir.read("dst"), "content");
+    EXPECT_EQ(fs.copyFile(path(U"src"), path(U"taken")).error, EEXIST);
+    EXPECT_EQ(dir.read("taken"), "old");
+    EXPECT_EQ(dir.read("src"), "content");
+}
+
+TEST_F(FileSystemTest, AtomicWriteReplacesTheWholeFileAndLeavesNoTemporaryFile) {
+    dir.write("settings.ini", "old content");
+    EXPECT_TRUE(fs.writeFileAtomic(path(U"settings.ini"), "new"));
+    EXPECT_EQ(dir.read("settings.ini"), "new");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"settings.ini"}));
+    // A folder that cannot be written keeps the old file and reports the error.
+    if (::geteuid() != 0) {
+        ::chmod(dir.bytes().c_str(), 0500);
+        EXPECT_FALSE(fs.writeFileAtomic(path(U"settings.ini"), "newer"));
+        ::chmod(dir.bytes().c_str(), 0700);
+        EXPECT_EQ(dir.read("settings.ini"), "new");
+    }
+}
+
+TEST_F(FileSystemTest, ReadRangeAndStatTimes) {
+    dir.write("data", "0123456789");
+    EXPECT_EQ(fs.readRange(path(U"data"), 7, 10), std::optional<std::string>("789"));
+    EXPECT_EQ(fs.readRange(path(U"data"), 20, 4), std::optional<std::string>(""));
+    EXPECT_EQ(fs.readFile(path(U"nothing")), std::nullopt);
+    struct timespec times[2] = {{1000000000, 0}, {1234567890, 500}};
+    ::utimensat(AT_FDCWD, (dir.bytes() + "data").c_str(), times, 0);
+    const auto info = fs.stat(path(U"data"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->modified.seconds, 1234567890);
+    EXPECT_EQ(info->accessed.seconds, 1000000000);
+    EXPECT_GT(info->created.seconds, 0);
+}
+
+TEST_F(FileSystemTest, OwnerWritable) {
+    dir.write("ro", "x");
+    ::chmod((dir.bytes() + "ro").c_str(), 0444);
+    EXPECT_TRUE(fs.makeOwnerWritable(path(U"ro")));
+    struct stat st {};
+    ::stat((dir.bytes() + "ro").c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+} // namespace
+} // namespace vantor
