@@ -1,5 +1,7 @@
 #include "metadata/ByteReader.h"
 
+#include <algorithm>
+
 namespace vantor {
 
 bool ByteReader::take(std::size_t n) {
@@ -145,6 +147,30 @@ std::uint8_t ByteReader::peek(std::size_t position) {
         return 0;
     }
     return static_cast<std::uint8_t>(m_bytes[position]);
+}
+
+std::optional<ByteReader> ByteSource::read(std::uint64_t offset, std::size_t length) {
+    if (offset >= m_size) {
+        return ByteReader();
+    }
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, m_size - offset));
+    if (m_fs == nullptr) {
+        return ByteReader(m_memory.substr(static_cast<std::size_t>(offset), want));
+    }
+    const bool inWindow = offset >= m_bufferOffset && offset - m_bufferOffset <= m_buffer.size() &&
+                          want <= m_buffer.size() - (offset - m_bufferOffset);
+    if (!inWindow) {
+        auto block = m_fs->readRange(m_path, offset, std::max(want, m_window));
+        if (!block) {
+            m_buffer.clear();
+            return std::nullopt;
+        }
+        m_buffer = std::move(*block);
+        m_bufferOffset = offset;
+    }
+    const auto start = static_cast<std::size_t>(offset - m_bufferOffset);
+    const std::size_t have = std::min(want, m_buffer.size() - start);
+    return ByteReader(std::string_view(m_buffer).substr(start, have));
 }
 
 } // namespace vantor

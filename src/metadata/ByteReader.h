@@ -3,8 +3,11 @@
 // returns zero (or an empty block) and marks the reader failed, so a parser can read a run of
 // fields and test `ok()` once.
 
+#include "platform/FileSystem.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,6 +66,37 @@ private:
     std::span<const std::byte> m_bytes;
     std::size_t m_pos = 0;
     bool m_failed = false;
+};
+
+// Random access to the bytes of a file, or of a block in memory, a window at a time: a reader
+// can follow offsets across a large file while holding only a window of it in memory.
+class ByteSource {
+public:
+    static constexpr std::size_t kDefaultWindow = 64 * 1024;
+
+    // A block in memory; it is not copied and must outlive the source.
+    explicit ByteSource(std::string_view memory) : m_memory(memory), m_size(memory.size()) {}
+    // A file of a known size, read through the file-system seam in windows of at least
+    // `window` bytes.
+    ByteSource(FileSystem& fs, Text path, std::uint64_t size,
+               std::size_t window = kDefaultWindow)
+        : m_fs(&fs), m_path(std::move(path)), m_size(size), m_window(window) {}
+
+    std::uint64_t size() const { return m_size; }
+
+    // A reader over the `length` bytes at `offset`, or over fewer when the source ends first
+    // (empty at or past the end). nullopt when the file cannot be read. The reader stays valid
+    // until the next call.
+    std::optional<ByteReader> read(std::uint64_t offset, std::size_t length);
+
+private:
+    FileSystem* m_fs = nullptr;
+    Text m_path;
+    std::string_view m_memory;
+    std::uint64_t m_size = 0;
+    std::size_t m_window = kDefaultWindow;
+    std::string m_buffer;
+    std::uint64_t m_bufferOffset = 0;
 };
 
 } // namespace vantor

@@ -86,6 +86,22 @@ public:
 
     // Makes a file writable for its owner when it is not.
     virtual FsResult makeOwnerWritable(const Text& path) = 0;
+
+    // The calls of the tag writers. A file system that does not offer them answers ENOSYS.
+    //
+    // Writes bytes into an existing file at `offset` (never creates it; an offset at the end
+    // appends). Not flushed. When the write fails, a file it made longer is cut back to its old
+    // size, so a failed append leaves no partial block behind.
+    virtual FsResult writeRange(const Text& path, std::uint64_t offset, std::string_view bytes);
+    // Cuts an existing file to `size` bytes.
+    virtual FsResult truncate(const Text& path, std::uint64_t size);
+    // Rebuilds a file as `newHead` followed by its bytes from `oldHeadSize` on: the new file is
+    // written under a unique temporary name in the same folder (keeping the file's mode),
+    // flushed, and replaces the file by one rename, so a crash leaves the old or the new file.
+    // A symbolic link is followed: the file it names is rebuilt. EINVAL when `oldHeadSize` is
+    // beyond the end of the file; on any failure the file is unchanged and no temporary is left.
+    virtual FsResult replaceHead(const Text& path, std::uint64_t oldHeadSize,
+                                 std::string_view newHead);
 };
 
 // The real file system, through POSIX calls.
@@ -104,6 +120,10 @@ public:
                                          std::size_t length) override;
     FsResult writeFileAtomic(const Text& path, std::string_view bytes) override;
     FsResult makeOwnerWritable(const Text& path) override;
+    FsResult writeRange(const Text& path, std::uint64_t offset, std::string_view bytes) override;
+    FsResult truncate(const Text& path, std::uint64_t size) override;
+    FsResult replaceHead(const Text& path, std::uint64_t oldHeadSize,
+                         std::string_view newHead) override;
 
     // The process-wide instance.
     static PosixFileSystem& instance();

@@ -475,6 +475,131 @@ FsResult PosixFileSystem::makeOwnerWritable(const Text& path) {
                                                                         : FsResult{errno};
 }
 
+FsResult FileSystem::writeRange(const Text&, std::uint64_t, std::string_view) {
+    return FsResult{ENOSYS};
+}
+
+FsResult FileSystem::truncate(const Text&, std::uint64_t) { return FsResult{ENOSYS}; }
+
+FsResult FileSystem::replaceHead(const Text&, std::uint64_t, std::string_view) {
+    return FsResult{ENOSYS};
+}
+
+FsResult PosixFileSystem::writeRange(const Text& path, std::uint64_t offset,
+                                     std::string_view bytes) {
+    const std::string target = existingPathBytes(path);
+    const int fd = retryEintr([&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC); });
+    if (fd < 0) {
+        return FsResult{errno};
+    }
+    FdCloser closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return FsResult{errno};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return FsResult{EINVAL};
+    }
+    const auto oldSize = static_cast<std::uint64_t>(st.st_size);
+    std::size_t done = 0;
+    int error = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (error != 0 && offset + bytes.size() > oldSize) {
+        // Leave no partial block behind the old end of the file.
+        while (::ftruncate(fd, static_cast<off_t>(oldSize)) != 0 && errno == EINTR) {
+        }
+    }
+    return FsResult{error};
+}
+
+FsResult PosixFileSystem::truncate(const Text& path, std::uint64_t size) {
+    const std::string target = existingPathBytes(path);
+    return retryEintr([&] { return ::truncate(target.c_str(), static_cast<off_t>(size)); }) == 0
+               ? FsResult::ok()
+               : FsResult{errno};
+}
+
+FsResult PosixFileSystem::replaceHead(const Text& path, std::uint64_t oldHeadSize,
+                                      std::string_view newHead) {
+    std::string target = existingPathBytes(path);
+    // Rebuild the file a link names; renaming over the link would leave the file as it was.
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+    }
+    const int in = retryEintr([&] { return ::open(target.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (in < 0) {
+        return FsResult{errno};
+    }
+    FdCloser inCloser{in};
+    struct stat st {};
+    if (::fstat(in, &st) != 0) {
+        return FsResult{errno};
+    }
+    if (!S_ISREG(st.st_mode) || oldHeadSize > static_cast<std::uint64_t>(st.st_size)) {
+        return FsResult{EINVAL};
+    }
+    // A short name of its own, so a file name near the length limit still has room for it.
+    std::string temp = parentOf(target) + "/.vantor-XXXXXX";
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        return FsResult{errno};
+    }
+    int error = 0;
+    {
+        FdCloser outCloser{out};
+        ::fchmod(out, st.st_mode & 07777);
+        if (::fchown(out, st.st_uid, st.st_gid) != 0) {
+            // Not the owner: the rebuilt file belongs to whoever rebuilds it, as any new file.
+        }
+        error = writeAll(out, newHead);
+        std::unique_ptr<char[]> buffer(new char[1 << 16]);
+        auto position = static_cast<off_t>(oldHeadSize);
+        while (error == 0) {
+            const ssize_t n = ::pread(in, buffer.get(), 1 << 16, position);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                error = errno;
+                break;
+            }
+            if (n == 0) {
+                break;
+            }
+            position += n;
+            error = writeAll(out, std::string_view(buffer.get(), static_cast<std::size_t>(n)));
+        }
+        if (error == 0 && ::fsync(out) != 0) {
+            error = errno;
+        }
+        outCloser.fd = -1;
+        if (::close(out) != 0 && error == 0) {
+            error = errno;
+        }
+    }
+    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return FsResult{error};
+    }
+    fsyncFolder(parentOf(target));
+    return FsResult::ok();
+}
+
 PosixFileSystem& PosixFileSystem::instance() {
     static PosixFileSystem fs;
     return fs;
