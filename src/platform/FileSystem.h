@@ -39,6 +39,15 @@ struct DirEntry {
     FileInfo info;
 };
 
+// How a move treats its destination.
+struct MoveOptions {
+    // Replace an existing destination file (atomically, by one rename). Only for an explicit
+    // "overwrite" answer; a folder is never replaced.
+    bool replace = false;
+    // Create the destination name exactly as given, a final "." included.
+    bool exactName = false;
+};
+
 // The result of a call: 0 on success, else the errno value.
 struct FsResult {
     int error = 0;
@@ -63,10 +72,11 @@ public:
     virtual std::vector<DirEntry> list(const Text& folder, bool details,
                                        FsResult* result = nullptr) = 0;
 
-    // Moves a file or folder. Never replaces an existing destination: EEXIST then. Across file
-    // systems a file is copied (the destination created exclusively) and the source removed
-    // only after the copy is complete; a folder is not moved across file systems (EXDEV).
-    virtual FsResult move(const Text& from, const Text& to) = 0;
+    // Moves a file or folder. Never replaces an existing destination (EEXIST) unless
+    // `options.replace` asks for it. Across file systems a file is copied (the destination
+    // created exclusively) and the source removed only after the copy is complete; a folder is
+    // not moved across file systems (EXDEV).
+    virtual FsResult move(const Text& from, const Text& to, MoveOptions options = {}) = 0;
 
     // Copies a file's contents to a destination that must not exist yet.
     virtual FsResult copyFile(const Text& from, const Text& to) = 0;
@@ -110,7 +120,7 @@ public:
     std::optional<FileInfo> stat(const Text& path) override;
     std::vector<DirEntry> list(const Text& folder, bool details,
                                FsResult* result = nullptr) override;
-    FsResult move(const Text& from, const Text& to) override;
+    FsResult move(const Text& from, const Text& to, MoveOptions options = {}) override;
     FsResult copyFile(const Text& from, const Text& to) override;
     FsResult removeFile(const Text& path) override;
     FsResult createFolders(const Text& path) override;

@@ -259,11 +259,42 @@ std::vector<DirEntry> PosixFileSystem::list(const Text& folder, bool details, Fs
     return entries;
 }
 
-FsResult PosixFileSystem::move(const Text& from, const Text& to) {
+FsResult PosixFileSystem::move(const Text& from, const Text& to, MoveOptions options) {
     const std::string src = existingPathBytes(from);
-    const std::string dst = createdPathBytes(to);
+    const std::string dst = options.exactName ? pathBytes(to) : createdPathBytes(to);
     if (src == dst) {
         return pathExists(src) ? FsResult{EEXIST} : FsResult{ENOENT};
+    }
+    if (options.replace) {
+        struct stat target {};
+        if (::lstat(dst.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+            return FsResult{EISDIR};
+        }
+        if (::rename(src.c_str(), dst.c_str()) == 0) {
+            return FsResult::ok();
+        }
+        if (errno != EXDEV) {
+            return FsResult{errno};
+        }
+        // Across file systems: a complete copy beside the destination replaces it in one
+        // rename, and only then is the source removed.
+        std::string temporary = dst + ".vantor-XXXXXX";
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0) {
+            return FsResult{errno};
+        }
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        if (const int copyError = copyContents(src, temporary); copyError != 0) {
+            return FsResult{copyError};
+        }
+        if (::rename(temporary.c_str(), dst.c_str()) != 0) {
+            const int renameError = errno;
+            ::unlink(temporary.c_str());
+            return FsResult{renameError};
+        }
+        fsyncFolder(parentOf(dst));
+        return ::unlink(src.c_str()) == 0 ? FsResult::ok() : FsResult{errno};
     }
     if (retryEintr([&] {
             return ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
