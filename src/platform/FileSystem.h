@@ -1,12 +1,8 @@
 #pragma once
 // Every file-system call of the core goes through this seam, so that tests can make any call
-// fail. Paths are Text, encoded as file-name bytes losslessly.
-//
-// A run carries a file without extension with a final "." ("README."), as a file system that
-// ignores a final "." would take it. Here a path whose last component ends in "." names, when
-// it is read, the file of that exact name if there is one, else the name without that one "."
-// (stat, list, move and copy sources, remove, read); a path that is created (move and copy
-// destinations, folders, written files) never ends in ".": one final "." is dropped.
+// fail. Paths are Text, encoded as file-name bytes losslessly, and name exactly what they say:
+// the final "." that a run gives a name without extension is the run's business (it knows
+// each file's name on disk), not the file system's.
 
 #include "platform/Text.h"
 
@@ -44,8 +40,6 @@ struct MoveOptions {
     // Replace an existing destination file (atomically, by one rename). Only for an explicit
     // "overwrite" answer; a folder is never replaced.
     bool replace = false;
-    // Create the destination name exactly as given, a final "." included.
-    bool exactName = false;
 };
 
 // The result of a call: 0 on success, else the errno value.
@@ -139,11 +133,7 @@ public:
     static PosixFileSystem& instance();
 };
 
-// The bytes of a path, exactly.
+// The bytes of a path.
 std::string pathBytes(const Text& path);
-// The bytes of a path to be created: without one final "." of its last component.
-std::string createdPathBytes(const Text& path);
-// The path without the final "." of its last component, or nullopt when it has none.
-std::optional<std::string> withoutFinalDot(const std::string& bytes);
 
 } // namespace vantor

@@ -58,16 +58,6 @@ bool pathExists(const std::string& bytes) {
     return ::lstat(bytes.c_str(), &st) == 0;
 }
 
-// The bytes of a path that is read: the exact name when it exists, else without a final ".".
-std::string existingPathBytes(const Text& path) {
-    std::string bytes = pathBytes(path);
-    if (!bytes.empty() && bytes.back() == '.' && !pathExists(bytes)) {
-        if (auto stripped = withoutFinalDot(bytes)) {
-            return *stripped;
-        }
-    }
-    return bytes;
-}
 
 struct FdCloser {
     int fd;
@@ -177,27 +167,6 @@ int copyContents(const std::string& from, const std::string& to) {
 
 std::string pathBytes(const Text& path) { return toUtf8Lossless(path); }
 
-std::optional<std::string> withoutFinalDot(const std::string& bytes) {
-    if (bytes.empty() || bytes.back() != '.') {
-        return std::nullopt;
-    }
-    const auto slash = bytes.find_last_of('/');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    const std::string_view last(bytes.data() + start, bytes.size() - start);
-    if (last == "." || last == "..") {
-        return std::nullopt;
-    }
-    return bytes.substr(0, bytes.size() - 1);
-}
-
-std::string createdPathBytes(const Text& path) {
-    std::string bytes = pathBytes(path);
-    if (auto stripped = withoutFinalDot(bytes)) {
-        return *stripped;
-    }
-    return bytes;
-}
-
 bool FileSystem::isFile(const Text& path) {
     const auto info = stat(path);
     return info && !info->isFolder;
@@ -211,12 +180,12 @@ bool FileSystem::isFolder(const Text& path) {
 bool FileSystem::exists(const Text& path) { return stat(path).has_value(); }
 
 std::optional<FileInfo> PosixFileSystem::stat(const Text& path) {
-    return statBytes(AT_FDCWD, existingPathBytes(path).c_str());
+    return statBytes(AT_FDCWD, pathBytes(path).c_str());
 }
 
 std::vector<DirEntry> PosixFileSystem::list(const Text& folder, bool details, FsResult* result) {
     std::vector<DirEntry> entries;
-    const std::string bytes = existingPathBytes(folder);
+    const std::string bytes = pathBytes(folder);
     DIR* dir = ::opendir(bytes.empty() ? "." : bytes.c_str());
     if (dir == nullptr) {
         if (result != nullptr) {
@@ -260,8 +229,8 @@ std::vector<DirEntry> PosixFileSystem::list(const Text& folder, bool details, Fs
 }
 
 FsResult PosixFileSystem::move(const Text& from, const Text& to, MoveOptions options) {
-    const std::string src = existingPathBytes(from);
-    const std::string dst = options.exactName ? pathBytes(to) : createdPathBytes(to);
+    const std::string src = pathBytes(from);
+    const std::string dst = pathBytes(to);
     if (src == dst) {
         return pathExists(src) ? FsResult{EEXIST} : FsResult{ENOENT};
     }
@@ -354,15 +323,15 @@ FsResult PosixFileSystem::move(const Text& from, const Text& to, MoveOptions opt
 }
 
 FsResult PosixFileSystem::copyFile(const Text& from, const Text& to) {
-    return FsResult{copyContents(existingPathBytes(from), createdPathBytes(to))};
+    return FsResult{copyContents(pathBytes(from), pathBytes(to))};
 }
 
 FsResult PosixFileSystem::removeFile(const Text& path) {
-    return ::unlink(existingPathBytes(path).c_str()) == 0 ? FsResult::ok() : FsResult{errno};
+    return ::unlink(pathBytes(path).c_str()) == 0 ? FsResult::ok() : FsResult{errno};
 }
 
 FsResult PosixFileSystem::createFolders(const Text& path) {
-    std::string bytes = createdPathBytes(path);
+    std::string bytes = pathBytes(path);
     while (bytes.size() > 1 && bytes.back() == '/') {
         bytes.pop_back();
     }
@@ -386,11 +355,11 @@ FsResult PosixFileSystem::createFolders(const Text& path) {
 }
 
 FsResult PosixFileSystem::removeFolder(const Text& path) {
-    return ::rmdir(existingPathBytes(path).c_str()) == 0 ? FsResult::ok() : FsResult{errno};
+    return ::rmdir(pathBytes(path).c_str()) == 0 ? FsResult::ok() : FsResult{errno};
 }
 
 std::optional<std::string> PosixFileSystem::readFile(const Text& path) {
-    const std::string bytes = existingPathBytes(path);
+    const std::string bytes = pathBytes(path);
     const int fd = retryEintr([&] { return ::open(bytes.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0) {
         return std::nullopt;
@@ -420,7 +389,7 @@ std::optional<std::string> PosixFileSystem::readFile(const Text& path) {
 
 std::optional<std::string> PosixFileSystem::readRange(const Text& path, std::uint64_t offset,
                                                       std::size_t length) {
-    const std::string bytes = existingPathBytes(path);
+    const std::string bytes = pathBytes(path);
     const int fd = retryEintr([&] { return ::open(bytes.c_str(), O_RDONLY | O_CLOEXEC); });
     if (fd < 0) {
         return std::nullopt;
@@ -456,7 +425,7 @@ std::optional<std::string> PosixFileSystem::readRange(const Text& path, std::uin
 }
 
 FsResult PosixFileSystem::writeFileAtomic(const Text& path, std::string_view content) {
-    const std::string target = createdPathBytes(path);
+    const std::string target = pathBytes(path);
     std::string pattern = target + ".XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -494,7 +463,7 @@ FsResult PosixFileSystem::writeFileAtomic(const Text& path, std::string_view con
 }
 
 FsResult PosixFileSystem::makeOwnerWritable(const Text& path) {
-    const std::string bytes = existingPathBytes(path);
+    const std::string bytes = pathBytes(path);
     struct stat st {};
     if (::stat(bytes.c_str(), &st) != 0) {
         return FsResult{errno};
@@ -518,7 +487,7 @@ FsResult FileSystem::replaceHead(const Text&, std::uint64_t, std::string_view) {
 
 FsResult PosixFileSystem::writeRange(const Text& path, std::uint64_t offset,
                                      std::string_view bytes) {
-    const std::string target = existingPathBytes(path);
+    const std::string target = pathBytes(path);
     const int fd = retryEintr([&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC); });
     if (fd < 0) {
         return FsResult{errno};
@@ -555,7 +524,7 @@ FsResult PosixFileSystem::writeRange(const Text& path, std::uint64_t offset,
 }
 
 FsResult PosixFileSystem::truncate(const Text& path, std::uint64_t size) {
-    const std::string target = existingPathBytes(path);
+    const std::string target = pathBytes(path);
     return retryEintr([&] { return ::truncate(target.c_str(), static_cast<off_t>(size)); }) == 0
                ? FsResult::ok()
                : FsResult{errno};
@@ -563,7 +532,7 @@ FsResult PosixFileSystem::truncate(const Text& path, std::uint64_t size) {
 
 FsResult PosixFileSystem::replaceHead(const Text& path, std::uint64_t oldHeadSize,
                                       std::string_view newHead) {
-    std::string target = existingPathBytes(path);
+    std::string target = pathBytes(path);
     // Rebuild the file a link names; renaming over the link would leave the file as it was.
     if (char* real = ::realpath(target.c_str(), nullptr)) {
         target = real;

@@ -61,14 +61,24 @@ TEST_F(FileSystemTest, NamesThatAreNotUtf8AreListedAndMovedByTheirBytes) {
     EXPECT_EQ(dir.read(odd + "2"), "bytes");
 }
 
-TEST_F(FileSystemTest, AFinalDotNamesTheFileWithoutItUnlessTheExactNameExists) {
+TEST_F(FileSystemTest, PathsAreExactAFinalDotIncluded) {
     dir.write("README", "r");
-    EXPECT_TRUE(fs.isFile(path(U"README.")));
-    EXPECT_TRUE(fs.move(path(U"README."), path(U"_tmp_README.")));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"_tmp_README"}));
-    // A file really named with a final dot is found under its own name.
     dir.write("x.", "dot");
+    EXPECT_FALSE(fs.isFile(path(U"README.")));
     EXPECT_EQ(fs.readFile(path(U"x.")), std::optional<std::string>("dot"));
+    EXPECT_TRUE(fs.move(path(U"x."), path(U"y.")));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"README", "y."}));
+}
+
+TEST_F(FileSystemTest, ReplaceOnlyOnRequestAndNeverAFolder) {
+    dir.write("a", "new");
+    dir.write("b", "old");
+    ::mkdir((dir.bytes() + "d").c_str(), 0700);
+    EXPECT_EQ(fs.move(path(U"a"), path(U"b")).error, EEXIST);
+    EXPECT_EQ(fs.move(path(U"a"), path(U"d"), MoveOptions{true}).error, EISDIR);
+    EXPECT_TRUE(fs.move(path(U"a"), path(U"b"), MoveOptions{true}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"b", "d"}));
+    EXPECT_EQ(dir.read("b"), "new");
 }
 
 TEST_F(FileSystemTest, ListSkipsDotEntriesAndReportsUnreadableFolders) {
