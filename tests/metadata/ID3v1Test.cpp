@@ -1,0 +1,257 @@
+#include "metadata/TID3v1.h"
+
+#include "fixtures/TempFolder.h"
+#include "metadata/TagTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace vantor {
+namespace {
+
+using test::bytes;
+using test::TempFolder;
+
+// A 128-byte block: "TAG", then the fields as raw bytes, zero-padded to their widths.
+std::string block(std::string_view title, std::string_view artist, std::string_view album,
+                  std::string_view year, std::string_view comment, int genre) {
+    std::string b(128, '\0');
+    b.replace(0, 3, "TAG");
+    auto put = [&b](std::size_t at, std::string_view field) {
+        b.replace(at, field.size(), field);
+    };
+    put(3, title);
+    put(33, artist);
+    put(63, album);
+    put(93, year);
+    put(97, comment);
+    b[127] = static_cast<char>(genre);
+    return b;
+}
+
+std::string withTrackBytes(std::string b, int at125, int at126) {
+    b[125] = static_cast<char>(at125);
+    b[126] = static_cast<char>(at126);
+    return b;
+}
+
+const std::string k30 = "abcdefghijklmnopqrstuvwxyz0123"; // exactly 30 bytes
+
+struct LoadCase {
+    const char* name;
+    std::string file;
+    bool loaded;
+    bool exists;
+    int version;
+    Text title;
+    Text comment;
+    int track;
+    int genreId;
+    Text genre;
+};
+
+class ID3v1Load : public testing::TestWithParam<LoadCase> {};
+
+TEST_P(ID3v1Load, ReadsTheLastBlock) {
+    const LoadCase& c = GetParam();
+    TempFolder dir;
+    TID3v1 tag;
+    // A previous load must not leak into this one.
+    tag.loadFromMemory(block("old", "old", "old", "1999", "old", 3));
+    EXPECT_EQ(tag.Load(dir.write("song.mp3", c.file)), c.loaded);
+    EXPECT_EQ(tag.Exists(), c.exists);
+    EXPECT_EQ(tag.Version(), c.version);
+    EXPECT_EQ(tag.Title(), c.title);
+    EXPECT_EQ(tag.Comment(), c.comment);
+    EXPECT_EQ(tag.Track(), c.track);
+    EXPECT_EQ(tag.GenreID(), c.genreId);
+    EXPECT_EQ(tag.Genre(), c.genre);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ID3v1Load,
+    testing::Values(
+        LoadCase{"ShorterThanTheBlock", std::string(127, 'x'), false, false, 1, U"", U"", 0, 255,
+                 U""},
+        LoadCase{"NoTag", test::audio(300), true, false, 1, U"", U"", 0, 255, U""},
+        LoadCase{"Version10FullWidth",
+                 test::audio(50) + block(k30, "A", "B", "2004", k30, 17), true, true, 1,
+                 fromAscii(k30), fromAscii(k30), 0, 17, U"Rock"},
+        LoadCase{"Version11ByZeroByte",
+                 withTrackBytes(block("T", "A", "B", "2004", k30, 0), 0, 7), true, true, 2, U"T",
+                 fromAscii(k30.substr(0, 28)), 7, 0, U"Blues"},
+        // A space at 125 and a letter at 126: version 1.1 with the letter's code as the track.
+        LoadCase{"Version11BySpace",
+                 withTrackBytes(block("T", "", "", "", k30, 147), ' ', 'A'), true, true, 2, U"T",
+                 fromAscii(k30.substr(0, 28)), 65, 147, U"Synthpop"},
+        LoadCase{"TwoSpacesAreVersion10",
+                 withTrackBytes(block("T", "", "", "", "note", 12), ' ', ' '), true, true, 1,
+                 U"T", U"note", 0, 12, U"Other"},
+        LoadCase{"ZeroTrackIsVersion10", withTrackBytes(block("T", "", "", "", "c", 148), 0, 0),
+                 true, true, 1, U"T", U"c", 0, 148, U""},
+        LoadCase{"PaddingRemovedInnerZeroKept",
+                 block(std::string("A\0B \0 \x01", 7), "", "", "", "", 255), true, true, 1,
+                 Text(U"A\0B", 3), U"", 0, 255, U""},
+        LoadCase{"Windows1251Bytes", block("\xCF\xF0\xE8\xE2\xE5\xF2", "", "", "", "", 255),
+                 true, true, 1, U"Привет", U"", 0, 255, U""}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ID3v1, LoadOfAMissingFileFails) {
+    TempFolder dir;
+    TID3v1 tag;
+    EXPECT_FALSE(tag.Load(dir.path() + U"missing.mp3"));
+    EXPECT_FALSE(tag.Load(dir.path())); // a folder
+}
+
+TEST(ID3v1, GenreTableKeepsItsSpellings) {
+    const auto& names = TID3v1::genreNames();
+    ASSERT_EQ(names.size(), 148u);
+    const std::pair<int, std::u32string_view> spot[] = {
+        {0, U"Blues"},         {14, U"R&B"},           {29, U"Jazz+Funk"},
+        {40, U"AlternRock"},   {62, U"Pop/Funk"},      {67, U"Psychadelic"},
+        {78, U"Rock & Roll"},  {85, U"Bebob"},         {92, U"Progessive Rock"},
+        {123, U"A capella"},   {127, U"Drum & Bass"},  {133, U"Negerpunk"},
+        {136, U"Christian Gangsta Rap"}, {144, U"Trash Metal"}, {147, U"Synthpop"}};
+    for (const auto& [id, name] : spot) {
+        EXPECT_EQ(names[static_cast<std::size_t>(id)], name) << id;
+    }
+    EXPECT_EQ(TID3v1::genreName(148), U"");
+    EXPECT_EQ(TID3v1::genreName(255), U"");
+}
+
+TEST(ID3v1, SettersCutTrailingBlanksThenTheWidth) {
+    TID3v1 tag;
+    tag.setTitle(U"  Title \t\r\n\x01 ");
+    EXPECT_EQ(tag.Title(), U"  Title");
+    tag.setArtist(fromAscii(k30) + U"XYZ");
+    EXPECT_EQ(tag.Artist(), fromAscii(k30));
+    tag.setYear(U"20045");
+    EXPECT_EQ(tag.Year(), U"2004");
+    // Blanks are removed before cutting, so 31 characters ending in a blank keep 30.
+    tag.setComment(fromAscii(k30) + U" ");
+    EXPECT_EQ(tag.Comment(), fromAscii(k30));
+}
+
+TEST(ID3v1, SaveAppendsABlockToAnUntaggedFile) {
+    TempFolder dir;
+    const std::string music = test::audio(1000);
+    const Text path = dir.write("a.mp3", music);
+    TID3v1 tag;
+    tag.setTitle(U"Title");
+    tag.setArtist(U"Группа");
+    tag.setAlbum(U"中"); // not in Windows-1251
+    tag.setYear(U"1999");
+    tag.setComment(U"comment");
+    tag.setGenreID(17);
+    ASSERT_TRUE(tag.Save(path));
+    const std::string file = dir.read("a.mp3");
+    ASSERT_EQ(file.size(), 1128u);
+    EXPECT_EQ(file.substr(0, 1000), music);
+    EXPECT_EQ(file.substr(1000),
+              block("Title", "\xc3\xf0\xf3\xef\xef\xe0", "?", "1999", "comment", 17));
+}
+
+TEST(ID3v1, SaveReplacesAnExistingTag) {
+    TempFolder dir;
+    const std::string music = test::audio(500);
+    const Text path = dir.write("a.mp3", music + block("Old title", "Old", "", "", k30, 3));
+    TID3v1 tag;
+    tag.setTitle(U"New");
+    tag.setTrack(9);
+    tag.setComment(fromAscii(k30));
+    ASSERT_TRUE(tag.Save(path));
+    const std::string file = dir.read("a.mp3");
+    ASSERT_EQ(file.size(), 628u);
+    EXPECT_EQ(file.substr(0, 500), music);
+    // A track number takes bytes 125 and 126, the last two comment characters.
+    EXPECT_EQ(file.substr(500), withTrackBytes(block("New", "", "", "", k30, 255), 0, 9));
+
+    TID3v1 back;
+    ASSERT_TRUE(back.Load(path));
+    EXPECT_EQ(back.Version(), 2);
+    EXPECT_EQ(back.Track(), 9);
+    EXPECT_EQ(back.Comment(), fromAscii(k30.substr(0, 28)));
+}
+
+TEST(ID3v1, SaveWithoutTrackKeepsTheFullComment) {
+    TempFolder dir;
+    const Text path = dir.write("a.mp3", test::audio(200));
+    TID3v1 tag;
+    tag.setComment(fromAscii(k30));
+    ASSERT_TRUE(tag.Save(path));
+    TID3v1 back;
+    ASSERT_TRUE(back.Load(path));
+    EXPECT_EQ(back.Version(), 1);
+    EXPECT_EQ(back.Comment(), fromAscii(k30));
+    EXPECT_EQ(back.GenreID(), 255);
+}
+
+TEST(ID3v1, AFileShorterThanTheBlockNeverGetsATag) {
+    TempFolder dir;
+    const Text path = dir.write("a.mp3", std::string(100, 'x'));
+    TID3v1 tag;
+    tag.setTitle(U"T");
+    EXPECT_FALSE(tag.Save(path));
+    EXPECT_FALSE(tag.Remove(path));
+    EXPECT_EQ(dir.read("a.mp3"), std::string(100, 'x'));
+}
+
+TEST(ID3v1, RemoveCutsOnlyATag) {
+    TempFolder dir;
+    const std::string music = test::audio(400);
+    const Text untagged = dir.write("u.mp3", music);
+    const Text tagged = dir.write("t.mp3", music + block("T", "", "", "", "", 1));
+    TID3v1 tag;
+    EXPECT_TRUE(tag.Remove(untagged));
+    EXPECT_EQ(dir.read("u.mp3"), music);
+    EXPECT_TRUE(tag.Remove(tagged));
+    EXPECT_EQ(dir.read("t.mp3"), music);
+    EXPECT_FALSE(tag.Remove(dir.path() + U"missing.mp3"));
+}
+
+TEST(ID3v1, ReadOnlyFilesAreMadeWritableAndWritten) {
+    TempFolder dir;
+    const std::string music = test::audio(300);
+    const Text a = dir.write("a.mp3", music);
+    const Text b = dir.write("b.mp3", music + block("T", "", "", "", "", 1));
+    ::chmod((dir.bytes() + "a.mp3").c_str(), 0444);
+    ::chmod((dir.bytes() + "b.mp3").c_str(), 0444);
+    TID3v1 tag;
+    tag.setTitle(U"X");
+    EXPECT_TRUE(tag.Save(a));
+    EXPECT_TRUE(tag.Remove(b));
+    EXPECT_EQ(dir.read("a.mp3").size(), 428u);
+    EXPECT_EQ(dir.read("b.mp3"), music);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.bytes() + "a.mp3").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+}
+
+TEST(ID3v1, FailedWritesReportFalseAndKeepTheFile) {
+    TempFolder dir;
+    const std::string file = test::audio(300) + block("Keep", "", "", "", "", 1);
+    const Text path = dir.write("a.mp3", file);
+    {
+        test::TagWriteFaults fs;
+        fs.failWriteRange = 1;
+        TID3v1 tag(fs);
+        tag.setTitle(U"New");
+        EXPECT_FALSE(tag.Save(path));
+    }
+    {
+        test::TagWriteFaults fs;
+        fs.failTruncate = 1;
+        EXPECT_FALSE(TID3v1(fs).Remove(path));
+    }
+    {
+        test::TagWriteFaults fs;
+        fs.failOwnerWritable = 1;
+        EXPECT_FALSE(TID3v1(fs).Save(path));
+        EXPECT_FALSE(TID3v1(fs).Remove(path));
+    }
+    EXPECT_EQ(dir.read("a.mp3"), file);
+}
+
+} // namespace
+} // namespace vantor
