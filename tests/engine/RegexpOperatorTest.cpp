@@ -27,18 +27,18 @@ TEST(RegexpOperator, ReplacesEveryMatch) {
         {U"RegExp     [Name]: (a)|[$&][${&}]", U"xa.txt", U"x[a][a].txt"},
         {U"RegExp     [Name]: (a)|$x\\\\", U"xa.txt", U"x$x .txt"}, // "\\" gives "\", cleaned
         {U"RegExp     [Name]: (a)|${x}", U"xa.txt", U"x${x}.txt"},
-        {U"RegExp     [Name]: (a)(b)?|<$2>", U"ac.txt", U"<>c.txt"}, // unmatched group
+        {U"RegExp     [Name]: (a)(b)?|[$2]", U"ac.txt", U"[]c.txt"}, // unmatched group
         {U"RegExp     [All ]: \\.|_", U"a.b", U"a_b."},
         {U"RegExp     [Ext ]: ^jpe?g$|jpg", U"a.jpeg", U"a.jpg"},
         {U"RegExp     [Name]: x*|-", U"ab.t", U"-a-b-.t"},   // empty matches step on
-        {U"RegExp     [Name]: ^|>", U"ab.t", U">ab.t"},
+        {U"RegExp     [Name]: ^|+", U"ab.t", U"+ab.t"},
         {U"RegExp     [Name]: [а-я]+|ru", U"Лёд и ёж.t", U"Лru ru ru.t"},
         {U"RegExp     [Name]: [А-Я]|X", U"ЁЖ.t", U"XX.t"},
         {U"RegExp     [Name]: a.b|X", U"a\nb.t", U"X.t"}, // "." matches a line break
         {U"RegExp     [Name]: b$|X", U"abb.t", U"abX.t"},
         {U"RegExp     [Name]: (?#note)\\x41|b", U"xAx.t", U"xbx.t"},
         {U"RegExp     [Name]: a{2,}?|X", U"aaaa.t", U"XX.t"},
-        {U"RegExp     [Var ]: %$v%=(.)|<$1>", U"ab.t", U"ab.t"},
+        {U"RegExp     [Var ]: %$v%=(.)|[$1]", U"ab.t", U"ab.t"},
     };
     for (const auto& c : cases) {
         ScriptHarness h;
@@ -51,6 +51,7 @@ TEST(RegexpOperator, WorksOnAVariable) {
     ScriptHarness h;
     h.state.SetVariable(U"v", U"ab", false);
     EXPECT_EQ(h.run(U"RegExp     [Var ]: %$v%=(.)|<$1>", U"name.t"), U"name.t");
+    // A variable is not a file name: it keeps "<" and ">".
     EXPECT_EQ(h.state.GetVariable(U"v", {}), U"<a><b>");
 }
 
