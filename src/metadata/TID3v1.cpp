@@ -90,11 +90,11 @@ void TID3v1::reset() {
 }
 
 bool TID3v1::readBlock(const Text& path, std::string& block, std::uint64_t& fileSize) {
-    const auto info = m_fs.stat(path);
-    if (!info || info->isFolder || info->size < kBlockSize) {
+    const auto size = m_fs.fileSize(path);
+    if (!size || *size < kBlockSize) {
         return false;
     }
-    fileSize = info->size;
+    fileSize = *size;
     auto bytes = m_fs.readRange(path, fileSize - kBlockSize, kBlockSize);
     if (!bytes || bytes->size() != kBlockSize) {
         return false;

@@ -91,6 +91,10 @@ public:
     // Makes a file writable for its owner when it is not.
     virtual FsResult makeOwnerWritable(const Text& path) = 0;
 
+    // The size of the file a path names, symbolic links followed; nullopt for a folder or when
+    // there is none. The default takes stat(), so it sees no file behind a link.
+    virtual std::optional<std::uint64_t> fileSize(const Text& path);
+
     // The calls of the tag writers. A file system that does not offer them answers ENOSYS.
     //
     // Writes bytes into an existing file at `offset` (never creates it; an offset at the end
@@ -124,6 +128,7 @@ public:
                                          std::size_t length) override;
     FsResult writeFileAtomic(const Text& path, std::string_view bytes) override;
     FsResult makeOwnerWritable(const Text& path) override;
+    std::optional<std::uint64_t> fileSize(const Text& path) override;
     FsResult writeRange(const Text& path, std::uint64_t offset, std::string_view bytes) override;
     FsResult truncate(const Text& path, std::uint64_t size) override;
     FsResult replaceHead(const Text& path, std::uint64_t oldHeadSize,

@@ -475,6 +475,22 @@ FsResult PosixFileSystem::makeOwnerWritable(const Text& path) {
                                                                         : FsResult{errno};
 }
 
+std::optional<std::uint64_t> FileSystem::fileSize(const Text& path) {
+    const auto info = stat(path);
+    if (!info || info->isFolder || info->isSymlink) {
+        return std::nullopt;
+    }
+    return info->size;
+}
+
+std::optional<std::uint64_t> PosixFileSystem::fileSize(const Text& path) {
+    struct stat st {};
+    if (::stat(pathBytes(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
 FsResult FileSystem::writeRange(const Text&, std::uint64_t, std::string_view) {
     return FsResult{ENOSYS};
 }

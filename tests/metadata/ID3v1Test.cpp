@@ -147,7 +147,7 @@ TEST(ID3v1, SaveAppendsABlockToAnUntaggedFile) {
     ASSERT_TRUE(tag.Save(path));
     const std::string file = dir.read("a.mp3");
     ASSERT_EQ(file.size(), 1128u);
-    EXPECT_EQ(file.substr(0, 1000), music);
+    EXPECT_TRUE(test::sameBytes(file.substr(0, 1000), music));
     EXPECT_EQ(file.substr(1000),
               block("Title", "\xc3\xf0\xf3\xef\xef\xe0", "?", "1999", "comment", 17));
 }
@@ -163,7 +163,7 @@ TEST(ID3v1, SaveReplacesAnExistingTag) {
     ASSERT_TRUE(tag.Save(path));
     const std::string file = dir.read("a.mp3");
     ASSERT_EQ(file.size(), 628u);
-    EXPECT_EQ(file.substr(0, 500), music);
+    EXPECT_TRUE(test::sameBytes(file.substr(0, 500), music));
     // A track number takes bytes 125 and 126, the last two comment characters.
     EXPECT_EQ(file.substr(500), withTrackBytes(block("New", "", "", "", k30, 255), 0, 9));
 
@@ -204,9 +204,9 @@ TEST(ID3v1, RemoveCutsOnlyATag) {
     const Text tagged = dir.write("t.mp3", music + block("T", "", "", "", "", 1));
     TID3v1 tag;
     EXPECT_TRUE(tag.Remove(untagged));
-    EXPECT_EQ(dir.read("u.mp3"), music);
+    EXPECT_TRUE(test::sameBytes(dir.read("u.mp3"), music));
     EXPECT_TRUE(tag.Remove(tagged));
-    EXPECT_EQ(dir.read("t.mp3"), music);
+    EXPECT_TRUE(test::sameBytes(dir.read("t.mp3"), music));
     EXPECT_FALSE(tag.Remove(dir.path() + U"missing.mp3"));
 }
 
@@ -222,7 +222,7 @@ TEST(ID3v1, ReadOnlyFilesAreMadeWritableAndWritten) {
     EXPECT_TRUE(tag.Save(a));
     EXPECT_TRUE(tag.Remove(b));
     EXPECT_EQ(dir.read("a.mp3").size(), 428u);
-    EXPECT_EQ(dir.read("b.mp3"), music);
+    EXPECT_TRUE(test::sameBytes(dir.read("b.mp3"), music));
     struct stat st {};
     ASSERT_EQ(::stat((dir.bytes() + "a.mp3").c_str(), &st), 0);
     EXPECT_NE(st.st_mode & S_IWUSR, 0u);
@@ -250,7 +250,7 @@ TEST(ID3v1, FailedWritesReportFalseAndKeepTheFile) {
         EXPECT_FALSE(TID3v1(fs).Save(path));
         EXPECT_FALSE(TID3v1(fs).Remove(path));
     }
-    EXPECT_EQ(dir.read("a.mp3"), file);
+    EXPECT_TRUE(test::sameBytes(dir.read("a.mp3"), file));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "platform/FileSystem.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -81,6 +83,19 @@ inline std::string audio(std::size_t n) {
         c = static_cast<char>(x >> 23);
     }
     return out;
+}
+
+// Equal bytes, or the first offset where they differ (large buffers are not printed).
+inline testing::AssertionResult sameBytes(std::string_view actual, std::string_view expected) {
+    if (actual == expected) {
+        return testing::AssertionSuccess();
+    }
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+        ++at;
+    }
+    return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
+                                       << ", first difference at offset " << at;
 }
 
 // The real file system; each of the tag-writing calls can be made to fail from its nth call.
