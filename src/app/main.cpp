@@ -1,19 +1,25 @@
-// The program entry: the automatic mode runs without creating any GUI object; otherwise the
-// windows start.
+// The program entry: with two or more arguments, or any "--" option, the automatic mode runs
+// without creating any GUI object; otherwise the window starts.
 
-#include "batch/Session.h"
-#include "platform/Text.h"
+#include "batch/AutoMode.h"
+#include "storage/MessageTable.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv) {
-    vantor::Session session;
-    (void)argv;
-    if (argc <= 1) {
-        const std::string usage = vantor::toUtf8Lossless(session.messages.text(40));
-        std::fprintf(stderr, "%s\n", usage.c_str());
-        return 0;
+    std::vector<vantor::Text> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.push_back(vantor::fromUtf8Lossless(argv[i]));
     }
-    return 1;
+    const vantor::CommandLine line = vantor::ParseCommandLine(arguments);
+    if (vantor::IsAutomatic(line)) {
+        return vantor::RunAutomatic(line);
+    }
+    // Until the windows exist: the usage text of the automatic mode.
+    vantor::MessageTable messages;
+    const std::string usage = vantor::toUtf8Lossless(messages.text(40));
+    std::fprintf(stderr, "%s\n", usage.c_str());
+    return 0;
 }

@@ -54,9 +54,10 @@ Text CleanName(TextView text) {
 }
 
 Text Interpreter::RunScript(TextView fileName, std::span<const CompiledOperator> operators,
-                            TextView sourceFolder, TextView destFolder, bool preview) {
+                            TextView sourceFolder, TextView destFolder, bool preview,
+                            TextView diskName) {
     std::vector<CompiledOperator> ops(operators.begin(), operators.end());
-    OperatorRun run(m_state, m_env, fileName, sourceFolder, destFolder, preview);
+    OperatorRun run(m_state, m_env, fileName, sourceFolder, destFolder, preview, diskName);
 
     for (std::size_t i = 0; i < ops.size(); ++i) {
         CompiledOperator& op = ops[i];

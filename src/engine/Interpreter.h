@@ -15,8 +15,11 @@ public:
     // extension) in `sourceFolder`, or "%stop%.%now%" when the user cancelled or an error
     // stopped the script. The operators are copied, so the caller's array never changes.
     // Errors that no operator handles (a reader that throws) propagate to the caller.
+    // `diskName` is the file's name on disk during the run when it is not the temporary prefix
+    // + `fileName` (a name too long for the prefix, or a prefixed name that was taken).
     Text RunScript(TextView fileName, std::span<const CompiledOperator> operators,
-                   TextView sourceFolder, TextView destFolder, bool preview);
+                   TextView sourceFolder, TextView destFolder, bool preview,
+                   TextView diskName = {});
 
 private:
     RunState& m_state;

@@ -3,7 +3,7 @@
 namespace vantor {
 
 OperatorRun::OperatorRun(RunState& runState, EngineEnvironment& environment, TextView file,
-                         TextView source, TextView dest, bool isPreview)
+                         TextView source, TextView dest, bool isPreview, TextView disk)
     : fileName(file), sourceFolder(source), destFolder(dest), preview(isPreview),
       state(runState), env(environment) {
     splitName(fileName, namePart, extension);
@@ -11,6 +11,7 @@ OperatorRun::OperatorRun(RunState& runState, EngineEnvironment& environment, Tex
         extension = U" ";
     }
     tempPrefix = preview ? Text() : Text(kTempPrefix);
+    diskName = disk.empty() ? tempPrefix + Text(fileName) : Text(disk);
 }
 
 ExpansionContext OperatorRun::context() {
@@ -34,10 +35,7 @@ Text OperatorRun::expand(TextView templateText) {
 }
 
 Text OperatorRun::diskPath() const {
-    Text path(sourceFolder);
-    path += tempPrefix;
-    path += fileName;
-    return path;
+    return Text(sourceFolder) + diskName;
 }
 
 bool OperatorRun::fileExists() { return env.fs.isFile(diskPath()); }

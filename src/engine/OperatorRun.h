@@ -30,8 +30,10 @@ inline constexpr char32_t kTempPrefix[] = U"_tmp_out_";
 
 class OperatorRun {
 public:
+    // `diskName` is the file's name on disk in the source folder during the run; empty means
+    // the temporary prefix + `fileName`.
     OperatorRun(RunState& state, EngineEnvironment& env, TextView fileName, TextView sourceFolder,
-                TextView destFolder, bool preview);
+                TextView destFolder, bool preview, TextView diskName = {});
 
     // The name part (target 1 and 3) and the extension (target 2); " " stands for no extension
     // while the script runs.
@@ -42,6 +44,7 @@ public:
     bool variableMode = false;
     bool counterDigits = true;
     Text tempPrefix;
+    Text diskName;
 
     const TextView fileName;     // as listed, e.g. "README." for a file without extension
     const TextView sourceFolder; // ending in "/"
@@ -66,7 +69,8 @@ public:
     // ExpandTemplate with the running operator's context.
     Text expand(TextView templateText);
 
-    // The file on disk: source folder + temporary prefix + file name as listed.
+    // The file on disk: source folder + its name during the run (normally the temporary prefix
+    // + the file name as listed).
     Text diskPath() const;
 
     // Stops the script: name part "%stop%", extension "%now%".

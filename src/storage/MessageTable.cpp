@@ -5,7 +5,7 @@ namespace vantor {
 namespace {
 
 // Message 35 holds the two characters backslash and n; its users make the line break.
-constexpr std::array<const char32_t*, MessageTable::kCount + 1> kBuiltIn = {
+constexpr std::array<const char32_t*, MessageTable::kLast + 1> kBuiltIn = {
     U"",
     U"Очистить список папок?",
     U"Очистить список фильтров?",
@@ -69,6 +69,7 @@ constexpr std::array<const char32_t*, MessageTable::kCount + 1> kBuiltIn = {
     U"Успешно проимпортировано %d скриптов",
     U"Скрипт успешно экспортирован",
     U"Файл \"%s\" уже существует. Перезаписать?",
+    U"Файлы, которые не удалось переименовать (%d):\n%s",
 };
 
 const Text kEmpty;
@@ -76,26 +77,26 @@ const Text kEmpty;
 } // namespace
 
 void MessageTable::FillMessageTable() {
-    for (int i = 0; i <= kCount; ++i) {
+    for (int i = 0; i <= kLast; ++i) {
         m_texts[static_cast<std::size_t>(i)] = kBuiltIn[static_cast<std::size_t>(i)];
     }
 }
 
 const Text& MessageTable::text(int index) const {
-    if (index < 1 || index > kCount) {
+    if (index < 1 || index > kLast) {
         return kEmpty;
     }
     return m_texts[static_cast<std::size_t>(index)];
 }
 
 void MessageTable::set(int index, Text text) {
-    if (index >= 1 && index <= kCount) {
+    if (index >= 1 && index <= kLast) {
         m_texts[static_cast<std::size_t>(index)] = std::move(text);
     }
 }
 
 TextView MessageTable::builtIn(int index) {
-    if (index < 1 || index > kCount) {
+    if (index < 1 || index > kLast) {
         return {};
     }
     return kBuiltIn[static_cast<std::size_t>(index)];

@@ -12,6 +12,9 @@ namespace vantor {
 class MessageTable {
 public:
     static constexpr int kCount = 55;
+    // Messages of this program beyond the 55 of the language file's tradition, replaceable the
+    // same way ("Lang56"...): 56 lists the files a run could not rename.
+    static constexpr int kLast = 56;
 
     // A table already filled with the built-in texts.
     MessageTable() { FillMessageTable(); }
@@ -19,7 +22,7 @@ public:
     // Stores the 55 built-in texts (and empties entry 0).
     void FillMessageTable();
 
-    // The text of message `index`; an index outside 1..55 gives an empty text.
+    // The text of message `index`; an index outside 1..kLast gives an empty text.
     const Text& text(int index) const;
     void set(int index, Text text);
 
@@ -35,7 +38,7 @@ public:
     static Text key(int index);
 
 private:
-    std::array<Text, kCount + 1> m_texts;
+    std::array<Text, kLast + 1> m_texts;
 };
 
 } // namespace vantor

@@ -1,0 +1,584 @@
+#include "batch/BatchRun.h"
+
+#include "batch/Collation.h"
+#include "batch/FileCollection.h"
+#include "batch/FolderTree.h"
+#include "batch/UndoLog.h"
+#include "engine/Interpreter.h"
+#include "engine/ScriptCompiler.h"
+#include "platform/DataFolder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <optional>
+#include <unordered_map>
+
+namespace vantor {
+
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 255;
+constexpr int kPumpEvery = 30;
+constexpr int kFolderBudget = 500;
+
+// A file of the folder being processed.
+struct FileEntry {
+    Text listed;  // the name handed to the script: "README." for "README"
+    Text onDisk;  // its name before the run
+    Text temp;    // its name during the run, when it got one
+    bool atTemp = false;
+    bool done = false; // got its final name, or its old name back
+};
+
+std::size_t byteLength(TextView text) { return toUtf8Lossless(text).size(); }
+
+// The longest prefix of `text` whose UTF-8 form fits in `bytes`.
+Text fitBytes(TextView text, std::size_t bytes) {
+    Text out;
+    std::size_t used = 0;
+    for (char32_t c : text) {
+        const std::size_t n = byteLength(TextView(&c, 1));
+        if (used + n > bytes) {
+            break;
+        }
+        used += n;
+        out.push_back(c);
+    }
+    return out;
+}
+
+// The name a file should get on disk for a script result. The script's names carry a final "."
+// for an empty extension, which the file system of the original platform drops; so here, too,
+// one final "." is dropped, except when the result is the file's own unchanged name.
+Text diskNameFor(const Text& result, const FileEntry& entry) {
+    if (!result.empty() && result.back() == U'.' && !(result == entry.listed && result == entry.onDisk)) {
+        return result.substr(0, result.size() - 1);
+    }
+    return result;
+}
+
+bool isUsableName(const Text& name) { return !name.empty() && name != U"." && name != U".."; }
+
+Text lastComponent(TextView path) {
+    TextView p = path;
+    while (p.size() > 1 && p.back() == U'/') {
+        p.remove_suffix(1);
+    }
+    const auto slash = p.find_last_of(U'/');
+    return Text(slash == TextView::npos ? p : p.substr(slash + 1));
+}
+
+Text parentFolder(TextView path) {
+    TextView p = path;
+    while (p.size() > 1 && p.back() == U'/') {
+        p.remove_suffix(1);
+    }
+    const auto slash = p.find_last_of(U'/');
+    if (slash == TextView::npos) {
+        return {};
+    }
+    return Text(p.substr(0, slash + 1));
+}
+
+// Replaces the two characters backslash-n (either case) by a line break.
+Text realLineBreaks(TextView text) {
+    Text out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\\' && i + 1 < text.size() && (text[i + 1] == U'n' || text[i + 1] == U'N')) {
+            out.push_back(U'\n');
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+Text errorText(int error) { return fromUtf8Lossless(std::strerror(error)); }
+
+// An error that ends the run after its clean-up: a failed copy.
+struct RunError {
+    Text message;
+};
+
+class Run {
+public:
+    Run(Session& session, const RunSettings& settings, RunEnvironment& env)
+        : m_session(session), m_settings(settings), m_env(env),
+          m_engineEnv{session.messages, env.prompter, env.fs, env.dataFolder, nullptr},
+          m_interpreter(session.runState, m_engineEnv) {}
+
+    RunOutcome execute();
+
+private:
+    void prepare();
+    bool compile();
+    void renameFolders();
+    void renameFiles();
+    void processFolder(const Text& folder, const Text& target, std::size_t folderCount);
+    bool giveTemporaryName(const Text& folder, FileEntry& entry, int& serial);
+    void finishFile(const Text& folder, const Text& target, FileEntry& entry, const Text& result);
+    void giveNameBack(const Text& folder, FileEntry& entry);
+    void restoreFolder(const Text& folder, std::vector<FileEntry>& entries);
+    void copyFile(const Text& from, const Text& to);
+    void writeLog();
+    void commonEnd();
+    void pump(int position);
+    void warn(int message, std::initializer_list<FormatArg> args);
+    void reportFailures();
+
+    Session& m_session;
+    const RunSettings& m_settings;
+    RunEnvironment& m_env;
+    EngineEnvironment m_engineEnv;
+    Interpreter m_interpreter;
+    CompiledScript m_script;
+    RunOutcome m_outcome;
+    std::vector<LogLine> m_log;
+    std::optional<MaskMatcher> m_matcher;
+    std::vector<FileEntry>* m_current = nullptr; // the folder whose files may carry temporary names
+    Text m_currentFolder;
+    int m_maximum = 0;
+};
+
+RunOutcome Run::execute() {
+    prepare();
+    try {
+        if (!compile()) {
+            commonEnd();
+            return m_outcome;
+        }
+        if (m_settings.renameFolders) {
+            renameFolders();
+        } else {
+            renameFiles();
+        }
+        if (m_outcome.status == RunOutcome::Status::Completed) {
+            writeLog();
+        }
+    } catch (const RunError& error) {
+        m_outcome.status = RunOutcome::Status::Failed;
+        m_outcome.error = error.message;
+    } catch (const InvalidMaskError& error) {
+        m_outcome.status = RunOutcome::Status::Failed;
+        m_outcome.error = error.message();
+    } catch (const std::exception& error) {
+        m_outcome.status = RunOutcome::Status::Failed;
+        m_outcome.error = fromUtf8Lossless(error.what());
+    }
+    if (m_current != nullptr) {
+        // An error in the middle of a folder: its files get their old names back.
+        restoreFolder(m_currentFolder, *m_current);
+        m_current = nullptr;
+    }
+    commonEnd();
+    if (m_outcome.status == RunOutcome::Status::Completed) {
+        if (!m_outcome.failures.empty()) {
+            reportFailures();
+        } else if (!m_session.autoMode && m_outcome.processed > 0 && m_settings.reportDone) {
+            m_env.prompter.message(MessageKind::Information, m_session.messages.text(46));
+        }
+    }
+    return m_outcome;
+}
+
+void Run::prepare() {
+    m_outcome.dir1 = m_settings.dir1.empty() ? homeFolder() : withTrailingSlash(m_settings.dir1);
+    m_outcome.dir2 = m_settings.dir2.empty() ? homeFolder() : withTrailingSlash(m_settings.dir2);
+    if (!m_session.autoMode) {
+        m_session.answerForAll = false;
+    }
+    m_session.runState.ResetRunState();
+    m_session.runState.seedRandomFromClock();
+}
+
+bool Run::compile() {
+    m_script = CompileScript(m_session.script.lines, m_session.messages, m_env.prompter);
+    if (!m_script.runnable()) {
+        m_outcome.status = RunOutcome::Status::NotRun;
+        m_outcome.notRunReason = m_script.failedLine ? RunOutcome::NotRunReason::CompileError
+                                                     : RunOutcome::NotRunReason::NoScript;
+        return false;
+    }
+    return true;
+}
+
+void Run::pump(int position) {
+    m_env.progress.setPosition(position);
+    m_env.prompter.pump();
+}
+
+void Run::warn(int message, std::initializer_list<FormatArg> args) {
+    m_env.prompter.message(MessageKind::Warning, m_session.messages.format(message, args));
+}
+
+void Run::renameFolders() {
+    std::vector<Text> folders = m_settings.folderList;
+    Collation::instance().sort(folders);
+    m_outcome.folderList = folders;
+    m_maximum = static_cast<int>(folders.size()) - 1;
+    m_env.progress.show(m_maximum);
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const Text& listed = folders[folders.size() - 1 - i];
+        const Text path = withTrailingSlash(listed);
+        const Text folder = path.substr(0, path.size() - 1);
+        if (folder.empty() || !m_env.fs.isFolder(folder)) {
+            continue;
+        }
+        if (i % kPumpEvery == 0) {
+            pump(m_outcome.processed);
+        }
+        ++m_outcome.processed;
+        const Text name = lastComponent(folder);
+        const Text result =
+            m_interpreter.RunScript(name, m_script.records, path, path, false, name);
+        if (result == kStopResult) {
+            m_outcome.status = RunOutcome::Status::Stopped;
+            return;
+        }
+        FileEntry entry{name, name, {}, false, false};
+        const Text newName = diskNameFor(result, entry);
+        const Text parent = parentFolder(folder);
+        const Text target = parent + newName;
+        if (newName == name) {
+            m_log.push_back({path, parent + result});
+            continue;
+        }
+        const FsResult moved = isUsableName(newName) ? MoveFolderTree(m_env.fs, folder, target)
+                                                     : FsResult{EINVAL};
+        if (moved) {
+            m_log.push_back({path, parent + result});
+        } else {
+            m_outcome.failures.push_back({folder, target, moved.error, {}});
+        }
+    }
+    m_outcome.status = RunOutcome::Status::Completed;
+}
+
+void Run::renameFiles() {
+    const std::vector<Text> folders =
+        m_settings.singleFolder ? std::vector<Text>{m_outcome.dir1} : m_settings.folderList;
+    m_maximum = kFolderBudget * static_cast<int>(folders.size());
+    m_session.runState.folderNumber = 0;
+    m_env.progress.show(m_maximum);
+    m_env.prompter.pump();
+
+    const std::vector<Text> masks = MaskListFromText(m_settings.masks);
+    if (masks.empty()) {
+        if (!m_session.autoMode) {
+            warn(4, {});
+        }
+        m_outcome.masksReset = true;
+        m_outcome.status = RunOutcome::Status::NotRun;
+        m_outcome.notRunReason = RunOutcome::NotRunReason::NoMasks;
+        return;
+    }
+    m_matcher.emplace(masks);
+
+    if (m_settings.intoTarget) {
+        m_env.fs.createFolders(m_outcome.dir2);
+    }
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+        m_session.runState.folderNumber = static_cast<std::int32_t>(k + 1);
+        const Text folder = withTrailingSlash(folders[k].empty() ? homeFolder() : folders[k]);
+        const Text target = m_settings.intoTarget ? m_outcome.dir2 : folder;
+        processFolder(folder, target, folders.size());
+        if (m_outcome.status == RunOutcome::Status::Stopped ||
+            m_outcome.status == RunOutcome::Status::NotRun) {
+            return;
+        }
+        if (m_session.runState.restartPerFolder) {
+            m_session.runState.counterValue = -1;
+            m_session.runState.counterLetters = U"-1";
+        }
+    }
+    m_outcome.status = RunOutcome::Status::Completed;
+}
+
+void Run::processFolder(const Text& folder, const Text& target, std::size_t folderCount) {
+    // A name without extension is handed on with a final "."; remember its name on disk.
+    std::vector<Text> names;
+    std::unordered_map<Text, std::vector<Text>> dotAdded;
+    for (Text& name : ScanFolder(folder, false, m_env.fs, &m_env.prompter)) {
+        Text listed = WithExtensionDot(name);
+        if (!m_matcher->matches(listed)) {
+            continue;
+        }
+        if (listed.size() != name.size()) {
+            dotAdded[listed].push_back(std::move(name));
+        }
+        names.push_back(std::move(listed));
+    }
+    if (folderCount == 1 && names.empty()) {
+        m_outcome.status = RunOutcome::Status::NotRun;
+        m_outcome.notRunReason = RunOutcome::NotRunReason::NoFiles;
+        return;
+    }
+    names = BuildSortedFileList(std::move(names), folder, m_session.sort, m_env.sortContext);
+
+    std::vector<FileEntry> entries;
+    entries.reserve(names.size());
+    for (Text& listed : names) {
+        FileEntry entry;
+        auto added = dotAdded.find(listed);
+        if (added != dotAdded.end() && !added->second.empty()) {
+            entry.onDisk = std::move(added->second.back());
+            added->second.pop_back();
+        } else {
+            entry.onDisk = listed;
+        }
+        entry.listed = std::move(listed);
+        entries.push_back(std::move(entry));
+    }
+
+    // Phase 1: every file to a temporary name, so a new name may be another file's old one.
+    m_current = &entries;
+    m_currentFolder = folder;
+    int serial = 0;
+    for (FileEntry& entry : entries) {
+        if (!giveTemporaryName(folder, entry, serial)) {
+            entry.done = true;
+        }
+    }
+
+    const int count = static_cast<int>(entries.size());
+    if (count < kFolderBudget) {
+        m_maximum -= kFolderBudget - count;
+        m_env.progress.setMaximum(m_maximum);
+    }
+    pump(m_outcome.processed);
+
+    // Phase 2: each file to the name the script gives it.
+    for (std::size_t j = 0; j < entries.size(); ++j) {
+        FileEntry& entry = entries[j];
+        if (static_cast<int>(j) % kPumpEvery == 0) {
+            pump(m_outcome.processed);
+        }
+        if (entry.done) {
+            continue;
+        }
+        ++m_outcome.processed;
+        const Text result =
+            m_interpreter.RunScript(entry.listed, m_script.records, folder, target, false, entry.temp);
+        if (result == kStopResult) {
+            restoreFolder(folder, entries);
+            m_current = nullptr;
+            m_outcome.status = RunOutcome::Status::Stopped;
+            return;
+        }
+        finishFile(folder, target, entry, result);
+    }
+    m_current = nullptr;
+}
+
+bool Run::giveTemporaryName(const Text& folder, FileEntry& entry, int& serial) {
+    const Text prefix = kTempPrefix;
+    Text candidate = prefix + entry.onDisk;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        if (attempt > 0 || byteLength(candidate) > kMaxNameBytes) {
+            // A name too long for the prefix, or a prefixed name already taken: a shorter unique
+            // temporary name in the same folder.
+            const Text head = prefix + toText(++serial) + U"_";
+            candidate = head + fitBytes(entry.onDisk, kMaxNameBytes - byteLength(head));
+        }
+        const FsResult moved = m_env.fs.move(folder + entry.onDisk, folder + candidate);
+        if (moved) {
+            entry.temp = candidate;
+            entry.atTemp = true;
+            return true;
+        }
+        if (moved.error != EEXIST) {
+            m_outcome.failures.push_back({folder + entry.onDisk, {}, moved.error, {}});
+            return false;
+        }
+    }
+    m_outcome.failures.push_back({folder + entry.onDisk, {}, EEXIST, {}});
+    return false;
+}
+
+void Run::finishFile(const Text& folder, const Text& target, FileEntry& entry,
+                     const Text& result) {
+    const Text newName = diskNameFor(result, entry);
+    const Text source = folder + entry.temp;
+    const Text destination = target + newName;
+    const Text shown = target + result;
+
+    if (!isUsableName(newName)) {
+        m_outcome.failures.push_back({folder + entry.onDisk, shown, EINVAL, {}});
+        giveNameBack(folder, entry);
+        return;
+    }
+
+    bool replace = false;
+    if (m_env.fs.isFile(destination)) {
+        replace = AskOverwrite(m_session, m_env.prompter, shown);
+        if (!replace) {
+            const Text text = realLineBreaks(m_session.messages.text(35));
+            m_env.prompter.message(MessageKind::Warning,
+                                   formatMessage(text, {entry.listed, result, target, result}));
+            ++m_outcome.kept;
+            giveNameBack(folder, entry);
+            return;
+        }
+    }
+
+    if (m_settings.move) {
+        const FsResult moved = m_env.fs.move(source, destination, MoveOptions{replace});
+        if (moved) {
+            entry.atTemp = false;
+            entry.done = true;
+            m_log.push_back({folder + entry.listed, shown});
+            return;
+        }
+        m_outcome.failures.push_back({folder + entry.onDisk, shown, moved.error, {}});
+        giveNameBack(folder, entry);
+        return;
+    }
+
+    // Copy: the source keeps its name. A copy onto the source's own old name copies nothing.
+    if (destination != folder + entry.onDisk) {
+        if (replace) {
+            m_env.fs.removeFile(destination);
+        }
+        copyFile(source, destination);
+    }
+    giveNameBack(folder, entry);
+}
+
+void Run::copyFile(const Text& from, const Text& to) {
+    Text destination = to;
+    if (m_env.fs.isFolder(destination)) {
+        throw RunError{formatMessage(U"Cannot create file %s", {destination})};
+    }
+    const Text parent = parentFolder(destination);
+    if (!parent.empty()) {
+        m_env.fs.createFolders(parent);
+    }
+    const FsResult copied = m_env.fs.copyFile(from, destination);
+    if (!copied) {
+        const bool sourceFailed = copied.error == ENOENT && !m_env.fs.exists(from);
+        throw RunError{formatMessage(sourceFailed ? U"Cannot open file %s" : U"Cannot create file %s",
+                                     {sourceFailed ? from : destination}) +
+                       U" (" + errorText(copied.error) + U")"};
+    }
+}
+
+void Run::giveNameBack(const Text& folder, FileEntry& entry) {
+    entry.done = true;
+    if (!entry.atTemp) {
+        return;
+    }
+    const FsResult back = m_env.fs.move(folder + entry.temp, folder + entry.onDisk);
+    if (back) {
+        entry.atTemp = false;
+        return;
+    }
+    // The old name was taken meanwhile (by a file renamed earlier in this run): the file gets
+    // the first free name of the form "name (n).ext", which the log records so that a rollback
+    // brings everything back.
+    Text stem;
+    Text extension;
+    OperatorRun::splitName(entry.onDisk, stem, extension);
+    const bool hasDot = entry.onDisk.find_last_of(U".:") != Text::npos;
+    for (int n = 1; n < 10000; ++n) {
+        Text variant = stem + U" (" + toText(n) + U")" + (hasDot ? U"." + extension : Text());
+        if (byteLength(variant) > kMaxNameBytes) {
+            variant = fitBytes(variant, kMaxNameBytes);
+        }
+        const FsResult moved = m_env.fs.move(folder + entry.temp, folder + variant);
+        if (moved) {
+            entry.atTemp = false;
+            m_log.push_back({folder + entry.listed, folder + variant});
+            m_outcome.failures.push_back({folder + entry.onDisk, {}, back.error, variant});
+            return;
+        }
+        if (moved.error != EEXIST) {
+            break;
+        }
+    }
+    m_outcome.failures.push_back({folder + entry.onDisk, {}, back.error, entry.temp});
+}
+
+void Run::restoreFolder(const Text& folder, std::vector<FileEntry>& entries) {
+    for (FileEntry& entry : entries) {
+        if (entry.atTemp) {
+            giveNameBack(folder, entry);
+        }
+    }
+}
+
+void Run::writeLog() {
+    const Text folder = parentFolder(m_env.logPath);
+    if (!folder.empty()) {
+        m_env.fs.createFolders(folder);
+    }
+    if (m_env.fs.writeFileAtomic(m_env.logPath, UndoLog::format(m_log))) {
+        m_outcome.logWritten = true;
+    } else {
+        m_log.clear();
+    }
+}
+
+void Run::commonEnd() {
+    m_outcome.rollbackEnabled = !m_log.empty();
+    m_env.progress.hide();
+    if (m_outcome.processed == 0 && !m_session.autoMode) {
+        m_env.prompter.message(MessageKind::Information, m_session.messages.text(37));
+    }
+}
+
+void Run::reportFailures() {
+    Text list;
+    std::size_t shown = 0;
+    for (const auto& failure : m_outcome.failures) {
+        if (++shown > 20) {
+            list += U"…\n";
+            break;
+        }
+        list += failure.path;
+        if (!failure.keptAs.empty()) {
+            list += U" → " + failure.keptAs;
+        } else if (!failure.wanted.empty()) {
+            list += U" → " + failure.wanted;
+        }
+        list += U": " + errorText(failure.error) + U"\n";
+    }
+    m_env.prompter.message(
+        MessageKind::Warning,
+        m_session.messages.format(56, {static_cast<long long>(m_outcome.failures.size()), list}));
+}
+
+} // namespace
+
+bool AskOverwrite(Session& session, Prompter& prompter, const Text& path) {
+    if (session.answerForAll) {
+        return session.overwriteAnswer;
+    }
+    const ConflictAnswer answer = prompter.askConflict(session.messages.format(55, {path}));
+    switch (answer) {
+    case ConflictAnswer::Overwrite:
+        session.overwriteAnswer = true;
+        break;
+    case ConflictAnswer::OverwriteAll:
+        session.overwriteAnswer = true;
+        session.answerForAll = true;
+        break;
+    case ConflictAnswer::KeepAll:
+        session.overwriteAnswer = false;
+        session.answerForAll = true;
+        break;
+    case ConflictAnswer::Keep:
+    default:
+        session.overwriteAnswer = false;
+        break;
+    }
+    return session.overwriteAnswer;
+}
+
+RunOutcome Button2Click(Session& session, const RunSettings& settings, RunEnvironment& env) {
+    Run run(session, settings, env);
+    return run.execute();
+}
+
+} // namespace vantor

@@ -1,0 +1,76 @@
+#pragma once
+// One batch run: the files of every folder go to temporary names, then each gets the name the
+// script gives it; or, in folder-rename mode, the listed folders are renamed.
+
+#include "batch/Progress.h"
+#include "batch/Session.h"
+#include "platform/FileSystem.h"
+#include "platform/Prompter.h"
+
+#include <optional>
+#include <vector>
+
+namespace vantor {
+
+// What a run reads from the main window's controls.
+struct RunSettings {
+    bool singleFolder = true;     // "Одна папка:" (else the folder list)
+    Text dir1;                    // the single folder
+    std::vector<Text> folderList; // the folder list
+    bool intoTarget = false;      // "Куда переименовываем"
+    Text dir2;                    // the target folder
+    Text masks = U"*.*";          // comma-separated masks
+    bool move = true;             // "Переносить" (else "Копировать")
+    bool renameFolders = false;   // "Переим. папок"
+    bool reportDone = false;      // "Сказать "Done""
+};
+
+// Where a run finds the world around it.
+struct RunEnvironment {
+    Prompter& prompter;
+    FileSystem& fs;
+    ProgressSink& progress;
+    Text dataFolder;   // ending in "/": translite.txt, the settings file
+    Text logPath;      // the undo log
+    SortContext sortContext;
+};
+
+// A file or folder the run could not give its new name.
+struct RunFailure {
+    Text path;      // where it was (and, unless said otherwise, still is)
+    Text wanted;    // the path it was to get
+    int error = 0;  // errno of the failed call
+    Text keptAs;    // when its old name was taken too: the name it got instead
+};
+
+struct RunOutcome {
+    enum class Status {
+        Completed, // reached the normal end (the log was written)
+        NotRun,    // compile error, no masks, no files in the single folder
+        Stopped,   // the script asked to stop (cancelled input, regular-expression error)
+        Failed,    // an error ended the run (invalid mask, failed copy, a reader's error)
+    };
+    Status status = Status::NotRun;
+    enum class NotRunReason { None, NoScript, CompileError, NoMasks, NoFiles };
+    NotRunReason notRunReason = NotRunReason::None;
+    // The control texts as the run left them.
+    Text dir1;
+    Text dir2;
+    bool masksReset = false;                      // the mask text became "*.*"
+    std::optional<std::vector<Text>> folderList; // folder mode: the list, sorted
+    bool rollbackEnabled = false;                 // "Откат"
+    int processed = 0;                            // files or folders handed to the script
+    int kept = 0;                                 // conflicts answered "keep"
+    std::vector<RunFailure> failures;
+    Text error;                                   // the message of a raised error
+    bool logWritten = false;
+};
+
+// Runs one batch with the settings, the current script of the session and its answers.
+RunOutcome Button2Click(Session& session, const RunSettings& settings, RunEnvironment& env);
+
+// The "skip or overwrite" question for one taken name: the remembered answer, or the conflict
+// dialog with message 55.
+bool AskOverwrite(Session& session, Prompter& prompter, const Text& path);
+
+} // namespace vantor

@@ -1,0 +1,102 @@
+#include "batch/UndoLog.h"
+
+namespace vantor {
+
+Text UndoLog::escapePath(TextView path) {
+    Text out;
+    out.reserve(path.size());
+    for (char32_t c : path) {
+        switch (c) {
+        case U'\\':
+            out += U"\\\\";
+            break;
+        case U'\n':
+            out += U"\\n";
+            break;
+        case U'\r':
+            out += U"\\r";
+            break;
+        case U'>':
+            out += U"\\>";
+            break;
+        default:
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+Text UndoLog::unescapePath(TextView escaped) {
+    Text out;
+    out.reserve(escaped.size());
+    for (std::size_t i = 0; i < escaped.size(); ++i) {
+        const char32_t c = escaped[i];
+        if (c == U'\\' && i + 1 < escaped.size()) {
+            const char32_t next = escaped[i + 1];
+            if (next == U'\\' || next == U'>') {
+                out.push_back(next);
+                ++i;
+                continue;
+            }
+            if (next == U'n') {
+                out.push_back(U'\n');
+                ++i;
+                continue;
+            }
+            if (next == U'r') {
+                out.push_back(U'\r');
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string UndoLog::formatLine(TextView oldPath, TextView newPath) {
+    Text line = escapePath(oldPath);
+    line += U" -> ";
+    line += escapePath(newPath);
+    line += U"\r\n";
+    return toUtf8Lossless(line);
+}
+
+std::string UndoLog::format(const std::vector<LogLine>& lines) {
+    std::string out;
+    for (const auto& line : lines) {
+        out += formatLine(line.oldPath, line.newPath);
+    }
+    return out;
+}
+
+std::optional<LogLine> UndoLog::parseLine(std::string_view line) {
+    const Text text = fromUtf8Lossless(line);
+    // Every ">" inside a path is escaped, so the first " -> " is the separator.
+    const std::size_t pos = text.find(U" -> ");
+    if (pos != Text::npos) {
+        return LogLine{unescapePath(TextView(text).substr(0, pos)),
+                       unescapePath(TextView(text).substr(pos + 4))};
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> UndoLog::splitLines(std::string_view content) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        if (content[i] == '\r' || content[i] == '\n') {
+            lines.emplace_back(content.substr(start, i - start));
+            if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < content.size()) {
+        lines.emplace_back(content.substr(start));
+    }
+    return lines;
+}
+
+} // namespace vantor

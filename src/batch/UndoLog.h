@@ -1,0 +1,40 @@
+#pragma once
+// The undo log of the last completed run: one line "old path -> new path" per rename, in the
+// order the renames were made, each line ended by CR LF.
+//
+// Paths are written as their file-name bytes (UTF-8 for ordinary names, the raw bytes of names
+// that are not UTF-8), so every name comes back exactly. Linux names may hold what the line
+// format cannot carry, so four characters are escaped inside a path: "\" as "\\", line feed as
+// "\n", carriage return as "\r" and ">" as "\>". The separator " -> " therefore never stands
+// inside an escaped path. Ordinary names (none of the four) are written as they are.
+
+#include "platform/Text.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+struct LogLine {
+    Text oldPath;
+    Text newPath;
+};
+
+class UndoLog {
+public:
+    // The line for one rename.
+    static std::string formatLine(TextView oldPath, TextView newPath);
+    // The whole file for a list of renames.
+    static std::string format(const std::vector<LogLine>& lines);
+
+    // One line of the file split at its separator; nullopt when it has none.
+    static std::optional<LogLine> parseLine(std::string_view line);
+    // The lines of a file (CR LF, LF or CR separated), without their line ends.
+    static std::vector<std::string> splitLines(std::string_view content);
+
+    static Text escapePath(TextView path);
+    static Text unescapePath(TextView escaped);
+};
+
+} // namespace vantor
