@@ -279,6 +279,7 @@ void Run::renameFiles() {
     if (m_settings.intoTarget) {
         m_env.fs.createFolders(m_outcome.dir2);
     }
+    m_outcome.status = RunOutcome::Status::Completed;
     for (std::size_t k = 0; k < folders.size(); ++k) {
         m_session.runState.folderNumber = static_cast<std::int32_t>(k + 1);
         const Text folder = withTrailingSlash(folders[k].empty() ? homeFolder() : folders[k]);
@@ -293,7 +294,6 @@ void Run::renameFiles() {
             m_session.runState.counterLetters = U"-1";
         }
     }
-    m_outcome.status = RunOutcome::Status::Completed;
 }
 
 void Run::processFolder(const Text& folder, const Text& target, std::size_t folderCount) {
