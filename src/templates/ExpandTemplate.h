@@ -22,10 +22,38 @@ struct ExpansionContext {
     bool counterDigits = true;                           // digits or letters for %count%
     RunState* state = nullptr;
     FileSystem* fs = nullptr;
+    // The file's name on disk in the source folder during the run, when it is not the
+    // temporary prefix + the initial file name; the file-time macros read that file.
+    TextView diskName;
 };
 
-// The template with every macro replaced. Never fails: a macro that is not closed is left as
-// it stands (see the documentation of each macro).
+// The template with every macro replaced. The scan runs from the last character to the first;
+// at each position the openings are tried in a fixed order, ASCII case ignored, and a macro is
+// replaced by its value in place. A value is not scanned again on its own, but a macro that
+// opens further left may take characters from it, so in "%[%name%,1,3]%" the inner macro is
+// replaced first.
+//
+// Never fails. A macro whose closing mark is missing is left as it stands ("%[", "%$",
+// "%calc(", "%fdate...", "%ftime...", "%date.", "%time."), except "len(", "%rnd(" and "%dirnum",
+// which run to the end of the template. Numbers that cannot be read count as their defaults.
+//
+// Choices of this program where the macros leave room:
+// - %[S,A,B]%: a first part that names no source ("name", "ext", "dir", "$variable") is itself
+//   the source, in its own letter case, so "%[%name%,1,3]%" takes the first three characters of
+//   the name. An empty start counts as 1 and an empty count runs to the end, as in %[A,B]%; a
+//   start or count that is not empty is an expression (EvaluateCalc).
+// - %rnd(N)% with a negative N other than -1 gives a number from 0 to |N|-1.
+// - Nested expansions (the start value of a counter, the expression of %calc(...)%) go at most
+//   eight levels deep and number at most 10000 per call; beyond that the text is used as it
+//   stands. A template that refers to itself through a variable or through its own %count%
+//   therefore ends.
+// - Counter widths are limited to 255 characters (no file name is longer).
+// - A digit counter that runs past the largest 32-bit value under "%fcount%" wraps around.
+//
+// `context.state` supplies variables, counters, the folder number, the random generator and
+// the clock; without it variables read as missing, %count% inserts nothing, %rnd(N)% and %rndc%
+// insert 0 and "a", and %date%/%time% read the system clock. Without `context.fs` the file-time
+// macros insert nothing.
 Text ExpandTemplate(TextView templateText, ExpansionContext& context);
 
 } // namespace vantor

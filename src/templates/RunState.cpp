@@ -54,6 +54,16 @@ void RunState::ResetRunState() {
     counterValue = -1;
     counterLetters = U"-1";
     restartPerFolder = false;
+    seedRandomFromClock();
+}
+
+std::int64_t RunState::nowSeconds() const {
+    if (clock) {
+        return clock();
+    }
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 void RunState::seedRandomFromClock() {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 
@@ -37,12 +38,13 @@ public:
     std::size_t variableCount() const { return m_used; }
     const ScriptVariable& variable(std::size_t slot) const { return m_variables[slot]; }
 
-    // Everything but the folder number back to the initial values.
+    // Everything but the folder number back to the initial values, and the random generator
+    // seeded from the clock, so every run draws new numbers (tests seed it afterwards).
     void ResetRunState();
 
     // Counter state shared by every counter of the script.
-    std::int32_t counterValue = -1;   // -1: not started
-    Text counterLetters = U"-1";      // "-1": not started
+    std::int32_t counterValue = -1; // -1: not started
+    Text counterLetters = U"-1";    // "-1": not started
     bool restartPerFolder = false;
 
     // 1-based number of the folder being processed; 0 before the first.
@@ -52,6 +54,11 @@ public:
     std::mt19937& random() { return m_random; }
     void seedRandom(std::uint32_t seed) { m_random.seed(seed); }
     void seedRandomFromClock();
+
+    // The clock of the %date% and %time% macros: seconds since 1970, UTC. Empty means the
+    // system clock; tests set a fixed moment.
+    std::function<std::int64_t()> clock;
+    std::int64_t nowSeconds() const;
 
 private:
     std::array<ScriptVariable, kMaxVariables> m_variables{};

@@ -4,15 +4,6 @@
 
 namespace vantor::operators {
 
-void Add(OperatorRun&) {}
-void Delete(OperatorRun&) {}
-void Insert(OperatorRun&) {}
-void Replace(OperatorRun&) {}
-void Counter123(OperatorRun& run) { run.counterDigits = true; }
-void CounterAbc(OperatorRun& run) { run.counterDigits = false; }
-void OnNameExis(OperatorRun&) {}
-void Input(OperatorRun&) {}
-
 void PictSize(OperatorRun&) {}
 void Mp3Tag(OperatorRun&) {}
 void JpegExif(OperatorRun&) {}
