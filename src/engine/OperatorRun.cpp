@@ -22,6 +22,7 @@ ExpansionContext OperatorRun::context() {
     ctx.sourceFolder = sourceFolder;
     ctx.initialFileName = fileName;
     ctx.tempPrefix = tempPrefix;
+    ctx.diskName = diskName;
     ctx.operatorParams = op != nullptr ? &op->params : nullptr;
     ctx.counterDigits = counterDigits;
     ctx.state = &state;

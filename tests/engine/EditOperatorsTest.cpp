@@ -1,6 +1,10 @@
 #include "EngineFixture.h"
+#include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace vantor {
 namespace {
@@ -121,6 +125,30 @@ TEST(RegexpTemplateHook, ReplacementIsExpandedAfterSubstitution) {
     // A group may feed a macro: "$1" is substituted first, then "%[a,1,1]%" is expanded.
     f.compile({U"RegExp     [Name]: (.)(.*)|$2%[$1,1,1]%"});
     EXPECT_EQ(f.run(U"abc.t"), U"bca.t");
+}
+
+TEST(AddOperator, FileTimesComeFromTheFileOnDisk) {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    test::TempFolder tmp;
+    auto setModified = [](const Text& path, std::int64_t seconds) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, toUtf8Lossless(path).c_str(), times, 0), 0);
+    };
+    setModified(tmp.write("_tmp_out_a.t", "x"), 1614834367); // 2021-03-04 05:06:07 UTC
+    setModified(tmp.write("moved-aside", "x"), 315532800);   // 1980-01-01 00:00:00 UTC
+    EngineFixture f;
+    f.sourceFolder = tmp.path();
+    f.destFolder = tmp.path();
+    f.compile({U"Add        [Name]: %fdate.y%_%ftime%"});
+    EXPECT_EQ(f.run(U"a.t"), U"2021_05_06_06.t");
+    // The batch run may keep the file under another name during the run.
+    EXPECT_EQ(f.interpreter.RunScript(U"a.t", f.script.records, f.sourceFolder, f.destFolder, false,
+                                      U"moved-aside"),
+              U"1980_00_00_00.t");
+    // In preview the file is read under its own name, which is not there.
+    f.preview = true;
+    EXPECT_EQ(f.run(U"a.t"), U"_.t");
 }
 
 } // namespace
