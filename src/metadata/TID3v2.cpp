@@ -65,7 +65,7 @@ std::string_view dropCutSequence(std::string_view bytes) {
 
 Text decodeUtf16(ByteReader units, bool bigEndian) {
     Text text;
-    std::optional<char32_t> high;
+    char32_t high = 0; // a pending high surrogate, 0 when none
     while (units.remaining() >= 2) {
         const std::uint16_t unit = bigEndian ? units.u16be() : units.u16le();
         if (unit == 0) {
@@ -78,14 +78,14 @@ Text decodeUtf16(ByteReader units, bool bigEndian) {
             bigEndian = !bigEndian; // a mark in the other byte order
             continue;
         }
-        if (unit >= 0xDC00 && unit <= 0xDFFF && high) {
-            text.push_back(0x10000 + ((*high - 0xD800) << 10) + (unit - 0xDC00u));
-            high.reset();
+        if (unit >= 0xDC00 && unit <= 0xDFFF && high != 0) {
+            text.push_back(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00u));
+            high = 0;
             continue;
         }
-        if (high) {
+        if (high != 0) {
             text.push_back(0xFFFD);
-            high.reset();
+            high = 0;
         }
         if (unit >= 0xD800 && unit <= 0xDBFF) {
             high = unit;

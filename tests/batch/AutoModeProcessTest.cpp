@@ -24,16 +24,6 @@ struct Result {
     std::string err;
 };
 
-std::string readAll(int fd) {
-    std::string s;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) {
-        s.append(buf, static_cast<std::size_t>(n));
-    }
-    return s;
-}
-
 std::string programPath() {
     const char* bin = std::getenv("VANTOR_TEST_BIN");
     return std::string(bin ? bin : ".") + "/vantor";
