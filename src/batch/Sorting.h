@@ -59,4 +59,16 @@ struct SortContext {
 std::vector<Text> BuildSortedFileList(std::vector<Text> names, TextView folder, SortState& state,
                                       const SortContext& context);
 
+// The keys the modes put in front of a name (without the separator).
+//
+// Size: the size plus 10,000,000,000 in decimal, the 10 characters from the second on.
+Text SizeSortKey(std::uint64_t size);
+// Number in the name: the number (see SortState::SortNumst) plus 100,000,000 in decimal, the 8
+// characters from the second on; a name without a number, or with one beyond the 32-bit range,
+// counts as 99999999.
+Text NumberSortKey(TextView name, std::int32_t position);
+// Date in the name: "year:month:day", each part as written in the name, "zzzz:" and "zz:" for a
+// missing year or month, padded with "z" to 10 characters. A month word sets state.monthLen.
+Text DateSortKey(TextView name, SortState& state, const MonthNames& months);
+
 } // namespace vantor
