@@ -39,7 +39,7 @@ std::optional<FileInfo> statEntry(FileSystem& fs, const Text& folder, TextView n
     return info;
 }
 
-Text twoDigits(int value) {
+Text twoDigits(std::size_t value) {
     Text out;
     out.push_back(static_cast<char32_t>(U'0' + (value / 10) % 10));
     out.push_back(static_cast<char32_t>(U'0' + value % 10));
@@ -223,7 +223,7 @@ Text DateSortKey(TextView name, SortState& state, const MonthNames& months) {
                 const Text word = toLower(copyAt(name, monthPos, std::min(count, 3)));
                 for (std::size_t i = 0; i < months.size() && !word.empty(); ++i) {
                     if (months[i].find(word) != Text::npos) {
-                        month = twoDigits(static_cast<int>(i)) + U':';
+                        month = twoDigits(i) + U':';
                         break;
                     }
                 }
