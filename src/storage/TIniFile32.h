@@ -16,8 +16,9 @@
 //
 // Writing rules. Every write first normalises the lines: exactly empty lines are removed and one
 // empty line is put before every header that is not the first line (lines of blanks stay). Each
-// line is written followed by CR LF, as UTF-8, to a temporary file beside the original which then
-// replaces it in one rename, so a crash leaves the old or the new file.
+// line is written followed by CR LF, as UTF-8, to a temporary file in the same folder, which then
+// replaces the file in one rename, so a crash leaves the old or the new file. A U+FEFF at the
+// start of the first line is dropped (it would read back as a byte-order mark).
 //
 // Errors. A file that exists but cannot be read makes the constructor throw IniFileError (so a
 // settings file that merely could not be read is never replaced by an empty one). A failed write
