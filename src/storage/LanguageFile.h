@@ -1,8 +1,8 @@
 #pragma once
 // The optional language file: an INI file whose section Messages replaces messages of the
 // message table ("Lang01" .. "Lang55", and "Lang56" on for the program's own additions), whose
-// section Tips holds the operator descriptions
-// ("Tip1" .. "Tip39") and whose other sections are named after windows, keyed by control name.
+// section Tips holds the operator descriptions ("Tip1" .. "Tip39") and whose other sections are
+// named after windows, keyed by control name.
 //
 // The file is only read: it is never written back. A missing file, or one that cannot be read,
 // leaves every built-in text in place; missing sections and keys do the same.
