@@ -14,7 +14,7 @@ using test::utf8;
 
 // Mixed line ends on purpose: CR LF, a lone LF and a lone CR each end a line.
 const std::string kReadFixture = "orphan=before any header\r\n"
-                                 "[Main] ; settings\n"
+                                 "[MAIN] ; settings\n"
                                  "key = value \r"
                                  "a=b=c\r\n"
                                  "q1=\"  abc\"\r\n"
@@ -75,7 +75,7 @@ TEST(TIniFile32Read, LookupRules) {
     EXPECT_TRUE(ini.SectionExists(U"main2"));
     EXPECT_FALSE(ini.SectionExists(U"Spaced"));
 
-    const std::vector<Text> sections = {U"Main",    U"Script1", U"MAIN2",
+    const std::vector<Text> sections = {U"MAIN",    U"Script1", U"MAIN2",
                                         U"Script1", U"Spaced",  U"Кириллица"};
     EXPECT_EQ(ini.ReadSections(), sections);
     const std::vector<Text> keys = {U"key", U"a", U"q1", U"q2", U"one", U"dup", U"DUP"};
