@@ -19,7 +19,8 @@ class MessageTable;
 // A mask with an unclosed or empty set, a set opened by "-", or more than 30 runs of "*".
 class InvalidMaskError : public std::exception {
 public:
-    // `position` is 1-based.
+    // `position` is 1-based: the "[" of a set that is never closed, the "]" that closes an empty
+    // set, the "-" that opens a set, the first "*" of the 31st run.
     InvalidMaskError(Text mask, std::size_t position);
 
     const Text& mask() const { return m_mask; }
@@ -37,8 +38,9 @@ private:
 };
 
 // The entries of a folder. Without `foldersOnly`: the names of the files directly in it (every
-// entry that is not a folder). With `foldersOnly`: the full paths, without a final "/", of all
-// folders below it at every depth (symbolic links to folders are not followed). The result is
+// entry that is not a folder; a symbolic link is an entry of its own, whatever it points to).
+// With `foldersOnly`: the full paths, without a final "/", of all folders below it at every
+// depth (symbolic links to folders are not followed, so the walk cannot loop). The result is
 // sorted by the collation. An empty folder text means the user's home folder; a folder that
 // cannot be read contributes nothing. When `pump` is given, pump->pump() is called every 256
 // entries.

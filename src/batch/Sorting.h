@@ -38,7 +38,8 @@ struct SortState {
 
 // The user picked the sort mode `itemIndex`: the state follows it (number mode resets the
 // position to dynamic, date mode resets its positions, Exif mode clamps the field index to 0-7).
-// Returns whether the options button is enabled (index above 3).
+// Returns whether the options button is enabled (index above 3). An index outside 0-8 (no item
+// selected) means no sorting, with the button disabled.
 bool sortbChange(SortState& state, int itemIndex);
 
 // Every accepted form of a month's name, in one text per month ("jan.янв").
@@ -53,7 +54,11 @@ struct SortContext {
 };
 
 // The names of one folder (`folder` ends in "/") in the order of state.mode. Names keep their
-// exact form; only the order changes. An unknown mode leaves the order as it is. The date mode
+// exact form; only the order changes. Modes 2-8 order the names as the collation orders the
+// texts key + "_" + name ("|" in the Exif mode); the name is kept beside its key rather than cut
+// out again, so no key width or separator inside a key can damage it. The file of a name that
+// ends in "." is looked up without that "." when the exact name does not exist (the run gives
+// names without extension a final "."); a file that cannot be found has time 0 and size 0. An unknown mode leaves the order as it is. The date mode
 // may change state.monthLen (a month word sets it for the following names). The Exif mode
 // propagates what the Exif reader throws for an unreadable JPEG.
 std::vector<Text> BuildSortedFileList(std::vector<Text> names, TextView folder, SortState& state,
