@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vantor {
 namespace {
 
@@ -43,7 +45,8 @@ std::string bmp(std::int32_t width, std::int32_t height, std::uint32_t infoSize 
                 le16(1) + le16(24);
     } else {
         info += le32(static_cast<std::uint32_t>(width)) + le32(static_cast<std::uint32_t>(height)) +
-                le16(1) + le16(24) + std::string(infoSize - 16, '\0');
+                le16(1) + le16(24);
+        info.resize(std::max<std::size_t>(infoSize, 16), '\0');
     }
     return "BM" + le32(static_cast<std::uint32_t>(14 + info.size() + 16)) + le32(0) +
            le32(static_cast<std::uint32_t>(14 + info.size())) + info + std::string(16, '\0');
