@@ -78,8 +78,7 @@ public:
     explicit ByteSource(std::string_view memory) : m_memory(memory), m_size(memory.size()) {}
     // A file of a known size, read through the file-system seam in windows of at least
     // `window` bytes.
-    ByteSource(FileSystem& fs, Text path, std::uint64_t size,
-               std::size_t window = kDefaultWindow)
+    ByteSource(FileSystem& fs, Text path, std::uint64_t size, std::size_t window = kDefaultWindow)
         : m_fs(&fs), m_path(std::move(path)), m_size(size), m_window(window) {}
 
     std::uint64_t size() const { return m_size; }

@@ -81,8 +81,8 @@ std::optional<PictureSize> icoSize(ByteSource& source) {
             continue;
         }
         const PictureSize size{width == 0 ? 256 : width, height == 0 ? 256 : height};
-        if (!largest ||
-            std::uint64_t{size.width} * size.height > std::uint64_t{largest->width} * largest->height) {
+        if (!largest || std::uint64_t{size.width} * size.height >
+                            std::uint64_t{largest->width} * largest->height) {
             largest = size;
         }
     }
@@ -314,8 +314,7 @@ std::optional<PictureSize> readPictureSize(const Text& path, FileSystem& fs) {
     return sizeFrom(source, *format);
 }
 
-std::optional<PictureSize> pictureSizeFromMemory(std::string_view fileBytes,
-                                                 PictureFormat format) {
+std::optional<PictureSize> pictureSizeFromMemory(std::string_view fileBytes, PictureFormat format) {
     ByteSource source(fileBytes);
     return sizeFrom(source, format);
 }

@@ -33,7 +33,6 @@ std::optional<PictureSize> readPictureSize(const Text& path,
                                            FileSystem& fs = PosixFileSystem::instance());
 
 // The same on the bytes of a whole file held in memory.
-std::optional<PictureSize> pictureSizeFromMemory(std::string_view fileBytes,
-                                                 PictureFormat format);
+std::optional<PictureSize> pictureSizeFromMemory(std::string_view fileBytes, PictureFormat format);
 
 } // namespace vantor

@@ -208,7 +208,8 @@ void TExif::load(ByteSource& source, const std::string& name) {
             entry.type = raw.u16le();
             entry.count = raw.u32le();
             entry.value = raw.u32le();
-            if (entry.tag != kTagIsoSpeed && (entry.type == kTypeByte || entry.type == kTypeShort)) {
+            if (entry.tag != kTagIsoSpeed &&
+                (entry.type == kTypeByte || entry.type == kTypeShort)) {
                 entry.value &= 0xFF;
             }
         }

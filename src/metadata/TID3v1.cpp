@@ -20,30 +20,154 @@ constexpr std::size_t kTrackMarkAt = 125;
 constexpr std::size_t kTrackAt = 126;
 constexpr std::size_t kGenreAt = 127;
 
-constexpr std::array<TextView, TID3v1::kGenreCount> kGenres = {
-    U"Blues", U"Classic Rock", U"Country", U"Dance", U"Disco", U"Funk", U"Grunge", U"Hip-Hop",
-    U"Jazz", U"Metal", U"New Age", U"Oldies", U"Other", U"Pop", U"R&B", U"Rap", U"Reggae",
-    U"Rock", U"Techno", U"Industrial", U"Alternative", U"Ska", U"Death Metal", U"Pranks",
-    U"Soundtrack", U"Euro-Techno", U"Ambient", U"Trip-Hop", U"Vocal", U"Jazz+Funk", U"Fusion",
-    U"Trance", U"Classical", U"Instrumental", U"Acid", U"House", U"Game", U"Sound Clip",
-    U"Gospel", U"Noise", U"AlternRock", U"Bass", U"Soul", U"Punk", U"Space", U"Meditative",
-    U"Instrumental Pop", U"Instrumental Rock", U"Ethnic", U"Gothic", U"Darkwave",
-    U"Techno-Industrial", U"Electronic", U"Pop-Folk", U"Eurodance", U"Dream", U"Southern Rock",
-    U"Comedy", U"Cult", U"Gangsta", U"Top 40", U"Christian Rap", U"Pop/Funk", U"Jungle",
-    U"Native American", U"Cabaret", U"New Wave", U"Psychadelic", U"Rave", U"Showtunes",
-    U"Trailer", U"Lo-Fi", U"Tribal", U"Acid Punk", U"Acid Jazz", U"Polka", U"Retro", U"Musical",
-    U"Rock & Roll", U"Hard Rock", U"Folk", U"Folk-Rock", U"National Folk", U"Swing",
-    U"Fast Fusion", U"Bebob", U"Latin", U"Revival", U"Celtic", U"Bluegrass", U"Avantgarde",
-    U"Gothic Rock", U"Progessive Rock", U"Psychedelic Rock", U"Symphonic Rock", U"Slow Rock",
-    U"Big Band", U"Chorus", U"Easy Listening", U"Acoustic", U"Humour", U"Speech", U"Chanson",
-    U"Opera", U"Chamber Music", U"Sonata", U"Symphony", U"Booty Bass", U"Primus",
-    U"Porn Groove", U"Satire", U"Slow Jam", U"Club", U"Tango", U"Samba", U"Folklore", U"Ballad",
-    U"Power Ballad", U"Rhythmic Soul", U"Freestyle", U"Duet", U"Punk Rock", U"Drum Solo",
-    U"A capella", U"Euro-House", U"Dance Hall", U"Goa", U"Drum & Bass", U"Club-House",
-    U"Hardcore", U"Terror", U"Indie", U"BritPop", U"Negerpunk", U"Polsk Punk", U"Beat",
-    U"Christian Gangsta Rap", U"Heavy Metal", U"Black Metal", U"Crossover",
-    U"Contemporary Christian", U"Christian Rock", U"Merengue", U"Salsa", U"Trash Metal",
-    U"Anime", U"JPop", U"Synthpop"};
+constexpr std::array<TextView, TID3v1::kGenreCount> kGenres = {U"Blues",
+                                                               U"Classic Rock",
+                                                               U"Country",
+                                                               U"Dance",
+                                                               U"Disco",
+                                                               U"Funk",
+                                                               U"Grunge",
+                                                               U"Hip-Hop",
+                                                               U"Jazz",
+                                                               U"Metal",
+                                                               U"New Age",
+                                                               U"Oldies",
+                                                               U"Other",
+                                                               U"Pop",
+                                                               U"R&B",
+                                                               U"Rap",
+                                                               U"Reggae",
+                                                               U"Rock",
+                                                               U"Techno",
+                                                               U"Industrial",
+                                                               U"Alternative",
+                                                               U"Ska",
+                                                               U"Death Metal",
+                                                               U"Pranks",
+                                                               U"Soundtrack",
+                                                               U"Euro-Techno",
+                                                               U"Ambient",
+                                                               U"Trip-Hop",
+                                                               U"Vocal",
+                                                               U"Jazz+Funk",
+                                                               U"Fusion",
+                                                               U"Trance",
+                                                               U"Classical",
+                                                               U"Instrumental",
+                                                               U"Acid",
+                                                               U"House",
+                                                               U"Game",
+                                                               U"Sound Clip",
+                                                               U"Gospel",
+                                                               U"Noise",
+                                                               U"AlternRock",
+                                                               U"Bass",
+                                                               U"Soul",
+                                                               U"Punk",
+                                                               U"Space",
+                                                               U"Meditative",
+                                                               U"Instrumental Pop",
+                                                               U"Instrumental Rock",
+                                                               U"Ethnic",
+                                                               U"Gothic",
+                                                               U"Darkwave",
+                                                               U"Techno-Industrial",
+                                                               U"Electronic",
+                                                               U"Pop-Folk",
+                                                               U"Eurodance",
+                                                               U"Dream",
+                                                               U"Southern Rock",
+                                                               U"Comedy",
+                                                               U"Cult",
+                                                               U"Gangsta",
+                                                               U"Top 40",
+                                                               U"Christian Rap",
+                                                               U"Pop/Funk",
+                                                               U"Jungle",
+                                                               U"Native American",
+                                                               U"Cabaret",
+                                                               U"New Wave",
+                                                               U"Psychadelic",
+                                                               U"Rave",
+                                                               U"Showtunes",
+                                                               U"Trailer",
+                                                               U"Lo-Fi",
+                                                               U"Tribal",
+                                                               U"Acid Punk",
+                                                               U"Acid Jazz",
+                                                               U"Polka",
+                                                               U"Retro",
+                                                               U"Musical",
+                                                               U"Rock & Roll",
+                                                               U"Hard Rock",
+                                                               U"Folk",
+                                                               U"Folk-Rock",
+                                                               U"National Folk",
+                                                               U"Swing",
+                                                               U"Fast Fusion",
+                                                               U"Bebob",
+                                                               U"Latin",
+                                                               U"Revival",
+                                                               U"Celtic",
+                                                               U"Bluegrass",
+                                                               U"Avantgarde",
+                                                               U"Gothic Rock",
+                                                               U"Progessive Rock",
+                                                               U"Psychedelic Rock",
+                                                               U"Symphonic Rock",
+                                                               U"Slow Rock",
+                                                               U"Big Band",
+                                                               U"Chorus",
+                                                               U"Easy Listening",
+                                                               U"Acoustic",
+                                                               U"Humour",
+                                                               U"Speech",
+                                                               U"Chanson",
+                                                               U"Opera",
+                                                               U"Chamber Music",
+                                                               U"Sonata",
+                                                               U"Symphony",
+                                                               U"Booty Bass",
+                                                               U"Primus",
+                                                               U"Porn Groove",
+                                                               U"Satire",
+                                                               U"Slow Jam",
+                                                               U"Club",
+                                                               U"Tango",
+                                                               U"Samba",
+                                                               U"Folklore",
+                                                               U"Ballad",
+                                                               U"Power Ballad",
+                                                               U"Rhythmic Soul",
+                                                               U"Freestyle",
+                                                               U"Duet",
+                                                               U"Punk Rock",
+                                                               U"Drum Solo",
+                                                               U"A capella",
+                                                               U"Euro-House",
+                                                               U"Dance Hall",
+                                                               U"Goa",
+                                                               U"Drum & Bass",
+                                                               U"Club-House",
+                                                               U"Hardcore",
+                                                               U"Terror",
+                                                               U"Indie",
+                                                               U"BritPop",
+                                                               U"Negerpunk",
+                                                               U"Polsk Punk",
+                                                               U"Beat",
+                                                               U"Christian Gangsta Rap",
+                                                               U"Heavy Metal",
+                                                               U"Black Metal",
+                                                               U"Crossover",
+                                                               U"Contemporary Christian",
+                                                               U"Christian Rock",
+                                                               U"Merengue",
+                                                               U"Salsa",
+                                                               U"Trash Metal",
+                                                               U"Anime",
+                                                               U"JPop",
+                                                               U"Synthpop"};
 
 // A field over its full width, without the trailing bytes of code 32 or below (zero bytes
 // before the last printable byte stay).
@@ -66,12 +190,15 @@ Text cut(TextView value, std::size_t width) {
 
 void put(std::string& block, std::size_t at, const Text& text, std::size_t width) {
     const std::string bytes = toCp1251(text);
-    std::copy_n(bytes.begin(), std::min(bytes.size(), width), block.begin() + static_cast<long>(at));
+    std::copy_n(bytes.begin(), std::min(bytes.size(), width),
+                block.begin() + static_cast<long>(at));
 }
 
 } // namespace
 
-const std::array<TextView, TID3v1::kGenreCount>& TID3v1::genreNames() { return kGenres; }
+const std::array<TextView, TID3v1::kGenreCount>& TID3v1::genreNames() {
+    return kGenres;
+}
 
 TextView TID3v1::genreName(std::uint8_t genreId) {
     return genreId < kGenreCount ? kGenres[genreId] : TextView();
@@ -174,8 +301,8 @@ bool TID3v1::Save(const Text& path) {
     // An old tag is overwritten where it is (the same as cutting it off and appending the new
     // one, but a failed write cannot cost the old tag); otherwise the block is appended.
     const bool tagged = old.compare(0, 3, "TAG") == 0;
-    return static_cast<bool>(m_fs.writeRange(path, tagged ? fileSize - kBlockSize : fileSize,
-                                             buildBlock()));
+    return static_cast<bool>(
+        m_fs.writeRange(path, tagged ? fileSize - kBlockSize : fileSize, buildBlock()));
 }
 
 bool TID3v1::Remove(const Text& path) {
@@ -193,10 +320,20 @@ bool TID3v1::Remove(const Text& path) {
     return static_cast<bool>(m_fs.truncate(path, fileSize - kBlockSize));
 }
 
-void TID3v1::setTitle(TextView value) { m_title = cut(value, kTextWidth); }
-void TID3v1::setArtist(TextView value) { m_artist = cut(value, kTextWidth); }
-void TID3v1::setAlbum(TextView value) { m_album = cut(value, kTextWidth); }
-void TID3v1::setYear(TextView value) { m_year = cut(value, kYearWidth); }
-void TID3v1::setComment(TextView value) { m_comment = cut(value, kTextWidth); }
+void TID3v1::setTitle(TextView value) {
+    m_title = cut(value, kTextWidth);
+}
+void TID3v1::setArtist(TextView value) {
+    m_artist = cut(value, kTextWidth);
+}
+void TID3v1::setAlbum(TextView value) {
+    m_album = cut(value, kTextWidth);
+}
+void TID3v1::setYear(TextView value) {
+    m_year = cut(value, kYearWidth);
+}
+void TID3v1::setComment(TextView value) {
+    m_comment = cut(value, kTextWidth);
+}
 
 } // namespace vantor

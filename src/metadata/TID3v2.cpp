@@ -17,15 +17,42 @@ struct FrameKind {
 
 // The sixteen frame kinds; the last four are read only when the first four are empty.
 enum Row : std::size_t {
-    kTitle, kArtist, kAlbum, kTrack, kYear, kGenre, kComment, kComposer, kEncoder, kCopyright,
-    kLanguage, kLink, kRecordingTime, kOriginalArtist, kContentGroup, kOriginalAlbum, kRowCount
+    kTitle,
+    kArtist,
+    kAlbum,
+    kTrack,
+    kYear,
+    kGenre,
+    kComment,
+    kComposer,
+    kEncoder,
+    kCopyright,
+    kLanguage,
+    kLink,
+    kRecordingTime,
+    kOriginalArtist,
+    kContentGroup,
+    kOriginalAlbum,
+    kRowCount
 };
 
 constexpr std::array<FrameKind, kRowCount> kFrames = {{
-    {"TIT2", "TT2"}, {"TPE1", "TP1"}, {"TALB", "TAL"}, {"TRCK", "TRK"},
-    {"TYER", "TYE"}, {"TCON", "TCO"}, {"COMM", "COM"}, {"TCOM", "TCM"},
-    {"TENC", "TEN"}, {"TCOP", "TCR"}, {"TLAN", "TLA"}, {"WXXX", "WXX"},
-    {"TDRC", "TOR"}, {"TOPE", "TOA"}, {"TIT1", "TT1"}, {"TOAL", "TOT"},
+    {"TIT2", "TT2"},
+    {"TPE1", "TP1"},
+    {"TALB", "TAL"},
+    {"TRCK", "TRK"},
+    {"TYER", "TYE"},
+    {"TCON", "TCO"},
+    {"COMM", "COM"},
+    {"TCOM", "TCM"},
+    {"TENC", "TEN"},
+    {"TCOP", "TCR"},
+    {"TLAN", "TLA"},
+    {"WXXX", "WXX"},
+    {"TDRC", "TOR"},
+    {"TOPE", "TOA"},
+    {"TIT1", "TT1"},
+    {"TOAL", "TOT"},
 }};
 
 constexpr std::uint8_t kFooterFlag = 0x10;
@@ -208,7 +235,9 @@ bool readHeader(FileSystem& fs, const Text& path, std::string& header, std::uint
     return true;
 }
 
-bool startsWithId3(std::string_view header) { return header.substr(0, 3) == "ID3"; }
+bool startsWithId3(std::string_view header) {
+    return header.substr(0, 3) == "ID3";
+}
 
 // Rebuilds the file with `newTag` (none for removal) in place of its ID3v2 tag.
 bool rebuild(FileSystem& fs, const Text& path, const std::string* newTag) {
@@ -414,10 +443,8 @@ std::string TID3v2::buildTag(std::uint32_t minimumSize) const {
         putFrame(frames, kFrames[kLink].id23, 0, std::string(1, '\0') + toCp1251(m_link));
     }
 
-    const std::size_t body = std::max<std::size_t>(frames.size(),
-                                                   minimumSize > kHeaderSize
-                                                       ? minimumSize - kHeaderSize
-                                                       : 0);
+    const std::size_t body = std::max<std::size_t>(
+        frames.size(), minimumSize > kHeaderSize ? minimumSize - kHeaderSize : 0);
     if (body > kLargestSynchsafe) {
         return {};
     }
@@ -443,29 +470,52 @@ bool TID3v2::Save(const Text& path) {
     if (bare.empty()) {
         return false; // more than an ID3v2 tag can hold
     }
-    const bool inPlace = startsWithId3(header) && oldSize >= bare.size() &&
-                         oldSize <= kRebuiltTagSize;
+    const bool inPlace =
+        startsWithId3(header) && oldSize >= bare.size() && oldSize <= kRebuiltTagSize;
     if (inPlace) {
         const std::string tag = buildTag(oldSize);
-        return m_fs.fileSize(path) && m_fs.makeOwnerWritable(path) &&
-               m_fs.writeRange(path, 0, tag);
+        return m_fs.fileSize(path) && m_fs.makeOwnerWritable(path) && m_fs.writeRange(path, 0, tag);
     }
     const std::string tag = buildTag(kRebuiltTagSize);
     return rebuild(m_fs, path, &tag);
 }
 
-bool TID3v2::Remove(const Text& path) { return rebuild(m_fs, path, nullptr); }
+bool TID3v2::Remove(const Text& path) {
+    return rebuild(m_fs, path, nullptr);
+}
 
-void TID3v2::setTitle(TextView value) { m_title = trim(value); }
-void TID3v2::setArtist(TextView value) { m_artist = trim(value); }
-void TID3v2::setAlbum(TextView value) { m_album = trim(value); }
-void TID3v2::setYear(TextView value) { m_year = trim(value); }
-void TID3v2::setGenre(TextView value) { m_genre = trim(value); }
-void TID3v2::setComment(TextView value) { m_comment = trim(value); }
-void TID3v2::setComposer(TextView value) { m_composer = trim(value); }
-void TID3v2::setEncoder(TextView value) { m_encoder = trim(value); }
-void TID3v2::setCopyright(TextView value) { m_copyright = trim(value); }
-void TID3v2::setLanguage(TextView value) { m_language = trim(value); }
-void TID3v2::setLink(TextView value) { m_link = trim(value); }
+void TID3v2::setTitle(TextView value) {
+    m_title = trim(value);
+}
+void TID3v2::setArtist(TextView value) {
+    m_artist = trim(value);
+}
+void TID3v2::setAlbum(TextView value) {
+    m_album = trim(value);
+}
+void TID3v2::setYear(TextView value) {
+    m_year = trim(value);
+}
+void TID3v2::setGenre(TextView value) {
+    m_genre = trim(value);
+}
+void TID3v2::setComment(TextView value) {
+    m_comment = trim(value);
+}
+void TID3v2::setComposer(TextView value) {
+    m_composer = trim(value);
+}
+void TID3v2::setEncoder(TextView value) {
+    m_encoder = trim(value);
+}
+void TID3v2::setCopyright(TextView value) {
+    m_copyright = trim(value);
+}
+void TID3v2::setLanguage(TextView value) {
+    m_language = trim(value);
+}
+void TID3v2::setLink(TextView value) {
+    m_link = trim(value);
+}
 
 } // namespace vantor

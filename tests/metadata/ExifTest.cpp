@@ -26,8 +26,12 @@ struct Entry {
 Entry str(std::uint16_t tag, std::string text) {
     return {tag, 2, static_cast<std::uint32_t>(text.size() + 1), 0, text + '\0'};
 }
-Entry shortValue(std::uint16_t tag, std::uint32_t value) { return {tag, 3, 1, value, {}}; }
-Entry longValue(std::uint16_t tag, std::uint32_t value) { return {tag, 4, 1, value, {}}; }
+Entry shortValue(std::uint16_t tag, std::uint32_t value) {
+    return {tag, 3, 1, value, {}};
+}
+Entry longValue(std::uint16_t tag, std::uint32_t value) {
+    return {tag, 4, 1, value, {}};
+}
 
 // A TIFF block: header, the main directory at 8, the Exif directory after it (pointed to by an
 // added entry 34665), then the strings.
@@ -86,32 +90,59 @@ std::string segment(int marker, std::size_t length) {
 const std::string kSoi = bytes({0xFF, 0xD8});
 const std::string kEoi = bytes({0xFF, 0xD9}) + std::string(100, '\0');
 
-const std::vector<Entry> kMain = {str(270, "A view"),  str(271, "Canon"),
-                                  str(272, "EOS 300D"), shortValue(274, 6),
-                                  str(306, "2004:05:02 11:00:00"), str(33432, "Me")};
+const std::vector<Entry> kMain = {str(270, "A view"),
+                                  str(271, "Canon"),
+                                  str(272, "EOS 300D"),
+                                  shortValue(274, 6),
+                                  str(306, "2004:05:02 11:00:00"),
+                                  str(33432, "Me")};
 const std::vector<Entry> kExif = {longValue(33434, 100), str(36867, "2004:05:01 10:20:30"),
                                   str(36868, "2004:05:01 10:20:31"), str(37510, "Note")};
 
 enum class Field {
-    Valid, BigEndian, ImageDescription, Make, Model, Orientation, OrientationText, DateTime,
-    Copyright, DateTimeOriginal, DateTimeDigitized, UserComment, ExifOffset
+    Valid,
+    BigEndian,
+    ImageDescription,
+    Make,
+    Model,
+    Orientation,
+    OrientationText,
+    DateTime,
+    Copyright,
+    DateTimeOriginal,
+    DateTimeDigitized,
+    UserComment,
+    ExifOffset
 };
 
 Text get(const TExif& exif, Field field) {
     switch (field) {
-    case Field::Valid: return exif.Valid() ? U"yes" : U"no";
-    case Field::BigEndian: return exif.BigEndian() ? U"yes" : U"no";
-    case Field::ImageDescription: return exif.ImageDescription();
-    case Field::Make: return exif.Make();
-    case Field::Model: return exif.Model();
-    case Field::Orientation: return toText(exif.Orientation());
-    case Field::OrientationText: return exif.OrientationText();
-    case Field::DateTime: return exif.DateTime();
-    case Field::Copyright: return exif.Copyright();
-    case Field::DateTimeOriginal: return exif.DateTimeOriginal();
-    case Field::DateTimeDigitized: return exif.DateTimeDigitized();
-    case Field::UserComment: return exif.UserComment();
-    case Field::ExifOffset: return toText(exif.ExifOffset());
+    case Field::Valid:
+        return exif.Valid() ? U"yes" : U"no";
+    case Field::BigEndian:
+        return exif.BigEndian() ? U"yes" : U"no";
+    case Field::ImageDescription:
+        return exif.ImageDescription();
+    case Field::Make:
+        return exif.Make();
+    case Field::Model:
+        return exif.Model();
+    case Field::Orientation:
+        return toText(exif.Orientation());
+    case Field::OrientationText:
+        return exif.OrientationText();
+    case Field::DateTime:
+        return exif.DateTime();
+    case Field::Copyright:
+        return exif.Copyright();
+    case Field::DateTimeOriginal:
+        return exif.DateTimeOriginal();
+    case Field::DateTimeDigitized:
+        return exif.DateTimeDigitized();
+    case Field::UserComment:
+        return exif.UserComment();
+    case Field::ExifOffset:
+        return toText(exif.ExifOffset());
     }
     return U"?";
 }
@@ -177,7 +208,8 @@ std::string countZero() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExifLoad,
     testing::Values(
-        LoadCase{"NotAJpeg", "\x89PNG\r\n\x1a\n" + std::string(100, '\0'),
+        LoadCase{"NotAJpeg",
+                 "\x89PNG\r\n\x1a\n" + std::string(100, '\0'),
                  {{Field::Valid, U"no"}, {Field::Make, U""}}},
         LoadCase{"LittleEndian", kSoi + app1(Tiff(false).build(kMain, kExif)) + kEoi,
                  with(kAll, {{Field::BigEndian, U"no"}, {Field::ExifOffset, U"98"}})},
@@ -197,22 +229,25 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"SearchWithoutApp0",
                  kSoi + segment(0xE2, 7) + app1(Tiff(true).build(kMain)) + kEoi,
                  {{Field::Valid, U"yes"}, {Field::Model, U"EOS 300D"}}},
-        LoadCase{"NoExifDirectoryWithoutItsEntry",
-                 kSoi + app1(Tiff(false).build(kMain)) + kEoi,
-                 {{Field::Make, U"Canon"}, {Field::ExifOffset, U"0"},
-                  {Field::DateTimeOriginal, U""}}},
+        LoadCase{
+            "NoExifDirectoryWithoutItsEntry",
+            kSoi + app1(Tiff(false).build(kMain)) + kEoi,
+            {{Field::Make, U"Canon"}, {Field::ExifOffset, U"0"}, {Field::DateTimeOriginal, U""}}},
         LoadCase{"ExifEntryOfZeroIsNotFollowed",
                  kSoi + app1(Tiff(false).build({str(271, "Canon"), longValue(34665, 0)})) + kEoi,
                  {{Field::Make, U"Canon"}, {Field::ExifOffset, U"0"}}},
-        LoadCase{"CountZeroReadsUntilTagZero", kSoi + app1(countZero()) + kEoi,
+        LoadCase{"CountZeroReadsUntilTagZero",
+                 kSoi + app1(countZero()) + kEoi,
                  {{Field::Make, U"Pentax"}, {Field::OrientationText, U"Normal"}}},
-        LoadCase{"MainDirectoryNotAtEight", kSoi + app1(mainAtSixteen()) + kEoi,
+        LoadCase{"MainDirectoryNotAtEight",
+                 kSoi + app1(mainAtSixteen()) + kEoi,
                  {{Field::Make, U"Olympus"}}},
-        LoadCase{"TagZeroEndsTheDirectory",
-                 kSoi + app1(Tiff(false).build({str(271, "Canon"), shortValue(0, 0),
-                                                str(272, "Lost")})) +
-                     kEoi,
-                 {{Field::Make, U"Canon"}, {Field::Model, U""}}},
+        LoadCase{
+            "TagZeroEndsTheDirectory",
+            kSoi +
+                app1(Tiff(false).build({str(271, "Canon"), shortValue(0, 0), str(272, "Lost")})) +
+                kEoi,
+            {{Field::Make, U"Canon"}, {Field::Model, U""}}},
         LoadCase{"StringEndsAtItsZeroByte",
                  kSoi + app1(Tiff(false).build({{271, 2, 20, 0, std::string("Canon\0junk", 10)}})) +
                      kEoi,
@@ -221,33 +256,33 @@ INSTANTIATE_TEST_SUITE_P(
                  kSoi + app1(Tiff(false).build({{271, 2, 4, 0, "ABCDEFG"}})) + kEoi,
                  {{Field::Make, U"ABC"}}},
         LoadCase{"StringOutsideTheFileIsEmpty",
-                 kSoi + app1(Tiff(false).build({{271, 2, 6, 100000, {}}, str(272, "Model")})) + kEoi,
+                 kSoi + app1(Tiff(false).build({{271, 2, 6, 100000, {}}, str(272, "Model")})) +
+                     kEoi,
                  {{Field::Make, U""}, {Field::Model, U"Model"}}},
         LoadCase{"StringTrailingBlanksAndCodePage",
-                 kSoi + app1(Tiff(false).build({str(271, "Nikon \t "),
-                                                str(272, "\xCF\xF0\xE8")})) +
+                 kSoi + app1(Tiff(false).build({str(271, "Nikon \t "), str(272, "\xCF\xF0\xE8")})) +
                      kEoi,
                  {{Field::Make, U"Nikon"}, {Field::Model, U"При"}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Exif, OrientationTexts) {
-    const std::pair<int, std::u32string_view> cases[] = {
-        {0, U"Unknown"},
-        {1, U"Normal"},
-        {2, U"Mirrored"},
-        {3, U"Rotated 180"},
-        {4, U"Rotated 180, mirrored"},
-        {5, U"Rotated 90 left, mirrored"},
-        {6, U"Rotated 90 right"},
-        {7, U"Rotated 90 right, mirrored"},
-        {8, U"Rotated 90 left"},
-        {9, U"Unknown"},
-        {255, U"Unknown"}};
+    const std::pair<int, std::u32string_view> cases[] = {{0, U"Unknown"},
+                                                         {1, U"Normal"},
+                                                         {2, U"Mirrored"},
+                                                         {3, U"Rotated 180"},
+                                                         {4, U"Rotated 180, mirrored"},
+                                                         {5, U"Rotated 90 left, mirrored"},
+                                                         {6, U"Rotated 90 right"},
+                                                         {7, U"Rotated 90 right, mirrored"},
+                                                         {8, U"Rotated 90 left"},
+                                                         {9, U"Unknown"},
+                                                         {255, U"Unknown"}};
     for (const auto& [value, text] : cases) {
         for (bool be : {false, true}) {
             TExif exif;
-            exif.loadFromMemory(kSoi + app1(Tiff(be).build({shortValue(274, static_cast<std::uint32_t>(value))})) +
-                                kEoi);
+            exif.loadFromMemory(
+                kSoi + app1(Tiff(be).build({shortValue(274, static_cast<std::uint32_t>(value))})) +
+                kEoi);
             EXPECT_EQ(exif.Orientation(), value);
             EXPECT_EQ(exif.OrientationText(), text) << value << (be ? " MM" : " II");
         }
@@ -259,7 +294,8 @@ TEST(Exif, FileErrorsReachTheCallerWithWhatWasRead) {
     // between the count and the entries (the directory offset is 16), so it can be read.
     const Tiff t(false);
     const std::string tiff = "II" + t.u16(42) + t.u32(16) + t.u16(5) + std::string("Canon\0xx", 8) +
-                             t.entry({271, 2, 6, 10, {}}) + t.entry({272, 2, 6, 10, {}}).substr(0, 5);
+                             t.entry({271, 2, 6, 10, {}}) +
+                             t.entry({272, 2, 6, 10, {}}).substr(0, 5);
     TExif exif;
     EXPECT_THROW(exif.loadFromMemory(kSoi + app1(tiff)), ExifError);
     EXPECT_TRUE(exif.Valid());

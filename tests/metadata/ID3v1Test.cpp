@@ -18,9 +18,7 @@ std::string block(std::string_view title, std::string_view artist, std::string_v
                   std::string_view year, std::string_view comment, int genre) {
     std::string b(128, '\0');
     b.replace(0, 3, "TAG");
-    auto put = [&b](std::size_t at, std::string_view field) {
-        b.replace(at, field.size(), field);
-    };
+    auto put = [&b](std::size_t at, std::string_view field) { b.replace(at, field.size(), field); };
     put(3, title);
     put(33, artist);
     put(63, album);
@@ -75,26 +73,23 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"ShorterThanTheBlock", std::string(127, 'x'), false, false, 1, U"", U"", 0, 255,
                  U""},
         LoadCase{"NoTag", test::audio(300), true, false, 1, U"", U"", 0, 255, U""},
-        LoadCase{"Version10FullWidth",
-                 test::audio(50) + block(k30, "A", "B", "2004", k30, 17), true, true, 1,
-                 fromAscii(k30), fromAscii(k30), 0, 17, U"Rock"},
-        LoadCase{"Version11ByZeroByte",
-                 withTrackBytes(block("T", "A", "B", "2004", k30, 0), 0, 7), true, true, 2, U"T",
-                 fromAscii(k30.substr(0, 28)), 7, 0, U"Blues"},
+        LoadCase{"Version10FullWidth", test::audio(50) + block(k30, "A", "B", "2004", k30, 17),
+                 true, true, 1, fromAscii(k30), fromAscii(k30), 0, 17, U"Rock"},
+        LoadCase{"Version11ByZeroByte", withTrackBytes(block("T", "A", "B", "2004", k30, 0), 0, 7),
+                 true, true, 2, U"T", fromAscii(k30.substr(0, 28)), 7, 0, U"Blues"},
         // A space at 125 and a letter at 126: version 1.1 with the letter's code as the track.
-        LoadCase{"Version11BySpace",
-                 withTrackBytes(block("T", "", "", "", k30, 147), ' ', 'A'), true, true, 2, U"T",
-                 fromAscii(k30.substr(0, 28)), 65, 147, U"Synthpop"},
+        LoadCase{"Version11BySpace", withTrackBytes(block("T", "", "", "", k30, 147), ' ', 'A'),
+                 true, true, 2, U"T", fromAscii(k30.substr(0, 28)), 65, 147, U"Synthpop"},
         LoadCase{"TwoSpacesAreVersion10",
-                 withTrackBytes(block("T", "", "", "", "note", 12), ' ', ' '), true, true, 1,
-                 U"T", U"note", 0, 12, U"Other"},
+                 withTrackBytes(block("T", "", "", "", "note", 12), ' ', ' '), true, true, 1, U"T",
+                 U"note", 0, 12, U"Other"},
         LoadCase{"ZeroTrackIsVersion10", withTrackBytes(block("T", "", "", "", "c", 148), 0, 0),
                  true, true, 1, U"T", U"c", 0, 148, U""},
         LoadCase{"PaddingRemovedInnerZeroKept",
                  block(std::string("A\0B \0 \x01", 7), "", "", "", "", 255), true, true, 1,
                  Text(U"A\0B", 3), U"", 0, 255, U""},
-        LoadCase{"Windows1251Bytes", block("\xCF\xF0\xE8\xE2\xE5\xF2", "", "", "", "", 255),
-                 true, true, 1, U"Привет", U"", 0, 255, U""}),
+        LoadCase{"Windows1251Bytes", block("\xCF\xF0\xE8\xE2\xE5\xF2", "", "", "", "", 255), true,
+                 true, 1, U"Привет", U"", 0, 255, U""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ID3v1, LoadOfAMissingFileFails) {
@@ -107,12 +102,21 @@ TEST(ID3v1, LoadOfAMissingFileFails) {
 TEST(ID3v1, GenreTableKeepsItsSpellings) {
     const auto& names = TID3v1::genreNames();
     ASSERT_EQ(names.size(), 148u);
-    const std::pair<int, std::u32string_view> spot[] = {
-        {0, U"Blues"},         {14, U"R&B"},           {29, U"Jazz+Funk"},
-        {40, U"AlternRock"},   {62, U"Pop/Funk"},      {67, U"Psychadelic"},
-        {78, U"Rock & Roll"},  {85, U"Bebob"},         {92, U"Progessive Rock"},
-        {123, U"A capella"},   {127, U"Drum & Bass"},  {133, U"Negerpunk"},
-        {136, U"Christian Gangsta Rap"}, {144, U"Trash Metal"}, {147, U"Synthpop"}};
+    const std::pair<int, std::u32string_view> spot[] = {{0, U"Blues"},
+                                                        {14, U"R&B"},
+                                                        {29, U"Jazz+Funk"},
+                                                        {40, U"AlternRock"},
+                                                        {62, U"Pop/Funk"},
+                                                        {67, U"Psychadelic"},
+                                                        {78, U"Rock & Roll"},
+                                                        {85, U"Bebob"},
+                                                        {92, U"Progessive Rock"},
+                                                        {123, U"A capella"},
+                                                        {127, U"Drum & Bass"},
+                                                        {133, U"Negerpunk"},
+                                                        {136, U"Christian Gangsta Rap"},
+                                                        {144, U"Trash Metal"},
+                                                        {147, U"Synthpop"}};
     for (const auto& [id, name] : spot) {
         EXPECT_EQ(names[static_cast<std::size_t>(id)], name) << id;
     }

@@ -21,31 +21,63 @@ using test::id3Header;
 using test::id3Tag;
 using test::TempFolder;
 
-std::string s(const char* data, std::size_t n) { return std::string(data, n); }
+std::string s(const char* data, std::size_t n) {
+    return std::string(data, n);
+}
 
 enum class Field {
-    Exists, Version, Size, Title, Artist, Album, Track, TrackText, Year, Genre, Comment,
-    Composer, Encoder, Copyright, Language, Link
+    Exists,
+    Version,
+    Size,
+    Title,
+    Artist,
+    Album,
+    Track,
+    TrackText,
+    Year,
+    Genre,
+    Comment,
+    Composer,
+    Encoder,
+    Copyright,
+    Language,
+    Link
 };
 
 Text get(const TID3v2& tag, Field field) {
     switch (field) {
-    case Field::Exists: return tag.Exists() ? U"yes" : U"no";
-    case Field::Version: return toText(tag.Version());
-    case Field::Size: return toText(tag.Size());
-    case Field::Title: return tag.Title();
-    case Field::Artist: return tag.Artist();
-    case Field::Album: return tag.Album();
-    case Field::Track: return toText(tag.Track());
-    case Field::TrackText: return tag.TrackText();
-    case Field::Year: return tag.Year();
-    case Field::Genre: return tag.Genre();
-    case Field::Comment: return tag.Comment();
-    case Field::Composer: return tag.Composer();
-    case Field::Encoder: return tag.Encoder();
-    case Field::Copyright: return tag.Copyright();
-    case Field::Language: return tag.Language();
-    case Field::Link: return tag.Link();
+    case Field::Exists:
+        return tag.Exists() ? U"yes" : U"no";
+    case Field::Version:
+        return toText(tag.Version());
+    case Field::Size:
+        return toText(tag.Size());
+    case Field::Title:
+        return tag.Title();
+    case Field::Artist:
+        return tag.Artist();
+    case Field::Album:
+        return tag.Album();
+    case Field::Track:
+        return toText(tag.Track());
+    case Field::TrackText:
+        return tag.TrackText();
+    case Field::Year:
+        return tag.Year();
+    case Field::Genre:
+        return tag.Genre();
+    case Field::Comment:
+        return tag.Comment();
+    case Field::Composer:
+        return tag.Composer();
+    case Field::Encoder:
+        return tag.Encoder();
+    case Field::Copyright:
+        return tag.Copyright();
+    case Field::Language:
+        return tag.Language();
+    case Field::Link:
+        return tag.Link();
     }
     return U"?";
 }
@@ -73,7 +105,9 @@ TEST_P(ID3v2Load, ReadsTheFrames) {
 
 const std::string kAudio = test::audio(600);
 
-std::string text0(std::string_view t) { return std::string(1, '\0') + std::string(t); }
+std::string text0(std::string_view t) {
+    return std::string(1, '\0') + std::string(t);
+}
 
 const std::string kAllRows23 =
     frame23("TIT2", text0("Title")) + frame23("TPE1", text0("Artist")) +
@@ -85,16 +119,16 @@ const std::string kAllRows23 =
 
 const std::string kAllRows22 =
     frame22("TT2", text0("Title")) + frame22("TP1", text0("Artist")) +
-    frame22("TAL", text0("Album")) + frame22("TRK", text0("7")) +
-    frame22("TYE", text0("1999")) + frame22("TCO", text0("Rock")) +
-    frame22("COM", s("\0eng\0Nice", 9)) + frame22("TCM", text0("Composer")) +
-    frame22("TEN", text0("Encoder")) + frame22("TCR", text0("(c) Me")) +
-    frame22("TLA", text0("rus")) + frame22("WXX", s("\0\0http://x.ru", 13));
+    frame22("TAL", text0("Album")) + frame22("TRK", text0("7")) + frame22("TYE", text0("1999")) +
+    frame22("TCO", text0("Rock")) + frame22("COM", s("\0eng\0Nice", 9)) +
+    frame22("TCM", text0("Composer")) + frame22("TEN", text0("Encoder")) +
+    frame22("TCR", text0("(c) Me")) + frame22("TLA", text0("rus")) +
+    frame22("WXX", s("\0\0http://x.ru", 13));
 
 const std::vector<std::pair<Field, Text>> kAllRowsExpected = {
-    {Field::Exists, U"yes"},     {Field::Title, U"Title"},       {Field::Artist, U"Artist"},
-    {Field::Album, U"Album"},    {Field::Composer, U"Composer"}, {Field::Encoder, U"Encoder"},
-    {Field::Copyright, U"(c) Me"}, {Field::Language, U"rus"},    {Field::Link, U"http://x.ru"},
+    {Field::Exists, U"yes"},       {Field::Title, U"Title"},       {Field::Artist, U"Artist"},
+    {Field::Album, U"Album"},      {Field::Composer, U"Composer"}, {Field::Encoder, U"Encoder"},
+    {Field::Copyright, U"(c) Me"}, {Field::Language, U"rus"},      {Field::Link, U"http://x.ru"},
     {Field::Comment, U"Nice"}};
 
 // A 2.4 frame of 200 bytes: its synchsafe size 00 00 01 48 read as a plain number is 328.
@@ -111,24 +145,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LoadCase{"NoHeader", kAudio, {{Field::Exists, U"no"}, {Field::Size, U"0"}}},
         LoadCase{"Version23AllRows", id3Tag(3, kAllRows23, 400) + kAudio,
-                 plus(kAllRowsExpected,
-                      {{Field::Version, U"3"}, {Field::Size, U"400"}, {Field::Track, U"3"},
-                       {Field::TrackText, U"3/12"}, {Field::Year, U"2004"},
-                       {Field::Genre, U"Rock"}})},
+                 plus(kAllRowsExpected, {{Field::Version, U"3"},
+                                         {Field::Size, U"400"},
+                                         {Field::Track, U"3"},
+                                         {Field::TrackText, U"3/12"},
+                                         {Field::Year, U"2004"},
+                                         {Field::Genre, U"Rock"}})},
         LoadCase{"Version22AllRows", id3Tag(2, kAllRows22, 300) + kAudio,
-                 plus(kAllRowsExpected, {{Field::Version, U"2"}, {Field::Track, U"7"},
-                                         {Field::Year, U"1999"}, {Field::Genre, U"Rock"}})},
+                 plus(kAllRowsExpected, {{Field::Version, U"2"},
+                                         {Field::Track, U"7"},
+                                         {Field::Year, U"1999"},
+                                         {Field::Genre, U"Rock"}})},
         LoadCase{"FallbackRows",
                  id3Tag(3, frame23("TDRC", text0("2004-05-01T10:00")) +
                                frame23("TOPE", text0("Orig artist")) +
                                frame23("TIT1", text0("Group")) +
                                frame23("TOAL", text0("Orig album"))) +
                      kAudio,
-                 {{Field::Year, U"2004"}, {Field::Artist, U"Orig artist"},
-                  {Field::Title, U"Group"}, {Field::Album, U"Orig album"}}},
+                 {{Field::Year, U"2004"},
+                  {Field::Artist, U"Orig artist"},
+                  {Field::Title, U"Group"},
+                  {Field::Album, U"Orig album"}}},
         LoadCase{"Version22FallbackRows",
-                 id3Tag(2, frame22("TOR", text0("1975")) + frame22("TT1", text0("Group"))) +
-                     kAudio,
+                 id3Tag(2, frame22("TOR", text0("1975")) + frame22("TT1", text0("Group"))) + kAudio,
                  {{Field::Year, U"1975"}, {Field::Title, U"Group"}}},
         LoadCase{"FirstRowWinsOverItsFallback",
                  id3Tag(3, frame23("TIT1", text0("Group")) + frame23("TIT2", text0("Title")) +
@@ -145,15 +184,13 @@ INSTANTIATE_TEST_SUITE_P(
                  id3Tag(4, frame24("TIT2", s("\x02\x04\x2F\0A\0\0", 7))) + kAudio,
                  {{Field::Title, U"ЯA"}}},
         LoadCase{"Encoding3Utf8",
-                 id3Tag(4, frame24("TIT2", "\x03Привет") + frame24("TPE1", "\x03Группа")) +
-                     kAudio,
+                 id3Tag(4, frame24("TIT2", "\x03Привет") + frame24("TPE1", "\x03Группа")) + kAudio,
                  {{Field::Title, U"Привет"}, {Field::Artist, U"Группа"}}},
         LoadCase{"Encoding0IsWindows1251",
                  id3Tag(3, frame23("TIT2", s("\0\xCF\xF0\xE8\0\0", 6))) + kAudio,
                  {{Field::Title, U"При"}}},
         LoadCase{"UnknownEncodingLeavesTheRowEmpty",
-                 id3Tag(3, frame23("TIT2", "\x04Title") + frame23("TIT1", text0("Group"))) +
-                     kAudio,
+                 id3Tag(3, frame23("TIT2", "\x04Title") + frame23("TIT1", text0("Group"))) + kAudio,
                  {{Field::Title, U"Group"}}},
         LoadCase{"LaterCommentWins",
                  id3Tag(3, frame23("COMM", s("\0eng\0first", 10)) +
@@ -165,23 +202,32 @@ INSTANTIATE_TEST_SUITE_P(
                  {{Field::Comment, U"text"}}},
         // The description "A" ends in 41 00 | 00 00: the terminator is the aligned pair.
         LoadCase{"Utf16CommentAfterItsDescription",
-                 id3Tag(3, frame23("COMM", s("\x01" "eng\xFF\xFE" "A\0\0\0\xFF\xFEt\0", 14))) +
+                 id3Tag(3, frame23("COMM", s("\x01"
+                                             "eng\xFF\xFE"
+                                             "A\0\0\0\xFF\xFEt\0",
+                                             14))) +
                      kAudio,
                  {{Field::Comment, U"t"}}},
         LoadCase{"LinkIsEightBitWhateverTheEncoding",
-                 id3Tag(3, frame23("WXXX", s("\x01\xFF\xFE" "d\0\0\0http://a.b", 17))) + kAudio,
-                 {{Field::Link, U"http://a.b"}}},
-        LoadCase{"TrackNotANumber", id3Tag(3, frame23("TRCK", text0("A1"))) + kAudio,
-                 {{Field::Track, U"0"}, {Field::TrackText, U"A1"}}},
-        LoadCase{"GenreNumberAlone", id3Tag(3, frame23("TCON", text0("(17)"))) + kAudio,
-                 {{Field::Genre, U""}}},
-        LoadCase{"PlainGenre", id3Tag(3, frame23("TCON", text0("Rock"))) + kAudio,
-                 {{Field::Genre, U"Rock"}}},
-        LoadCase{"CompressedFrameIsNotStored",
-                 id3Tag(3, frame23("TIT2", text0("Packed"), 0x80) +
-                               frame23("TIT1", text0("Group"))) +
+                 id3Tag(3, frame23("WXXX", s("\x01\xFF\xFE"
+                                             "d\0\0\0http://a.b",
+                                             17))) +
                      kAudio,
-                 {{Field::Title, U"Group"}}},
+                 {{Field::Link, U"http://a.b"}}},
+        LoadCase{"TrackNotANumber",
+                 id3Tag(3, frame23("TRCK", text0("A1"))) + kAudio,
+                 {{Field::Track, U"0"}, {Field::TrackText, U"A1"}}},
+        LoadCase{"GenreNumberAlone",
+                 id3Tag(3, frame23("TCON", text0("(17)"))) + kAudio,
+                 {{Field::Genre, U""}}},
+        LoadCase{"PlainGenre",
+                 id3Tag(3, frame23("TCON", text0("Rock"))) + kAudio,
+                 {{Field::Genre, U"Rock"}}},
+        LoadCase{
+            "CompressedFrameIsNotStored",
+            id3Tag(3, frame23("TIT2", text0("Packed"), 0x80) + frame23("TIT1", text0("Group"))) +
+                kAudio,
+            {{Field::Title, U"Group"}}},
         LoadCase{"Version24PictureThenTitle",
                  id3Tag(4, kPicture200 + frame24("TIT2", "\x03Title"), 600) + kAudio,
                  {{Field::Title, U"Title"}}},
@@ -211,12 +257,15 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"SizeBeyondTheFile",
                  id3Header(3, 5000) + frame23("TIT2", text0("T")),
                  {{Field::Exists, U"yes"}, {Field::Size, U"0"}, {Field::Title, U""}}},
-        LoadCase{"UnknownVersion", id3Tag(5, frame23("TIT2", text0("T"))) + kAudio,
+        LoadCase{"UnknownVersion",
+                 id3Tag(5, frame23("TIT2", text0("T"))) + kAudio,
                  {{Field::Exists, U"yes"}, {Field::Version, U"5"}, {Field::Title, U""}}},
-        LoadCase{"FooterAddsTen", id3Header(4, 20, 0x10) + std::string(40, '\0'),
+        LoadCase{"FooterAddsTen",
+                 id3Header(4, 20, 0x10) + std::string(40, '\0'),
                  {{Field::Size, U"40"}}},
         // The size bytes are combined as they stand: 0x80 in the last one counts 128.
-        LoadCase{"SizeBytesUnmasked", "ID3" + bytes({3, 0, 0, 0, 0, 0, 0x80}) + kAudio,
+        LoadCase{"SizeBytesUnmasked",
+                 "ID3" + bytes({3, 0, 0, 0, 0, 0, 0x80}) + kAudio,
                  {{Field::Size, U"138"}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -235,7 +284,8 @@ TEST(ID3v2, FramesAfterALargePictureAreRead) {
     TempFolder dir;
     const std::string picture = frame24("APIC", std::string(1, '\0') + test::audio(150000));
     const Text path = dir.write("cover.mp3", id3Tag(4, picture + frame24("TIT2", "\x03Title") +
-                                                           frame24("TPE1", "\x03" "Artist")) +
+                                                           frame24("TPE1", "\x03"
+                                                                           "Artist")) +
                                                  kAudio);
     TID3v2 tag;
     ASSERT_TRUE(tag.Load(path));
@@ -248,15 +298,27 @@ TEST(ID3v2, DecodeTagText) {
         {"", U""},
         {s("\0  Title \0\0\0", 12), U"Title"},
         {s("\0A\0B\0", 5), Text(U"A\0B", 3)}, // zero bytes inside an 8-bit text stay
-        {s("\x01\xFF\xFE" "A\0B\0\0\0C\0", 11), U"AB"}, // ends at the zero unit
-        {s("\x01" "A\0B\0", 5), U"AB"},                 // no mark: low byte first
+        {s("\x01\xFF\xFE"
+           "A\0B\0\0\0C\0",
+           11),
+         U"AB"}, // ends at the zero unit
+        {s("\x01"
+           "A\0B\0",
+           5),
+         U"AB"}, // no mark: low byte first
         {s("\x01\xFF\xFE\x3D\xD8\x00\xDE", 7), U"\U0001F600"},
-        {s("\x01\xFF\xFE\x00\xD8" "A\0", 7), U"\uFFFDA"}, // a lone surrogate
-        {s("\x01\xFF\xFE\xFF\x00", 5), U"\u00FF"},        // ÿ is a letter, not a mark
+        {s("\x01\xFF\xFE\x00\xD8"
+           "A\0",
+           7),
+         U"\uFFFDA"},                              // a lone surrogate
+        {s("\x01\xFF\xFE\xFF\x00", 5), U"\u00FF"}, // ÿ is a letter, not a mark
         {s("\x02\x04\x2F", 3), U"Я"},
         {"\x03 Привет ", U"Привет"},
-        {s("\x03\xCF\xF0\xE8", 4), U"При"},        // not UTF-8: read as Windows-1251
-        {s("\x03" "ab\xD0", 4), U"ab"},             // a character cut by the 500-byte buffer
+        {s("\x03\xCF\xF0\xE8", 4), U"При"}, // not UTF-8: read as Windows-1251
+        {s("\x03"
+           "ab\xD0",
+           4),
+         U"ab"}, // a character cut by the 500-byte buffer
     };
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(TID3v2::DecodeTagText(value), expected) << testing::PrintToString(value);
@@ -272,7 +334,9 @@ TEST(ID3v2, TagSize) {
     EXPECT_EQ(TID3v2::tagSize("ID3", 1000), 0u);
 }
 
-std::string read(const TempFolder& dir, const char* name) { return dir.read(name); }
+std::string read(const TempFolder& dir, const char* name) {
+    return dir.read(name);
+}
 
 TEST(ID3v2Save, WritesVersion23FramesInRowOrder) {
     TempFolder dir;
@@ -284,10 +348,10 @@ TEST(ID3v2Save, WritesVersion23FramesInRowOrder) {
     tag.setTitle(U"T");
     tag.setLanguage(U"Я");
     ASSERT_TRUE(tag.Save(path));
-    const std::string expected =
-        id3Header(3, 190) + frame23("TIT2", text0("T")) + frame23("TRCK", text0("7")) +
-        frame23("COMM", s("\0eng\0c", 6)) +
-        frame23("TLAN", s("\x01\xFF\xFE\x2F\x04", 5)) + frame23("WXXX", s("\0\0http://x", 10));
+    const std::string expected = id3Header(3, 190) + frame23("TIT2", text0("T")) +
+                                 frame23("TRCK", text0("7")) + frame23("COMM", s("\0eng\0c", 6)) +
+                                 frame23("TLAN", s("\x01\xFF\xFE\x2F\x04", 5)) +
+                                 frame23("WXXX", s("\0\0http://x", 10));
     const std::string file = read(dir, "a.mp3");
     ASSERT_EQ(file.size(), 200 + kAudio.size());
     EXPECT_EQ(file.substr(0, expected.size()), expected);
@@ -340,8 +404,8 @@ TEST(ID3v2Save, ATagWithRoomIsRewrittenInPlace) {
     ASSERT_TRUE(tag.Save(path));
     const std::string file = read(dir, "a.mp3");
     ASSERT_EQ(file.size(), old.size() + kAudio.size());
-    EXPECT_EQ(file.substr(0, 22), "ID3" + bytes({3, 0, 0, 0, 0, 0x17, 0x2E}) +
-                                      frame23("TIT2", text0("T")));
+    EXPECT_EQ(file.substr(0, 22),
+              "ID3" + bytes({3, 0, 0, 0, 0, 0x17, 0x2E}) + frame23("TIT2", text0("T")));
     EXPECT_TRUE(file.substr(22, 3000 - 22) == std::string(3000 - 22, '\0'));
     EXPECT_TRUE(test::sameBytes(file.substr(3000), kAudio));
 }

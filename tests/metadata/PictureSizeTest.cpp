@@ -65,18 +65,17 @@ std::string ico(std::initializer_list<Icon> icons, int type = 1, std::size_t dat
     std::string out = le16(0) + le16(static_cast<std::uint32_t>(type)) +
                       le16(static_cast<std::uint32_t>(icons.size()));
     for (const Icon& i : icons) {
-        out += bytes({i.width, i.height, 0, 0}) + le16(1) + le16(32) + le32(i.bytes) +
-               le32(i.offset);
+        out +=
+            bytes({i.width, i.height, 0, 0}) + le16(1) + le16(32) + le32(i.bytes) + le32(i.offset);
     }
     return out + std::string(data, '\0');
 }
 
 std::string wmf(int left, int top, int right, int bottom, int inch, bool goodChecksum = true) {
-    std::string head = le32(0x9AC6CDD7) + le16(0) + le16(static_cast<std::uint16_t>(left)) +
-                       le16(static_cast<std::uint16_t>(top)) +
-                       le16(static_cast<std::uint16_t>(right)) +
-                       le16(static_cast<std::uint16_t>(bottom)) +
-                       le16(static_cast<std::uint32_t>(inch)) + le32(0);
+    std::string head =
+        le32(0x9AC6CDD7) + le16(0) + le16(static_cast<std::uint16_t>(left)) +
+        le16(static_cast<std::uint16_t>(top)) + le16(static_cast<std::uint16_t>(right)) +
+        le16(static_cast<std::uint16_t>(bottom)) + le16(static_cast<std::uint32_t>(inch)) + le32(0);
     std::uint16_t sum = 0;
     for (std::size_t i = 0; i < 20; i += 2) {
         sum ^= static_cast<std::uint16_t>(static_cast<unsigned char>(head[i]) |
@@ -150,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
              std::nullopt},
         // 16933 hundredths of a millimetre are 639.99 pixels at 96 per inch.
         Case{"Emf", PictureFormat::Emf, emf(16933, 12700), k640x480},
-        Case{"EmfBadSignature", PictureFormat::Emf, emf(16933, 12700, 0x12345678),
-             std::nullopt},
+        Case{"EmfBadSignature", PictureFormat::Emf, emf(16933, 12700, 0x12345678), std::nullopt},
         Case{"EmfCut", PictureFormat::Emf, emf(16933, 12700).substr(0, 40), std::nullopt}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -54,8 +54,8 @@ inline std::string frame23(std::string_view id, std::string_view data, int flags
            std::string(data);
 }
 inline std::string frame24(std::string_view id, std::string_view data) {
-    return std::string(id) + synchsafe(static_cast<std::uint32_t>(data.size())) +
-           bytes({0, 0}) + std::string(data);
+    return std::string(id) + synchsafe(static_cast<std::uint32_t>(data.size())) + bytes({0, 0}) +
+           std::string(data);
 }
 inline std::string frame22(std::string_view id, std::string_view data) {
     const auto n = static_cast<std::uint32_t>(data.size());
