@@ -4,6 +4,7 @@
 #include "templates/EvaluateCalc.h"
 #include "templates/FileTime.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <limits>
@@ -100,6 +101,41 @@ private:
     int& m_budget; // nested expansions left, shared by every level of one call
     Text m_t;
 
+    // Where a closing mark is known to be absent: none starts at `from` or later, as long as
+    // the text has not been edited since. Keeps a template full of unclosed openings linear.
+    struct Absent {
+        std::size_t from = Text::npos;
+        std::size_t edits = 0;
+    };
+    std::size_t m_edits = 0;
+    Absent m_noPercent;
+    Absent m_noParen;
+    Absent m_noCalcClose;
+    Absent m_noSubstringClose;
+
+    // The only way the text changes: `length` characters at `at` become `value`.
+    void put(std::size_t at, std::size_t length, TextView value) {
+        m_t.replace(at, length, value);
+        ++m_edits;
+    }
+
+    // The first `mark` at or after `from`, or npos.
+    std::size_t findClosing(TextView mark, std::size_t from, Absent& absent) {
+        TextView window(m_t);
+        if (absent.edits == m_edits && absent.from != Text::npos) {
+            if (from >= absent.from) {
+                return Text::npos;
+            }
+            // Only a mark that starts before the known-empty part can still be found.
+            window = window.substr(0, std::min(m_t.size(), absent.from + mark.size() - 1));
+        }
+        const std::size_t found = window.find(mark, from);
+        if (found == TextView::npos) {
+            absent = {from, m_edits};
+        }
+        return found;
+    }
+
     bool opens(std::size_t at, TextView opening) const {
         return at <= m_t.size() && startsWithNoCase(TextView(m_t).substr(at), opening);
     }
@@ -136,11 +172,11 @@ private:
 
     void step(std::size_t i) {
         if (opens(i, U"%name%")) {
-            m_t.replace(i, 6, name());
+            put(i, 6, name());
         } else if (opens(i, U"%ext%")) {
-            m_t.replace(i, 5, m_ctx.extension);
+            put(i, 5, m_ctx.extension);
         } else if (opens(i, U"%rndc%")) {
-            m_t.replace(i, 6, 1, static_cast<char32_t>(U'a' + random(26)));
+            put(i, 6, Text(1, static_cast<char32_t>(U'a' + random(26))));
         } else if (opens(i, U"%fdate")) {
             fileTime(i, true);
         } else if (opens(i, U"%ftime")) {
@@ -152,11 +188,11 @@ private:
         } else if (opens(i, U"len(")) {
             length(i);
         } else if (opens(i, U"\\n")) {
-            m_t.replace(i, 2, 1, U'\n');
+            put(i, 2, U"\n");
         } else if (opens(i, U"%rnd(")) {
             randomNumber(i);
         } else if (opens(i, U"%dir%")) {
-            m_t.replace(i, 5, folderName(m_ctx.sourceFolder));
+            put(i, 5, folderName(m_ctx.sourceFolder));
         } else if (opens(i, U"%dirnum")) {
             folderNumber(i);
         } else if (opens(i, U"%[")) {
@@ -164,29 +200,29 @@ private:
         } else if (opens(i, U"%count%")) {
             counter(i);
         } else if (opens(i, U"%$")) {
-            const std::size_t close = m_t.find(U'%', i + 2);
+            const std::size_t close = findClosing(U"%", i + 2, m_noPercent);
             if (close != Text::npos) {
                 const Text value = variable(TextView(m_t).substr(i + 2, close - i - 2), {});
-                m_t.replace(i, close - i + 1, value);
+                put(i, close - i + 1, value);
             }
         } else if (opens(i, U"%calc(")) {
-            const std::size_t close = m_t.find(U")%", i + 6);
+            const std::size_t close = findClosing(U")%", i + 6, m_noCalcClose);
             if (close != Text::npos) {
                 const Text expression = nested(TextView(m_t).substr(i + 6, close - i - 6));
-                m_t.replace(i, close - i + 2, toText(EvaluateCalc(expression)));
+                put(i, close - i + 2, toText(EvaluateCalc(expression)));
             }
         }
     }
 
     // The end (exclusive) of a macro that ends at the first "%" at or after `from`, or runs to
     // the end of the template.
-    std::size_t endAtPercent(std::size_t from) const {
-        const std::size_t close = m_t.find(U'%', from);
+    std::size_t endAtPercent(std::size_t from) {
+        const std::size_t close = findClosing(U"%", from, m_noPercent);
         return close == Text::npos ? m_t.size() : close + 1;
     }
 
     void fileTime(std::size_t i, bool date) {
-        const std::size_t close = m_t.find(U'%', i + 6);
+        const std::size_t close = findClosing(U"%", i + 6, m_noPercent);
         if (close == Text::npos) {
             return;
         }
@@ -199,7 +235,7 @@ private:
         }
         const Text withDot = p + U". ";
         const char32_t selector = toLower(withDot[withDot.find(U'.') + 1]);
-        m_t.erase(i, close - i + 1);
+        put(i, close - i + 1, {});
 
         if (m_ctx.fs == nullptr) {
             return;
@@ -215,11 +251,11 @@ private:
             return;
         }
         const DateTime dt = ReadFileTime(*m_ctx.fs, path, kind);
-        m_t.insert(i, date ? dateText(dt, selector) : timeText(dt, selector));
+        put(i, 0, date ? dateText(dt, selector) : timeText(dt, selector));
     }
 
     void clockTime(std::size_t i, bool date) {
-        const std::size_t close = m_t.find(U'%', i + 5);
+        const std::size_t close = findClosing(U"%", i + 5, m_noPercent);
         if (close == Text::npos) {
             return;
         }
@@ -231,11 +267,11 @@ private:
                                            std::chrono::system_clock::now().time_since_epoch())
                                            .count();
         const DateTime dt = localDateTime(now);
-        m_t.replace(i, close - i + 1, date ? dateText(dt, selector) : timeText(dt, selector));
+        put(i, close - i + 1, date ? dateText(dt, selector) : timeText(dt, selector));
     }
 
     void length(std::size_t i) {
-        const std::size_t close = m_t.find(U')', i + 4);
+        const std::size_t close = findClosing(U")", i + 4, m_noParen);
         const std::size_t end = close == Text::npos ? m_t.size() : close + 1;
         const std::size_t innerEnd = close == Text::npos ? m_t.size() : close;
         const Text x = toLower(TextView(m_t).substr(i + 4, innerEnd - i - 4));
@@ -253,7 +289,7 @@ private:
             }
             value = toText(static_cast<std::int64_t>(n));
         }
-        m_t.replace(i, end - i, value);
+        put(i, end - i, value);
     }
 
     void randomNumber(std::size_t i) {
@@ -269,7 +305,7 @@ private:
             bound = -bound;
         }
         const std::uint32_t value = random(static_cast<std::uint32_t>(bound));
-        m_t.replace(i, size, toText(static_cast<std::int64_t>(value)));
+        put(i, size, toText(static_cast<std::int64_t>(value)));
     }
 
     void folderNumber(std::size_t i) {
@@ -280,7 +316,7 @@ private:
         std::int32_t digits = parseInt32Or(n, 0);
         digits = digits < 0 ? 0 : (digits > 10 ? 10 : digits);
         const std::int32_t number = m_ctx.state != nullptr ? m_ctx.state->folderNumber : 0;
-        m_t.replace(i, size, padLeft(toText(number), digits, U'0'));
+        put(i, size, padLeft(toText(number), digits, U'0'));
     }
 
     // Every 'quoted' text of a part replaced by the position of its first occurrence in the
@@ -310,7 +346,7 @@ private:
     }
 
     void substring(std::size_t i) {
-        const std::size_t close = m_t.find(U"]%", i + 2);
+        const std::size_t close = findClosing(U"]%", i + 2, m_noSubstringClose);
         if (close == Text::npos) {
             return;
         }
@@ -373,11 +409,11 @@ private:
         if (count > 0 && from < source.size()) {
             value = source.substr(from, static_cast<std::size_t>(count));
         }
-        m_t.replace(i, close - i + 2, value);
+        put(i, close - i + 2, value);
     }
 
     void counter(std::size_t i) {
-        m_t.erase(i, 7);
+        put(i, 7, {});
         RunState* state = m_ctx.state;
         if (state == nullptr) {
             return;
@@ -398,7 +434,7 @@ private:
             } else {
                 stepLetters(letters);
             }
-            m_t.insert(i, letters);
+            put(i, 0, letters);
             return;
         }
 
@@ -416,7 +452,7 @@ private:
         } else {
             value = static_cast<std::int32_t>(static_cast<std::uint32_t>(next));
         }
-        m_t.insert(i, text);
+        put(i, 0, text);
     }
 
     // Odometer: the last character steps; past "Z" it becomes "A" and carries to the left; a

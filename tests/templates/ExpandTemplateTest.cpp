@@ -84,6 +84,7 @@ TEST(ExpandTemplate, RightToLeftScan) {
     TemplateFixture f;
     f.state.SetVariable(U"e", U"len(name)", true);
     f.state.SetVariable(U"tail", U"name%", true);
+    f.state.SetVariable(U"w", U"abcdefgh", true);
     expectAll(f, {
                      // Two macros sharing a "%": the right one wins, "%name" is left over.
                      {U"%name%ext%", U"%namejpg"},
@@ -95,6 +96,9 @@ TEST(ExpandTemplate, RightToLeftScan) {
                      {U"%[%name%,1,3]%", U"Hol"},
                      // The expression of %calc is expanded once more.
                      {U"%calc(%$e%+1)%", U"8"},
+                     // The left "%$" is closed by the "%" that the value of w pushed to the
+                     // right: variable "vabcdefgh" (none) up to that "%" becomes nothing.
+                     {U"%$v%$w%%$q", U"$q"},
                  });
 }
 
@@ -184,6 +188,18 @@ TEST(ExpandTemplate, SelfReferenceEnds) {
     f.state.SetVariable(U"v", U"%calc(%$v%)%", true);
     // Each level takes the expression up to the first ")%"; the innermost evaluates to 0.
     EXPECT_EQ(f.expand(U"%calc(%$v%)%"), U"0)%");
+}
+
+TEST(ExpandTemplate, OverlongTemplatesOfUnclosedMacrosStayAsTheyAre) {
+    TemplateFixture f;
+    for (const TextView unit : {U"%[", U"%calc(", U"%[%calc("}) {
+        Text text;
+        while (text.size() < 200000) {
+            text += unit;
+        }
+        // Compared as a whole, so a failure does not print 200000 characters.
+        EXPECT_TRUE(f.expand(text) == text) << u8(Text(unit));
+    }
 }
 
 TEST(ExpandTemplate, ClockDateAndTime) {
