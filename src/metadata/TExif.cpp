@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 namespace vantor {
 
@@ -223,27 +224,59 @@ void TExif::load(ByteSource& source, const std::string& name) {
         return bytes ? trimRight(fromCp1251(*bytes)) : Text();
     };
 
-    // Tag 0 ends a directory early.
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const Entry entry = readEntry();
-        if (entry.tag == 0) {
-            break;
+    // Only the last entry of a tag decides its field, so each field's string is read once, when
+    // its directory is done or ends in an error, however often a directory repeats the tag.
+    struct Pending {
+        Text* field;
+        Entry entry;
+    };
+    std::vector<Pending> pending;
+    auto later = [&pending](Text& field, const Entry& entry) {
+        for (Pending& p : pending) {
+            if (p.field == &field) {
+                p.entry = entry;
+                return;
+            }
         }
+        pending.push_back({&field, entry});
+    };
+    auto walk = [&](std::uint32_t entries, auto&& handle) {
+        try {
+            for (std::uint32_t i = 0; i < entries; ++i) {
+                const Entry entry = readEntry();
+                if (entry.tag == 0) {
+                    break; // tag 0 ends a directory early
+                }
+                handle(entry);
+            }
+        } catch (...) {
+            for (const Pending& p : pending) {
+                *p.field = readString(p.entry);
+            }
+            throw;
+        }
+        for (const Pending& p : pending) {
+            *p.field = readString(p.entry);
+        }
+        pending.clear();
+    };
+
+    walk(count, [&](const Entry& entry) {
         switch (entry.tag) {
         case kTagImageDescription:
-            m_imageDescription = readString(entry);
+            later(m_imageDescription, entry);
             break;
         case kTagMake:
-            m_make = readString(entry);
+            later(m_make, entry);
             break;
         case kTagModel:
-            m_model = readString(entry);
+            later(m_model, entry);
             break;
         case kTagDateTime:
-            m_dateTime = readString(entry);
+            later(m_dateTime, entry);
             break;
         case kTagCopyright:
-            m_copyright = readString(entry);
+            later(m_copyright, entry);
             break;
         case kTagOrientation:
             m_orientation = static_cast<std::uint8_t>(entry.value & 0xFF);
@@ -255,7 +288,7 @@ void TExif::load(ByteSource& source, const std::string& name) {
         default:
             break;
         }
-    }
+    });
 
     if (m_exifOffset == 0) {
         return;
@@ -263,25 +296,21 @@ void TExif::load(ByteSource& source, const std::string& name) {
     file.seek(base + m_exifOffset);
     ByteReader countBytes = file.read(2);
     const std::uint32_t exifCount = m_bigEndian ? countBytes.u16be() : countBytes.u16le();
-    for (std::uint32_t i = 0; i < exifCount; ++i) {
-        const Entry entry = readEntry();
-        if (entry.tag == 0) {
-            break;
-        }
+    walk(exifCount, [&](const Entry& entry) {
         switch (entry.tag) {
         case kTagDateTimeOriginal:
-            m_dateTimeOriginal = readString(entry);
+            later(m_dateTimeOriginal, entry);
             break;
         case kTagDateTimeDigitized:
-            m_dateTimeDigitized = readString(entry);
+            later(m_dateTimeDigitized, entry);
             break;
         case kTagUserComment:
-            m_userComment = readString(entry);
+            later(m_userComment, entry);
             break;
         default:
             break;
         }
-    }
+    });
 }
 
 } // namespace vantor

@@ -326,6 +326,42 @@ TEST(Exif, TheFileIsClosedAfterAnError) {
     EXPECT_EQ(::unlink((dir.bytes() + "cut.jpg").c_str()), 0);
 }
 
+// Counts the reads, to show how much of a file a load touches.
+class CountingReads : public PosixFileSystem {
+public:
+    int reads = 0;
+    std::optional<std::string> readRange(const Text& path, std::uint64_t offset,
+                                         std::size_t length) override {
+        ++reads;
+        return PosixFileSystem::readRange(path, offset, length);
+    }
+};
+
+TEST(Exif, ARepeatedTagIsReadOnceAndTheLastOneCounts) {
+    // 4000 Make entries whose strings run, without a zero byte, to the end of a 1 MB file; the
+    // last one is "Last". Reading each would scan the rest of the file 4000 times.
+    const Tiff t(false);
+    const std::uint32_t entries = 4001;
+    const std::uint32_t pool = 8 + 2 + 12 * entries + 4;
+    std::string tiff = "II" + t.u16(42) + t.u32(8) + t.u16(entries);
+    for (std::uint32_t i = 0; i + 1 < entries; ++i) {
+        tiff += t.entry({271, 2, 0xFFFFFFFF, pool + 5, {}});
+    }
+    tiff += t.entry({271, 2, 5, pool, {}}) + t.u32(0) + std::string("Last\0", 5);
+    TempFolder dir;
+    const Text path = dir.write("many.jpg", kSoi + app1(tiff) + std::string(1 << 20, 'z'));
+    CountingReads fs;
+    TExif exif(fs);
+    exif.Load(path);
+    EXPECT_EQ(exif.Make(), U"Last");
+    EXPECT_LT(fs.reads, 10);
+
+    // The last entry decides also when it cannot be read.
+    exif.loadFromMemory(kSoi +
+                        app1(Tiff(false).build({str(271, "Canon"), {271, 2, 6, 1u << 30, {}}})));
+    EXPECT_EQ(exif.Make(), U"");
+}
+
 TEST(Exif, AMissingFileLeavesTheFieldsAsTheyWere) {
     TempFolder dir;
     TExif exif;
