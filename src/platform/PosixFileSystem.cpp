@@ -11,7 +11,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <memory>
+#include <string>
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -161,6 +163,32 @@ int copyContents(const std::string& from, const std::string& to) {
         ::unlink(to.c_str());
     }
     return error;
+}
+
+// Links an unnamed (O_TMPFILE) file into `folder` under a unique name ".vantor-" + 16 hex
+// digits; 0 and the name, or the error.
+int nameUnnamedFile(int fd, const std::string& folder, std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) << 32;
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    seed ^= static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 20);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        seed = seed * 6364136223846793005u + 1442695040888963407u;
+        char suffix[17];
+        std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(seed));
+        name = folder + "/.vantor-" + suffix;
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return 0;
+        }
+        if (errno != EEXIST) {
+            const int error = errno;
+            name.clear();
+            return error;
+        }
+    }
+    name.clear();
+    return EEXIST;
 }
 
 } // namespace
@@ -566,11 +594,19 @@ FsResult PosixFileSystem::replaceHead(const Text& path, std::uint64_t oldHeadSiz
     if (!S_ISREG(st.st_mode) || oldHeadSize > static_cast<std::uint64_t>(st.st_size)) {
         return FsResult{EINVAL};
     }
-    // A short name of its own, so a file name near the length limit still has room for it.
-    std::string temp = parentOf(target) + "/.vantor-XXXXXX";
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        return FsResult{errno};
+    // The new file is written unnamed where the file system allows it, so a process killed
+    // during the copy leaves nothing behind; it gets its (short, unique) name just before the
+    // rename. Elsewhere it is written under that name from the start.
+    const std::string folder = parentOf(target);
+    std::string temp;
+    int out = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, st.st_mode & 07777);
+    const bool unnamed = out >= 0;
+    if (!unnamed) {
+        temp = folder + "/.vantor-XXXXXX";
+        out = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (out < 0) {
+            return FsResult{errno};
+        }
     }
     int error = 0;
     {
@@ -600,6 +636,9 @@ FsResult PosixFileSystem::replaceHead(const Text& path, std::uint64_t oldHeadSiz
         if (error == 0 && ::fsync(out) != 0) {
             error = errno;
         }
+        if (error == 0 && unnamed) {
+            error = nameUnnamedFile(out, folder, temp);
+        }
         outCloser.fd = -1;
         if (::close(out) != 0 && error == 0) {
             error = errno;
@@ -609,10 +648,12 @@ FsResult PosixFileSystem::replaceHead(const Text& path, std::uint64_t oldHeadSiz
         error = errno;
     }
     if (error != 0) {
-        ::unlink(temp.c_str());
+        if (!temp.empty()) {
+            ::unlink(temp.c_str());
+        }
         return FsResult{error};
     }
-    fsyncFolder(parentOf(target));
+    fsyncFolder(folder);
     return FsResult::ok();
 }
 
