@@ -172,7 +172,8 @@ int nameUnnamedFile(int fd, const std::string& folder, std::string& name) {
     std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) << 32;
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    seed ^= static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 20);
+    seed ^= static_cast<std::uint64_t>(now.tv_nsec) ^
+            (static_cast<std::uint64_t>(now.tv_sec) << 20);
     for (int attempt = 0; attempt < 100; ++attempt) {
         seed = seed * 6364136223846793005u + 1442695040888963407u;
         char suffix[17];
