@@ -104,8 +104,8 @@ TextView MessageTable::builtIn(int index) {
 
 Text MessageTable::key(int index) {
     Text out = U"Lang";
-    out.push_back(static_cast<char32_t>(U'0' + (index / 10) % 10));
-    out.push_back(static_cast<char32_t>(U'0' + index % 10));
+    out.push_back(U'0' + static_cast<char32_t>((index / 10) % 10));
+    out.push_back(U'0' + static_cast<char32_t>(index % 10));
     return out;
 }
 
