@@ -1,0 +1,80 @@
+// Compiles arbitrary script lines and runs them over an arbitrary name: the first line of the
+// input is the file name, the rest are script lines. Checks the result is a name the run can
+// use (no character the final clean-up removes) or the stop value.
+
+#include "engine/Interpreter.h"
+#include "engine/ScriptCompiler.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+class SilentPrompter : public vantor::Prompter {
+public:
+    void message(vantor::MessageKind, const vantor::Text&) override {}
+    vantor::Confirmed ask(vantor::MessageKind, const vantor::Text&, vantor::QuestionButtons) override {
+        return false;
+    }
+    std::optional<vantor::Text> input(const vantor::Text&, const vantor::Text&,
+                                      const vantor::Text&) override {
+        return vantor::Text(U"typed");
+    }
+    vantor::ConflictAnswer askConflict(const vantor::Text&) override {
+        return vantor::ConflictAnswer::Keep;
+    }
+    std::optional<vantor::Text> chooseFolder(const vantor::Text&, const vantor::Text&) override {
+        return std::nullopt;
+    }
+    std::optional<vantor::Text> chooseOpenFile(const vantor::Text&) override { return std::nullopt; }
+    std::optional<vantor::Text> chooseSaveFile(const vantor::Text&) override { return std::nullopt; }
+    vantor::KeyState keyState() override { return {}; }
+    void pump() override {}
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace vantor;
+    const Text input = fromUtf8Lossless(std::string_view(reinterpret_cast<const char*>(data), size));
+    std::vector<Text> lines;
+    std::size_t start = 0;
+    while (start <= input.size() && lines.size() < 40) {
+        std::size_t end = input.find(U'\n', start);
+        if (end == Text::npos) {
+            end = input.size();
+        }
+        lines.push_back(input.substr(start, end - start));
+        start = end + 1;
+    }
+    if (lines.size() < 2) {
+        return 0;
+    }
+    const Text name = lines.front();
+    lines.erase(lines.begin());
+
+    static MessageTable messages;
+    SilentPrompter prompter;
+    RunState state;
+    state.seedRandom(1);
+    EngineEnvironment env{messages, prompter, PosixFileSystem::instance(), U"/nonexistent/"_t,
+                          nullptr};
+    const CompiledScript script = CompileScript(lines, messages, prompter);
+    if (!script.runnable()) {
+        return 0;
+    }
+    Interpreter interpreter(state, env);
+    for (int file = 0; file < 2; ++file) {
+        const Text result = interpreter.RunScript(name, script.records, U"/nonexistent/folder/",
+                                                  U"/nonexistent/folder/", true);
+        if (result == kStopResult) {
+            break;
+        }
+        for (char32_t c : result) {
+            if ((c >= 1 && c < 32) || c == U'/' || c == U'\\' || c == U'|' || c == U'"') {
+                std::abort();
+            }
+        }
+    }
+    return 0;
+}
