@@ -117,6 +117,7 @@ private:
     void renameFolders();
     void renameFiles();
     void processFolder(const Text& folder, const Text& target, std::size_t folderCount);
+    void renameFolderFiles(const Text& folder, const Text& target, std::vector<FileEntry>& entries);
     bool giveTemporaryName(const Text& folder, FileEntry& entry, int& serial);
     void finishFile(const Text& folder, const Text& target, FileEntry& entry, const Text& result);
     void giveNameBack(const Text& folder, FileEntry& entry);
@@ -137,8 +138,6 @@ private:
     RunOutcome m_outcome;
     std::vector<LogLine> m_log;
     std::optional<MaskMatcher> m_matcher;
-    std::vector<FileEntry>* m_current = nullptr; // the folder whose files may carry temporary names
-    Text m_currentFolder;
     int m_maximum = 0;
 };
 
@@ -166,11 +165,6 @@ RunOutcome Run::execute() {
     } catch (const std::exception& error) {
         m_outcome.status = RunOutcome::Status::Failed;
         m_outcome.error = fromUtf8Lossless(error.what());
-    }
-    if (m_current != nullptr) {
-        // An error in the middle of a folder: its files get their old names back.
-        restoreFolder(m_currentFolder, *m_current);
-        m_current = nullptr;
     }
     commonEnd();
     if (m_outcome.status == RunOutcome::Status::Completed) {
@@ -332,9 +326,18 @@ void Run::processFolder(const Text& folder, const Text& target, std::size_t fold
         entries.push_back(std::move(entry));
     }
 
+    try {
+        renameFolderFiles(folder, target, entries);
+    } catch (...) {
+        // An error in the middle of a folder: its files get their old names back first.
+        restoreFolder(folder, entries);
+        throw;
+    }
+}
+
+void Run::renameFolderFiles(const Text& folder, const Text& target,
+                            std::vector<FileEntry>& entries) {
     // Phase 1: every file to a temporary name, so a new name may be another file's old one.
-    m_current = &entries;
-    m_currentFolder = folder;
     int serial = 0;
     for (FileEntry& entry : entries) {
         if (!giveTemporaryName(folder, entry, serial)) {
@@ -363,13 +366,11 @@ void Run::processFolder(const Text& folder, const Text& target, std::size_t fold
             m_interpreter.RunScript(entry.listed, m_script.records, folder, target, false, entry.temp);
         if (result == kStopResult) {
             restoreFolder(folder, entries);
-            m_current = nullptr;
             m_outcome.status = RunOutcome::Status::Stopped;
             return;
         }
         finishFile(folder, target, entry, result);
     }
-    m_current = nullptr;
 }
 
 bool Run::giveTemporaryName(const Text& folder, FileEntry& entry, int& serial) {

@@ -24,9 +24,18 @@ struct Result {
     std::string err;
 };
 
+// The program of this build: VANTOR_TEST_BIN (set by CTest), else two folders above this test.
 std::string programPath() {
-    const char* bin = std::getenv("VANTOR_TEST_BIN");
-    return std::string(bin ? bin : ".") + "/vantor";
+    if (const char* bin = std::getenv("VANTOR_TEST_BIN")) {
+        return std::string(bin) + "/vantor";
+    }
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
+    for (int up = 0; up < 3; ++up) {
+        path = path.substr(0, path.find_last_of('/'));
+    }
+    return path + "/vantor";
 }
 
 // Runs the program with the arguments and VANTOR_HOME set to `home`.

@@ -1,0 +1,166 @@
+// Runs over names and failures that real folders bring: every byte a Linux name may hold,
+// names the file system refuses, calls that fail halfway.
+
+#include "BatchHarness.h"
+#include "fixtures/FaultyFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace vantor {
+namespace {
+
+using test::BatchHarness;
+using test::FaultyFileSystem;
+using Names = std::vector<std::string>;
+using Status = RunOutcome::Status;
+using Op = FaultyFileSystem::Op;
+
+bool anyTemporary(const Names& names) {
+    for (const auto& n : names) {
+        if (n.find("_tmp_out_") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(BatchRunHostile, EveryByteALinuxNameMayHoldRoundTripsThroughRunAndRollback) {
+    BatchHarness h;
+    Names originals;
+    std::string name;
+    for (int b = 1; b < 256; ++b) {
+        if (b == '/') {
+            continue;
+        }
+        name.push_back(static_cast<char>(b));
+        if (name.size() == 60) {
+            originals.push_back("n" + name + ".x");
+            name.clear();
+        }
+    }
+    originals.push_back("n" + name + ".x");
+    originals.push_back(std::string(251, 'a') + ".txt"); // 255 bytes
+    for (const auto& n : originals) {
+        h.dir.write(n, n);
+    }
+    Names sorted = originals;
+    std::sort(sorted.begin(), sorted.end());
+    const RunOutcome outcome = h.run({U"RegUp      [Name]: "});
+    EXPECT_EQ(outcome.status, Status::Completed);
+    EXPECT_TRUE(outcome.failures.empty());
+    EXPECT_EQ(outcome.processed, static_cast<int>(originals.size()));
+    EXPECT_FALSE(anyTemporary(h.dir.names()));
+    EXPECT_NE(h.dir.names(), sorted);
+    const RollbackOutcome back = h.rollback();
+    EXPECT_EQ(back.restored, static_cast<int>(originals.size()));
+    EXPECT_EQ(h.dir.names(), sorted);
+    for (const auto& n : originals) {
+        EXPECT_EQ(h.dir.read(n), n);
+    }
+}
+
+TEST(BatchRunHostile, NamesTheFileSystemRefusesLeaveTheFileUnderItsOldName) {
+    struct Case {
+        const char32_t* line;
+    };
+    const Case cases[] = {
+        {U"RegExp     [Name]: ^(.*)$|$1$1$1$1$1$1$1$1$1$1$1$1$1$1$1$1$1$1$1$1$1$1$1$1$1$1$1"},
+        {U"RegExp     [All ]: ^.*$|."},
+        {U"RegExp     [All ]: ^.*$|.."},
+    };
+    for (const auto& c : cases) {
+        BatchHarness h;
+        h.dir.write("abcdefghij.txt", "data");
+        const RunOutcome outcome = h.run({c.line});
+        EXPECT_EQ(outcome.status, Status::Completed);
+        ASSERT_EQ(outcome.failures.size(), 1u);
+        EXPECT_EQ(h.dir.names(), (Names{"abcdefghij.txt"}));
+        EXPECT_EQ(h.log(), "");
+    }
+}
+
+TEST(BatchRunHostile, FailedCallsLoseNothingAndAreReported) {
+    struct Case {
+        const char* what;
+        Op op;
+        int nth;
+        int error;
+        bool copy;
+        Status status;
+        std::size_t failures;
+    };
+    const Case cases[] = {
+        // The second temporary rename (phase 1) fails: that file is left alone.
+        {"temporary rename", Op::Move, 2, EACCES, false, Status::Completed, 1},
+        // A final move fails: the file gets its old name back.
+        {"final move EROFS", Op::Move, 4, EROFS, false, Status::Completed, 1},
+        {"final move EIO", Op::Move, 5, EIO, false, Status::Completed, 1},
+        // A copy that fails (full disk) ends the run; every file keeps its name.
+        {"copy ENOSPC", Op::Copy, 2, ENOSPC, true, Status::Failed, 0},
+    };
+    for (const auto& c : cases) {
+        BatchHarness h;
+        FaultyFileSystem faulty;
+        h.fs = &faulty;
+        h.dir.write("a.txt", "a");
+        h.dir.write("b.txt", "b");
+        h.dir.write("c.txt", "c");
+        h.settings.move = !c.copy;
+        faulty.failNth(c.op, c.nth, c.error);
+        const RunOutcome outcome = h.run({U"RegUp      [Name]: "});
+        EXPECT_EQ(outcome.status, c.status) << c.what;
+        EXPECT_EQ(outcome.failures.size(), c.failures) << c.what;
+        const Names names = h.dir.names();
+        EXPECT_FALSE(anyTemporary(names)) << c.what;
+        std::size_t total = 0;
+        for (const auto& n : names) {
+            total += h.dir.read(n).size();
+        }
+        EXPECT_GE(names.size(), 3u) << c.what;
+        EXPECT_GE(total, 3u) << c.what;
+        if (c.status == Status::Failed) {
+            EXPECT_NE(outcome.error.find(U"Cannot create file"), Text::npos) << c.what;
+        }
+    }
+}
+
+TEST(BatchRunHostile, AnUnreadableFolderIsAFolderWithoutFiles) {
+    BatchHarness h;
+    FaultyFileSystem faulty;
+    h.fs = &faulty;
+    h.dir.write("a.txt", "a");
+    faulty.failNth(Op::List, 1, EACCES);
+    const RunOutcome outcome = h.run({U"RegUp      [Name]: "});
+    EXPECT_EQ(outcome.notRunReason, RunOutcome::NotRunReason::NoFiles);
+    EXPECT_EQ(h.dir.names(), (Names{"a.txt"}));
+}
+
+TEST(BatchRunHostile, AFileThatVanishedBeforeItsTurnIsReported) {
+    BatchHarness h;
+    FaultyFileSystem faulty;
+    h.fs = &faulty;
+    h.dir.write("a.txt", "a");
+    h.dir.write("b.txt", "b");
+    faulty.failNth(Op::Move, 1, ENOENT);
+    const RunOutcome outcome = h.run({U"RegUp      [Name]: "});
+    ASSERT_EQ(outcome.failures.size(), 1u);
+    EXPECT_EQ(outcome.failures[0].path, h.path("a.txt"));
+    EXPECT_EQ(outcome.processed, 1);
+}
+
+TEST(BatchRunHostile, FolderRenamedOnlyInLetterCase) {
+    BatchHarness h;
+    h.dir.write("Photos/x.jpg", "x");
+    h.settings.renameFolders = true;
+    h.settings.singleFolder = false;
+    h.settings.folderList = {h.path("Photos/")};
+    const RunOutcome outcome = h.run({U"RegUp      [Name]: "});
+    EXPECT_EQ(outcome.status, Status::Completed);
+    EXPECT_EQ(h.dir.names(), (Names{"PHOTOS"}));
+    EXPECT_EQ(h.dir.read("PHOTOS/x.jpg"), "x");
+}
+
+} // namespace
+} // namespace vantor
