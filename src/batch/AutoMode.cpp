@@ -62,6 +62,7 @@ MonthNames readMonthNames(const Text& settingsPath) {
     MonthNames names = DefaultMonthNames();
     try {
         TIniFile32 ini(settingsPath);
+        ini.setWriteBack(false);
         for (std::size_t i = 0; i < names.size(); ++i) {
             names[i] = ini.ReadString(U"Month", U"Month" + toText(static_cast<long long>(i + 1)),
                                       names[i]);
