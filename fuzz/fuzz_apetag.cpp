@@ -1,0 +1,70 @@
+// The APE tag reader on arbitrary file contents, through the file-system seam and from memory:
+// both must give the same fields, texts are at most 250 characters long, and a failed
+// load leaves nothing behind.
+
+#include "metadata/TAPEtag.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using namespace vantor;
+
+// One file, in memory, read through the file-system seam the way a file on disk is.
+class MemoryFile : public PosixFileSystem {
+public:
+    std::string content;
+
+    std::optional<FileInfo> stat(const Text&) override {
+        FileInfo info;
+        info.size = content.size();
+        return info;
+    }
+    std::optional<std::uint64_t> fileSize(const Text&) override { return content.size(); }
+    std::optional<std::string> readRange(const Text&, std::uint64_t offset,
+                                         std::size_t length) override {
+        return offset >= content.size() ? std::string() : content.substr(offset, length);
+    }
+};
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+// At most `limit` characters. (The bytes are trimmed before they are decoded, so a broken or
+// overlong UTF-8 sequence may leave a blank or a control character at an end.)
+bool shortText(const Text& text, std::size_t limit) {
+    return text.size() <= limit;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    MemoryFile fs;
+    fs.content = input;
+
+    TAPEtag fromFile(fs);
+    const bool ok = fromFile.Load(U"song.ape");
+    TAPEtag fromMemory;
+    check(fromMemory.loadFromMemory(input) == ok);
+    const auto fields = [](const TAPEtag& t) {
+        return std::make_tuple(t.Exists(), t.Version(), t.Size(), t.Title(), t.Artist(), t.Album(),
+                               t.Track(), t.Year(), t.Genre(), t.Comment(), t.Copyright());
+    };
+    check(fields(fromFile) == fields(fromMemory));
+    check(ok || (!fromFile.Exists() && fromFile.Title().empty()));
+    check(ok == (size >= 128 && (input.compare(size - 128, 3, "TAG") != 0 || size >= 160)));
+    for (const Text* text :
+         {&fromFile.Title(), &fromFile.Artist(), &fromFile.Album(), &fromFile.Year(),
+          &fromFile.Genre(), &fromFile.Comment(), &fromFile.Copyright()}) {
+        check(shortText(*text, TAPEtag::kValueBufferSize));
+    }
+    Utf8ToAnsi(input);
+    return 0;
+}

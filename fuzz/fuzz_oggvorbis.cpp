@@ -1,0 +1,74 @@
+// The Ogg Vorbis reader on arbitrary file contents, through the file-system seam and from
+// memory: both must give the same fields, a failed load leaves everything reset, and texts are
+// cut to the 250-byte comment buffer.
+
+#include "metadata/TOggVorbis.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using namespace vantor;
+
+// One file, in memory, read through the file-system seam the way a file on disk is.
+class MemoryFile : public PosixFileSystem {
+public:
+    std::string content;
+
+    std::optional<FileInfo> stat(const Text&) override {
+        FileInfo info;
+        info.size = content.size();
+        return info;
+    }
+    std::optional<std::uint64_t> fileSize(const Text&) override { return content.size(); }
+    std::optional<std::string> readRange(const Text&, std::uint64_t offset,
+                                         std::size_t length) override {
+        return offset >= content.size() ? std::string() : content.substr(offset, length);
+    }
+};
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+// At most `limit` characters. (The bytes are trimmed before they are decoded, so a broken or
+// overlong UTF-8 sequence may leave a blank or a control character at an end.)
+bool shortText(const Text& text, std::size_t limit) {
+    return text.size() <= limit;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    MemoryFile fs;
+    fs.content = input;
+
+    TOggVorbis fromFile(fs);
+    const bool ok = fromFile.Load(U"song.ogg");
+    TOggVorbis fromMemory;
+    check(fromMemory.loadFromMemory(input) == ok);
+    const auto fields = [](const TOggVorbis& o) {
+        return std::make_tuple(o.FileSize(), o.ChannelModeID(), o.SampleRate(), o.BitRateNominal(),
+                               o.Samples(), o.ID3v2Size(), o.Title(), o.Artist(), o.Album(),
+                               o.Track(), o.Date(), o.Genre(), o.Comment(), o.Vendor(),
+                               o.Duration(), o.BitRate(), o.Valid(), o.ChannelMode());
+    };
+    check(fields(fromFile) == fields(fromMemory));
+    if (!ok) {
+        check(fromFile.FileSize() == 0 && fromFile.Title().empty() && fromFile.Vendor().empty() &&
+              !fromFile.Valid());
+    }
+    check(fromFile.Track() <= 255);
+    for (const Text* text :
+         {&fromFile.Title(), &fromFile.Artist(), &fromFile.Album(), &fromFile.Date(),
+          &fromFile.Genre(), &fromFile.Comment(), &fromFile.Vendor()}) {
+        check(shortText(*text, 250));
+    }
+    return 0;
+}

@@ -1,0 +1,64 @@
+// The WAV reader on arbitrary file contents, through the file-system seam and from memory: both
+// must give the same fields, and a valid header never ends after the file it describes.
+
+#include "metadata/TWAVfile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using namespace vantor;
+
+// One file, in memory, read through the file-system seam the way a file on disk is.
+class MemoryFile : public PosixFileSystem {
+public:
+    std::string content;
+
+    std::optional<FileInfo> stat(const Text&) override {
+        FileInfo info;
+        info.size = content.size();
+        return info;
+    }
+    std::optional<std::uint64_t> fileSize(const Text&) override { return content.size(); }
+    std::optional<std::string> readRange(const Text&, std::uint64_t offset,
+                                         std::size_t length) override {
+        return offset >= content.size() ? std::string() : content.substr(offset, length);
+    }
+};
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    MemoryFile fs;
+    fs.content = input;
+
+    TWAVfile fromFile(fs);
+    const bool ok = fromFile.Load(U"song.wav");
+    TWAVfile fromMemory;
+    check(fromMemory.loadFromMemory(input) == ok);
+    const auto fields = [](const TWAVfile& w) {
+        return std::make_tuple(w.Valid(), w.FormatID(), w.ChannelNumber(), w.SampleRate(),
+                               w.BytesPerSecond(), w.BlockAlign(), w.BitsPerSample(),
+                               w.SampleNumber(), w.HeaderSize(), w.FileSize(), w.Format(),
+                               w.ChannelMode(), w.Duration());
+    };
+    check(fields(fromFile) == fields(fromMemory));
+    check(ok == (size >= TWAVfile::kHeaderSize));
+    if (fromFile.Valid()) {
+        check(fromFile.HeaderSize() <= fromFile.FileSize() && fromFile.Duration() >= 0.0);
+    } else {
+        check(fromFile.SampleRate() == 0 && fromFile.Duration() == 0.0);
+    }
+    return 0;
+}

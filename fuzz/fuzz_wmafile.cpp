@@ -1,0 +1,71 @@
+// The WMA reader on arbitrary file contents, through the file-system seam and from memory:
+// both must give the same fields, an implausible stream leaves every field reset, and texts
+// come trimmed and at most 250 characters long.
+
+#include "metadata/TWMAfile.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using namespace vantor;
+
+// One file, in memory, read through the file-system seam the way a file on disk is.
+class MemoryFile : public PosixFileSystem {
+public:
+    std::string content;
+
+    std::optional<FileInfo> stat(const Text&) override {
+        FileInfo info;
+        info.size = content.size();
+        return info;
+    }
+    std::optional<std::uint64_t> fileSize(const Text&) override { return content.size(); }
+    std::optional<std::string> readRange(const Text&, std::uint64_t offset,
+                                         std::size_t length) override {
+        return offset >= content.size() ? std::string() : content.substr(offset, length);
+    }
+};
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+// No character of code 32 or below at either end, and at most `limit` characters.
+bool trimmedText(const Text& text, std::size_t limit) {
+    return text.size() <= limit && (text.empty() || (text.front() > 32 && text.back() > 32));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    MemoryFile fs;
+    fs.content = input;
+
+    TWMAfile fromFile(fs);
+    const bool ok = fromFile.Load(U"song.wma");
+    TWMAfile fromMemory;
+    check(fromMemory.loadFromMemory(input) == ok);
+    const auto fields = [](const TWMAfile& w) {
+        return std::make_tuple(w.Valid(), w.FileSize(), w.ChannelModeID(), w.SampleRate(),
+                               w.Duration(), w.BitRate(), w.Title(), w.Artist(), w.Album(),
+                               w.Track(), w.Year(), w.Genre(), w.Comment(), w.ChannelMode());
+    };
+    check(fields(fromFile) == fields(fromMemory));
+    if (!fromFile.Valid()) {
+        check(fromFile.FileSize() == 0 && fromFile.Title().empty() && fromFile.Track() == 0);
+    } else {
+        check(ok && (fromFile.ChannelModeID() == 1 || fromFile.ChannelModeID() == 2));
+    }
+    for (const Text* text : {&fromFile.Title(), &fromFile.Artist(), &fromFile.Album(),
+                             &fromFile.Year(), &fromFile.Genre(), &fromFile.Comment()}) {
+        check(trimmedText(*text, 250));
+    }
+    return 0;
+}
