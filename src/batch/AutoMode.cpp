@@ -3,6 +3,7 @@
 #include "batch/AutoPrompter.h"
 #include "batch/BatchRun.h"
 #include "batch/DryRun.h"
+#include "batch/Recovery.h"
 #include "batch/Rollback.h"
 #include "batch/Session.h"
 #include "platform/CaseMapping.h"
@@ -33,6 +34,7 @@ constexpr char32_t kHelp[] =
     U"Options:\n"
     U"  --dry-run   print 'old -> new' for every file the run would take; rename nothing\n"
     U"  --undo      roll the last run back from its undo log\n"
+    U"  --recover   finish a run that was interrupted (also done at every start)\n"
     U"  --help      this text\n"
     U"  --version   the program's version\n"
     U"Exit codes: 0 done, 1 arguments rejected, 2 some files could not be renamed,\n"
@@ -87,6 +89,8 @@ CommandLine ParseCommandLine(const std::vector<Text>& arguments) {
                 line.help = true;
             } else if (a == U"--version") {
                 line.version = true;
+            } else if (a == U"--recover") {
+                line.recover = true;
             } else if (line.unknownOption.empty()) {
                 line.unknownOption = a;
             }
@@ -99,7 +103,7 @@ CommandLine ParseCommandLine(const std::vector<Text>& arguments) {
 
 bool IsAutomatic(const CommandLine& line) {
     return line.positional.size() >= 2 || line.dryRun || line.undo || line.help || line.version ||
-           !line.unknownOption.empty();
+           line.recover || !line.unknownOption.empty();
 }
 
 int RunAutomatic(const CommandLine& line) {
@@ -128,6 +132,18 @@ int RunAutomatic(const CommandLine& line) {
     Session session;
     session.autoMode = true;
     LanguageFile(folders.dataFile(U"Vantor.lng"), fs).ApplyLanguage(session.messages);
+
+    // A run that was interrupted is finished before anything else.
+    const RecoveryReport recovered = RecoverInterruptedRun(fs, logPath);
+    if (recovered.found) {
+        prompter.print(RecoveryMessage(recovered, session.messages));
+    }
+    if (line.recover) {
+        return !recovered.found || (recovered.error.empty() && recovered.lost.empty() &&
+                                    !recovered.busy)
+                   ? kExitOk
+                   : kExitNotCompleted;
+    }
 
     if (line.undo) {
         prompter.answerQuestionsWith(true);

@@ -16,6 +16,7 @@ struct CommandLine {
     bool undo = false;
     bool help = false;
     bool version = false;
+    bool recover = false;
     Text unknownOption; // the first option this program does not know
 };
 

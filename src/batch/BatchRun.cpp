@@ -3,6 +3,7 @@
 #include "batch/Collation.h"
 #include "batch/FileCollection.h"
 #include "batch/FolderTree.h"
+#include "batch/RunJournal.h"
 #include "batch/UndoLog.h"
 #include "engine/Interpreter.h"
 #include "engine/ScriptCompiler.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -24,11 +26,15 @@ constexpr int kFolderBudget = 500;
 
 // A file of the folder being processed.
 struct FileEntry {
+    std::uint64_t inode = 0;
     Text listed;  // the name handed to the script: "README." for "README"
     Text onDisk;  // its name before the run
     Text temp;    // its name during the run, when it got one
     bool atTemp = false;
     bool done = false; // got its final name, or its old name back
+    Text newName;      // its name after a rename within its own folder
+    std::size_t logIndex = 0;
+    Text shown;        // the logged new path
 };
 
 std::size_t byteLength(TextView text) { return toUtf8Lossless(text).size(); }
@@ -114,13 +120,16 @@ public:
 private:
     void prepare();
     bool compile();
+    bool openJournal();
     void renameFolders();
     void renameFiles();
     void processFolder(const Text& folder, const Text& target, std::size_t folderCount);
     void renameFolderFiles(const Text& folder, const Text& target, std::vector<FileEntry>& entries);
     bool giveTemporaryName(const Text& folder, FileEntry& entry, int& serial);
-    void finishFile(const Text& folder, const Text& target, FileEntry& entry, const Text& result);
-    void giveNameBack(const Text& folder, FileEntry& entry);
+    void finishFile(const Text& folder, const Text& target, std::vector<FileEntry>& entries,
+                    std::size_t index, const Text& result);
+    void addLog(const Text& from, const Text& to);
+    void giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std::size_t index);
     void restoreFolder(const Text& folder, std::vector<FileEntry>& entries);
     void copyFile(const Text& from, const Text& to);
     void writeLog();
@@ -137,14 +146,18 @@ private:
     CompiledScript m_script;
     RunOutcome m_outcome;
     std::vector<LogLine> m_log;
+    std::vector<bool> m_logUndone;                        // lines whose rename was undone
+    std::unordered_map<Text, std::size_t> m_renamedHere;  // new names in the folder -> entry
     std::optional<MaskMatcher> m_matcher;
+    std::unique_ptr<RunJournal> m_journal;
+    bool m_crossDevice = false; // the target folder is on another file system
     int m_maximum = 0;
 };
 
 RunOutcome Run::execute() {
     prepare();
     try {
-        if (!compile()) {
+        if (!compile() || !openJournal()) {
             commonEnd();
             return m_outcome;
         }
@@ -154,6 +167,7 @@ RunOutcome Run::execute() {
             renameFiles();
         }
         if (m_outcome.status == RunOutcome::Status::Completed) {
+            m_journal->flush();
             writeLog();
         }
     } catch (const RunError& error) {
@@ -165,6 +179,11 @@ RunOutcome Run::execute() {
     } catch (const std::exception& error) {
         m_outcome.status = RunOutcome::Status::Failed;
         m_outcome.error = fromUtf8Lossless(error.what());
+    }
+    if (m_journal) {
+        // The run is over, whichever way: every file has its old or its new name.
+        m_journal->flush();
+        m_journal->remove();
     }
     commonEnd();
     if (m_outcome.status == RunOutcome::Status::Completed) {
@@ -195,6 +214,31 @@ bool Run::compile() {
                                                      : RunOutcome::NotRunReason::NoScript;
         return false;
     }
+    return true;
+}
+
+bool Run::openJournal() {
+    const Text journalPath = RunJournal::pathFor(m_env.logPath);
+    const Text folder = parentFolder(m_env.logPath);
+    if (!folder.empty()) {
+        m_env.fs.createFolders(folder);
+    }
+    auto journal = std::make_unique<RunJournal>(m_env.fs, journalPath);
+    const RunJournal::Mode mode = m_settings.renameFolders ? RunJournal::Mode::Folders
+                                  : m_settings.move        ? RunJournal::Mode::Move
+                                                           : RunJournal::Mode::Copy;
+    const FsResult begun = journal->begin(mode, m_env.logPath);
+    if (!begun) {
+        m_outcome.status = RunOutcome::Status::Failed;
+        m_outcome.error = begun.error == EEXIST || begun.error == EWOULDBLOCK
+                              ? m_session.messages.format(60, {journalPath})
+                              : m_session.messages.format(61, {journalPath, errorText(begun.error)});
+        if (begun.error != EEXIST && begun.error != EWOULDBLOCK) {
+            journal->remove();
+        }
+        return false;
+    }
+    m_journal = std::move(journal);
     return true;
 }
 
@@ -231,18 +275,26 @@ void Run::renameFolders() {
             m_outcome.status = RunOutcome::Status::Stopped;
             return;
         }
-        FileEntry entry{name, name, {}, false, false};
+        FileEntry entry;
+        entry.listed = name;
+        entry.onDisk = name;
         const Text newName = diskNameFor(result, entry);
         const Text parent = parentFolder(folder);
         const Text target = parent + newName;
         if (newName == name) {
-            m_log.push_back({path, parent + result});
+            addLog(path, parent + result);
             continue;
+        }
+        if (isUsableName(newName)) {
+            if (const FsResult noted = m_journal->folderIntent(path, target, parent + result); !noted) {
+                throw RunError{m_session.messages.format(
+                    61, {RunJournal::pathFor(m_env.logPath), errorText(noted.error)})};
+            }
         }
         const FsResult moved = isUsableName(newName) ? MoveFolderTree(m_env.fs, folder, target)
                                                      : FsResult{EINVAL};
         if (moved) {
-            m_log.push_back({path, parent + result});
+            addLog(path, parent + result);
         } else {
             m_outcome.failures.push_back({folder, target, moved.error, {}});
         }
@@ -294,7 +346,21 @@ void Run::processFolder(const Text& folder, const Text& target, std::size_t fold
     // A name without extension is handed on with a final "."; remember its name on disk.
     std::vector<Text> names;
     std::unordered_map<Text, std::vector<Text>> dotAdded;
-    for (Text& name : ScanFolder(folder, false, m_env.fs, &m_env.prompter)) {
+    std::unordered_map<Text, std::uint64_t> inodes;
+    std::vector<Text> scanned;
+    int sincePump = 0;
+    for (DirEntry& entry : m_env.fs.list(folder, false)) {
+        if (++sincePump >= 256) {
+            sincePump = 0;
+            m_env.prompter.pump();
+        }
+        if (!entry.name.empty() && !entry.info.isFolder) {
+            inodes.emplace(entry.name, entry.info.inode);
+            scanned.push_back(std::move(entry.name));
+        }
+    }
+    Collation::instance().sort(scanned);
+    for (Text& name : scanned) {
         Text listed = WithExtensionDot(name);
         if (!m_matcher->matches(listed)) {
             continue;
@@ -322,8 +388,28 @@ void Run::processFolder(const Text& folder, const Text& target, std::size_t fold
         } else {
             entry.onDisk = listed;
         }
+        entry.inode = inodes[entry.onDisk];
         entry.listed = std::move(listed);
         entries.push_back(std::move(entry));
+    }
+
+    // The journal knows every file of the folder before the first of them is renamed.
+    std::vector<RunJournal::FileRecord> records;
+    records.reserve(entries.size());
+    for (const FileEntry& entry : entries) {
+        records.push_back({entry.inode, entry.onDisk, Text(kTempPrefix) + entry.onDisk, entry.listed});
+    }
+    if (const FsResult noted = m_journal->folder(folder, target, records); !noted) {
+        throw RunError{m_session.messages.format(
+            61, {RunJournal::pathFor(m_env.logPath), errorText(noted.error)})};
+    }
+    records.clear();
+    records.shrink_to_fit();
+    m_crossDevice = false;
+    if (target != folder) {
+        const auto from = m_env.fs.stat(folder);
+        const auto to = m_env.fs.stat(target);
+        m_crossDevice = from && to && from->device != to->device;
     }
 
     try {
@@ -337,6 +423,7 @@ void Run::processFolder(const Text& folder, const Text& target, std::size_t fold
 
 void Run::renameFolderFiles(const Text& folder, const Text& target,
                             std::vector<FileEntry>& entries) {
+    m_renamedHere.clear();
     // Phase 1: every file to a temporary name, so a new name may be another file's old one.
     int serial = 0;
     for (FileEntry& entry : entries) {
@@ -369,7 +456,7 @@ void Run::renameFolderFiles(const Text& folder, const Text& target,
             m_outcome.status = RunOutcome::Status::Stopped;
             return;
         }
-        finishFile(folder, target, entry, result);
+        finishFile(folder, target, entries, j, result);
     }
 }
 
@@ -382,6 +469,10 @@ bool Run::giveTemporaryName(const Text& folder, FileEntry& entry, int& serial) {
             // temporary name in the same folder.
             const Text head = prefix + toText(++serial) + U"_";
             candidate = head + fitBytes(entry.onDisk, kMaxNameBytes - byteLength(head));
+            if (const FsResult noted = m_journal->tempName(entry.inode, candidate); !noted) {
+                m_outcome.failures.push_back({folder + entry.onDisk, {}, noted.error, {}});
+                return false;
+            }
         }
         const FsResult moved = m_env.fs.move(folder + entry.onDisk, folder + candidate);
         if (moved) {
@@ -398,8 +489,14 @@ bool Run::giveTemporaryName(const Text& folder, FileEntry& entry, int& serial) {
     return false;
 }
 
-void Run::finishFile(const Text& folder, const Text& target, FileEntry& entry,
-                     const Text& result) {
+void Run::addLog(const Text& from, const Text& to) {
+    m_log.push_back({from, to});
+    m_logUndone.push_back(false);
+}
+
+void Run::finishFile(const Text& folder, const Text& target, std::vector<FileEntry>& entries,
+                     std::size_t index, const Text& result) {
+    FileEntry& entry = entries[index];
     const Text newName = diskNameFor(result, entry);
     const Text source = folder + entry.temp;
     const Text destination = target + newName;
@@ -407,7 +504,7 @@ void Run::finishFile(const Text& folder, const Text& target, FileEntry& entry,
 
     if (!isUsableName(newName)) {
         m_outcome.failures.push_back({folder + entry.onDisk, shown, EINVAL, {}});
-        giveNameBack(folder, entry);
+        giveNameBack(folder, entries, index);
         return;
     }
 
@@ -419,32 +516,52 @@ void Run::finishFile(const Text& folder, const Text& target, FileEntry& entry,
             m_env.prompter.message(MessageKind::Warning,
                                    formatMessage(text, {entry.listed, result, target, result}));
             ++m_outcome.kept;
-            giveNameBack(folder, entry);
+            giveNameBack(folder, entries, index);
             return;
         }
     }
 
     if (m_settings.move) {
+        if (m_crossDevice) {
+            if (const FsResult noted = m_journal->moveIntent(entry.inode, destination); !noted) {
+                m_outcome.failures.push_back({folder + entry.onDisk, shown, noted.error, {}});
+                giveNameBack(folder, entries, index);
+                return;
+            }
+        }
         const FsResult moved = m_env.fs.move(source, destination, MoveOptions{replace});
         if (moved) {
             entry.atTemp = false;
             entry.done = true;
-            m_log.push_back({folder + entry.listed, shown});
+            m_journal->done(entry.inode, destination, shown);
+            entry.logIndex = m_log.size();
+            entry.shown = shown;
+            addLog(folder + entry.listed, shown);
+            if (target == folder) {
+                entry.newName = newName;
+                m_renamedHere[newName] = index;
+            }
             return;
         }
         m_outcome.failures.push_back({folder + entry.onDisk, shown, moved.error, {}});
-        giveNameBack(folder, entry);
+        giveNameBack(folder, entries, index);
         return;
     }
 
     // Copy: the source keeps its name. A copy onto the source's own old name copies nothing.
     if (destination != folder + entry.onDisk) {
+        if (const FsResult noted = m_journal->copyIntent(entry.inode, destination); !noted) {
+            m_outcome.failures.push_back({folder + entry.onDisk, shown, noted.error, {}});
+            giveNameBack(folder, entries, index);
+            return;
+        }
         if (replace) {
             m_env.fs.removeFile(destination);
         }
         copyFile(source, destination);
+        m_journal->copied(entry.inode, destination);
     }
-    giveNameBack(folder, entry);
+    giveNameBack(folder, entries, index);
 }
 
 void Run::copyFile(const Text& from, const Text& to) {
@@ -465,46 +582,73 @@ void Run::copyFile(const Text& from, const Text& to) {
     }
 }
 
-void Run::giveNameBack(const Text& folder, FileEntry& entry) {
-    entry.done = true;
-    if (!entry.atTemp) {
-        return;
-    }
-    const FsResult back = m_env.fs.move(folder + entry.temp, folder + entry.onDisk);
-    if (back) {
-        entry.atTemp = false;
-        return;
-    }
-    // The old name was taken meanwhile (by a file renamed earlier in this run): the file gets
-    // the first free name of the form "name (n).ext", which the log records so that a rollback
-    // brings everything back.
-    Text stem;
-    Text extension;
-    OperatorRun::splitName(entry.onDisk, stem, extension);
-    const bool hasDot = entry.onDisk.find_last_of(U".:") != Text::npos;
-    for (int n = 1; n < 10000; ++n) {
-        Text variant = stem + U" (" + toText(n) + U")" + (hasDot ? U"." + extension : Text());
-        if (byteLength(variant) > kMaxNameBytes) {
-            variant = fitBytes(variant, kMaxNameBytes);
+void Run::giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std::size_t index) {
+    std::vector<std::size_t> pending{index};
+    while (!pending.empty()) {
+        FileEntry& entry = entries[pending.back()];
+        pending.pop_back();
+        entry.done = true;
+        if (!entry.atTemp) {
+            continue;
         }
-        const FsResult moved = m_env.fs.move(folder + entry.temp, folder + variant);
-        if (moved) {
+        const FsResult back = m_env.fs.move(folder + entry.temp, folder + entry.onDisk);
+        if (back) {
             entry.atTemp = false;
-            m_log.push_back({folder + entry.listed, folder + variant});
-            m_outcome.failures.push_back({folder + entry.onDisk, {}, back.error, variant});
-            return;
+            m_journal->back(entry.inode, entry.onDisk);
+            continue;
         }
-        if (moved.error != EEXIST) {
-            break;
+        // The old name was given to another file of this folder in this run: that rename is
+        // undone (the other file goes back to its temporary name and then to its own old name),
+        // so both keep their old names.
+        if (back.error == EEXIST) {
+            const auto owner = m_renamedHere.find(entry.onDisk);
+            if (owner != m_renamedHere.end()) {
+                const std::size_t other = owner->second;
+                FileEntry& taken = entries[other];
+                if (m_env.fs.move(folder + taken.newName, folder + taken.temp)) {
+                    m_renamedHere.erase(owner);
+                    taken.atTemp = true;
+                    m_logUndone[taken.logIndex] = true;
+                    m_outcome.failures.push_back({folder + taken.onDisk, taken.shown, EEXIST, {}});
+                    pending.push_back(other);
+                    pending.push_back(static_cast<std::size_t>(&entry - entries.data()));
+                    continue;
+                }
+            }
+        }
+        // The name is taken by a file from outside this run: the first free "name (n).ext",
+        // which the log records so that a rollback brings everything back.
+        Text stem;
+        Text extension;
+        OperatorRun::splitName(entry.onDisk, stem, extension);
+        const bool hasDot = entry.onDisk.find_last_of(U".:") != Text::npos;
+        bool placed = false;
+        for (int n = 1; n < 10000 && !placed; ++n) {
+            Text variant = stem + U" (" + toText(n) + U")" + (hasDot ? U"." + extension : Text());
+            if (byteLength(variant) > kMaxNameBytes) {
+                variant = fitBytes(variant, kMaxNameBytes);
+            }
+            const FsResult moved = m_env.fs.move(folder + entry.temp, folder + variant);
+            if (moved) {
+                entry.atTemp = false;
+                placed = true;
+                m_journal->back(entry.inode, variant);
+                addLog(folder + entry.listed, folder + variant);
+                m_outcome.failures.push_back({folder + entry.onDisk, {}, back.error, variant});
+            } else if (moved.error != EEXIST) {
+                break;
+            }
+        }
+        if (!placed) {
+            m_outcome.failures.push_back({folder + entry.onDisk, {}, back.error, entry.temp});
         }
     }
-    m_outcome.failures.push_back({folder + entry.onDisk, {}, back.error, entry.temp});
 }
 
 void Run::restoreFolder(const Text& folder, std::vector<FileEntry>& entries) {
-    for (FileEntry& entry : entries) {
-        if (entry.atTemp) {
-            giveNameBack(folder, entry);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].atTemp) {
+            giveNameBack(folder, entries, i);
         }
     }
 }
@@ -514,6 +658,15 @@ void Run::writeLog() {
     if (!folder.empty()) {
         m_env.fs.createFolders(folder);
     }
+    std::vector<LogLine> lines;
+    lines.reserve(m_log.size());
+    for (std::size_t i = 0; i < m_log.size(); ++i) {
+        if (!m_logUndone[i]) {
+            lines.push_back(std::move(m_log[i]));
+        }
+    }
+    m_log = std::move(lines);
+    m_logUndone.assign(m_log.size(), false);
     if (m_env.fs.writeFileAtomic(m_env.logPath, UndoLog::format(m_log))) {
         m_outcome.logWritten = true;
     } else {

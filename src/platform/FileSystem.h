@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,18 @@ struct FsResult {
     int error = 0;
     explicit operator bool() const { return error == 0; }
     static FsResult ok() { return {}; }
+};
+
+// A file that is written by appending, kept open, and locked for as long as it is open (the
+// run journal). Closing it (destroying the object) releases the lock.
+class AppendFile {
+public:
+    virtual ~AppendFile() = default;
+    // Appends bytes at the end (not flushed to the disk).
+    virtual FsResult append(std::string_view bytes) = 0;
+    // Flushes the file's contents to the disk (fsync); the first call also flushes the folder,
+    // so the file's name is durable too.
+    virtual FsResult sync() = 0;
 };
 
 class FileSystem {
@@ -95,6 +108,11 @@ public:
     // there is none. The default takes stat(), so it sees no file behind a link.
     virtual std::optional<std::uint64_t> fileSize(const Text& path);
 
+    // Opens a file for appending, creating it when missing, and takes an exclusive lock on it
+    // that lasts while the object lives (released also when the process dies). EWOULDBLOCK when
+    // another process holds the lock. A file system without it answers ENOSYS.
+    virtual std::unique_ptr<AppendFile> openAppend(const Text& path, FsResult* result);
+
     // The calls of the tag writers. A file system that does not offer them answers ENOSYS.
     //
     // Writes bytes into an existing file at `offset` (never creates it; an offset at the end
@@ -129,6 +147,7 @@ public:
     FsResult writeFileAtomic(const Text& path, std::string_view bytes) override;
     FsResult makeOwnerWritable(const Text& path) override;
     std::optional<std::uint64_t> fileSize(const Text& path) override;
+    std::unique_ptr<AppendFile> openAppend(const Text& path, FsResult* result) override;
     FsResult writeRange(const Text& path, std::uint64_t offset, std::string_view bytes) override;
     FsResult truncate(const Text& path, std::uint64_t size) override;
     FsResult replaceHead(const Text& path, std::uint64_t oldHeadSize,

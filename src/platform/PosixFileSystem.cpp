@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -489,6 +490,69 @@ FsResult PosixFileSystem::writeFileAtomic(const Text& path, std::string_view con
     }
     fsyncFolder(parentOf(target));
     return FsResult::ok();
+}
+
+namespace {
+
+class PosixAppendFile : public AppendFile {
+public:
+    PosixAppendFile(int fd, std::string folder) : m_fd(fd), m_folder(std::move(folder)) {}
+    ~PosixAppendFile() override { ::close(m_fd); }
+    PosixAppendFile(const PosixAppendFile&) = delete;
+    PosixAppendFile& operator=(const PosixAppendFile&) = delete;
+
+    FsResult append(std::string_view bytes) override { return FsResult{writeAll(m_fd, bytes)}; }
+
+    FsResult sync() override {
+        if (::fsync(m_fd) != 0) {
+            return FsResult{errno};
+        }
+        if (!m_folderSynced) {
+            if (const int error = fsyncFolder(m_folder); error != 0) {
+                return FsResult{error};
+            }
+            m_folderSynced = true;
+        }
+        return FsResult::ok();
+    }
+
+private:
+    int m_fd;
+    std::string m_folder;
+    bool m_folderSynced = false;
+};
+
+} // namespace
+
+std::unique_ptr<AppendFile> FileSystem::openAppend(const Text& /*path*/, FsResult* result) {
+    if (result != nullptr) {
+        result->error = ENOSYS;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<AppendFile> PosixFileSystem::openAppend(const Text& path, FsResult* result) {
+    const std::string bytes = pathBytes(path);
+    const int fd = retryEintr(
+        [&] { return ::open(bytes.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600); });
+    if (fd < 0) {
+        if (result != nullptr) {
+            result->error = errno;
+        }
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (result != nullptr) {
+            result->error = error;
+        }
+        return nullptr;
+    }
+    if (result != nullptr) {
+        result->error = 0;
+    }
+    return std::make_unique<PosixAppendFile>(fd, parentOf(bytes));
 }
 
 FsResult PosixFileSystem::makeOwnerWritable(const Text& path) {

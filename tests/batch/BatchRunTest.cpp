@@ -195,22 +195,37 @@ TEST(BatchRun, StopDuringTheThirdFileOfTheSecondFolder) {
     EXPECT_EQ(outcome.processed, 5);
 }
 
-TEST(BatchRun, AStopWhoseOldNameWasTakenStillLeavesNoTemporaryName) {
+TEST(BatchRun, AStopWhoseOldNameWasTakenUndoesTheRenameThatTookIt) {
     BatchHarness h;
     h.dir.write("1.txt", "one");
     h.dir.write("2.txt", "two");
     h.dir.write("3.txt", "three");
-    // 1 -> 2 (free: every file carries its temporary name), then the script stops on 2.
+    // 1 -> 2 (free: every file carries its temporary name), then the script stops on 2, whose
+    // old name is now taken: the first rename is undone, so every file keeps its old name.
     const RunOutcome outcome = h.run({U"RegExp     [All ]: ^2\\.txt$|%stop%.%now%",
                                       U"RegExp     [Name]: ^1$|2"});
     EXPECT_EQ(outcome.status, Status::Stopped);
-    for (const auto& name : h.dir.names()) {
-        EXPECT_EQ(name.find("_tmp_out_"), std::string::npos) << name;
-    }
-    EXPECT_EQ(h.dir.names().size(), 3u);
-    EXPECT_EQ(h.dir.read("2.txt"), "one");
+    EXPECT_EQ(h.dir.names(), (Names{"1.txt", "2.txt", "3.txt"}));
+    EXPECT_EQ(h.dir.read("1.txt"), "one");
+    EXPECT_EQ(h.dir.read("2.txt"), "two");
     EXPECT_EQ(h.dir.read("3.txt"), "three");
-    EXPECT_EQ(h.dir.read("2 (1).txt"), "two");
+    ASSERT_EQ(outcome.failures.size(), 1u);
+    EXPECT_EQ(outcome.failures[0].path, h.path("1.txt"));
+}
+
+TEST(BatchRun, AKeptConflictWhoseOldNameWasTakenUndoesTheRenameThatTookIt) {
+    BatchHarness h;
+    h.dir.write("a.txt", "a");
+    h.dir.write("x.txt", "x");
+    // a -> x first; then x -> x is taken by a: "Нет" keeps it, and its own old name is a's new
+    // one, so a's rename is undone.
+    h.prompter.conflictAnswers = {ConflictAnswer::Keep};
+    const RunOutcome outcome = h.run({U"RegExp     [Name]: ^.*$|x"});
+    EXPECT_EQ(h.dir.names(), (Names{"a.txt", "x.txt"}));
+    EXPECT_EQ(h.dir.read("a.txt"), "a");
+    EXPECT_EQ(h.dir.read("x.txt"), "x");
+    EXPECT_EQ(h.log(), "");
+    EXPECT_EQ(outcome.failures.size(), 1u);
 }
 
 TEST(BatchRun, FinalMoveThatFailsGivesTheOldNameBackAndIsReported) {

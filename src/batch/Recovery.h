@@ -1,0 +1,32 @@
+#pragma once
+// Finishing a run that was interrupted (a crash, a kill, a power cut): every file still under
+// a temporary name gets its old name back, files that already have their new names keep them,
+// and the undo log is written for what was done, so the rollback can restore the rest. Safe to
+// interrupt and to run again.
+
+#include "platform/FileSystem.h"
+#include "storage/MessageTable.h"
+
+#include <vector>
+
+namespace vantor {
+
+struct RecoveryReport {
+    bool found = false;       // there was a journal of an interrupted run
+    bool busy = false;        // a run is in progress in another process: nothing was touched
+    int restored = 0;         // files that got their old names back
+    int kept = 0;             // files that keep their new names (logged for the rollback)
+    int copiesRemoved = 0;    // unfinished copies removed
+    std::vector<Text> lost;   // files that could not be found or renamed (their paths)
+    Text logPath;             // the undo log written
+    bool logWritten = false;
+    Text error;               // the journal could not be read, or the log not written
+};
+
+// Looks for the journal beside the undo log at `logPath` and finishes its run.
+RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath);
+
+// The report as a text for the user (empty when there was nothing to recover).
+Text RecoveryMessage(const RecoveryReport& report, const MessageTable& messages);
+
+} // namespace vantor
