@@ -4,6 +4,7 @@
 #include "batch/FileCollection.h"
 #include "batch/FolderTree.h"
 #include "batch/RunJournal.h"
+#include "batch/TemporaryName.h"
 #include "batch/UndoLog.h"
 #include "engine/Interpreter.h"
 #include "engine/ScriptCompiler.h"
@@ -20,7 +21,6 @@ namespace vantor {
 
 namespace {
 
-constexpr std::size_t kMaxNameBytes = 255;
 constexpr int kPumpEvery = 30;
 constexpr int kFolderBudget = 500;
 
@@ -36,23 +36,6 @@ struct FileEntry {
     std::size_t logIndex = 0;
     Text shown;        // the logged new path
 };
-
-std::size_t byteLength(TextView text) { return toUtf8Lossless(text).size(); }
-
-// The longest prefix of `text` whose UTF-8 form fits in `bytes`.
-Text fitBytes(TextView text, std::size_t bytes) {
-    Text out;
-    std::size_t used = 0;
-    for (char32_t c : text) {
-        const std::size_t n = byteLength(TextView(&c, 1));
-        if (used + n > bytes) {
-            break;
-        }
-        used += n;
-        out.push_back(c);
-    }
-    return out;
-}
 
 // The name a file should get on disk for a script result. The script's names carry a final "."
 // for an empty extension, which the file system of the original platform drops; so here, too,
@@ -397,7 +380,7 @@ void Run::processFolder(const Text& folder, const Text& target, std::size_t fold
     std::vector<RunJournal::FileRecord> records;
     records.reserve(entries.size());
     for (const FileEntry& entry : entries) {
-        records.push_back({entry.inode, entry.onDisk, Text(kTempPrefix) + entry.onDisk, entry.listed});
+        records.push_back({entry.inode, entry.onDisk, TemporaryName(entry.onDisk, 0), entry.listed});
     }
     if (const FsResult noted = m_journal->folder(folder, target, records); !noted) {
         throw RunError{m_session.messages.format(
@@ -461,14 +444,13 @@ void Run::renameFolderFiles(const Text& folder, const Text& target,
 }
 
 bool Run::giveTemporaryName(const Text& folder, FileEntry& entry, int& serial) {
-    const Text prefix = kTempPrefix;
-    Text candidate = prefix + entry.onDisk;
+    Text candidate = TemporaryName(entry.onDisk, 0);
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        if (attempt > 0 || byteLength(candidate) > kMaxNameBytes) {
-            // A name too long for the prefix, or a prefixed name already taken: a shorter unique
-            // temporary name in the same folder.
-            const Text head = prefix + toText(++serial) + U"_";
-            candidate = head + fitBytes(entry.onDisk, kMaxNameBytes - byteLength(head));
+        if (attempt > 0) {
+            // A prefixed name already taken: a shorter unique temporary name in the same folder.
+            candidate = TemporaryName(entry.onDisk, ++serial);
+        }
+        if (attempt > 0) {
             if (const FsResult noted = m_journal->tempName(entry.inode, candidate); !noted) {
                 m_outcome.failures.push_back({folder + entry.onDisk, {}, noted.error, {}});
                 return false;
@@ -625,8 +607,8 @@ void Run::giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std:
         bool placed = false;
         for (int n = 1; n < 10000 && !placed; ++n) {
             Text variant = stem + U" (" + toText(n) + U")" + (hasDot ? U"." + extension : Text());
-            if (byteLength(variant) > kMaxNameBytes) {
-                variant = fitBytes(variant, kMaxNameBytes);
+            if (ByteLength(variant) > kMaxNameBytes) {
+                variant = FitBytes(variant, kMaxNameBytes);
             }
             const FsResult moved = m_env.fs.move(folder + entry.temp, folder + variant);
             if (moved) {

@@ -150,6 +150,7 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
         start = nl + 1;
     }
     Text log = logPath;
+    bool rollback = false;
     std::vector<FolderBlock> folders;
     std::vector<DirState> dirs;
     bool headerSeen = false;
@@ -162,6 +163,7 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
                 return report;
             }
             headerSeen = true;
+            rollback = f[2] == "rollback";
             log = RunJournal::unfield(f[3]);
             continue;
         }
@@ -203,6 +205,27 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
         } else if (kind == "DONE" && f.size() >= 4) {
             file->done = std::make_pair(value, RunJournal::unfield(f[3]));
         }
+    }
+
+    if (rollback) {
+        // An interrupted rollback is finished: files under temporary names go on to the paths
+        // they were going back to (or, when those are taken, to the names they had).
+        for (FolderBlock& block : folders) {
+            for (const FileState& file : block.files) {
+                if (!hasInode(fs, block.folder + file.temp, file.inode)) {
+                    continue;
+                }
+                if (fs.move(block.folder + file.temp, file.listed) ||
+                    fs.move(block.folder + file.temp, block.folder + file.onDisk)) {
+                    ++report.restored;
+                } else {
+                    report.lost.push_back(block.folder + file.temp);
+                }
+            }
+        }
+        report.logPath = log;
+        fs.removeFile(journalPath);
+        return report;
     }
 
     std::vector<LogLine> logLines;

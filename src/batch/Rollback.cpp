@@ -1,6 +1,12 @@
 #include "batch/Rollback.h"
 
+#include "batch/RunJournal.h"
+#include "batch/TemporaryName.h"
 #include "batch/UndoLog.h"
+#include "engine/OperatorRun.h"
+
+#include <cerrno>
+#include <cstring>
 
 namespace vantor {
 
@@ -32,6 +38,15 @@ Text restoredPath(const Text& path) {
     return path;
 }
 
+struct Pair {
+    Text folder;  // where the file is now
+    Text name;    // its name there
+    Text temp;    // its name between the two phases
+    Text old;     // the path it goes back to
+    std::uint64_t inode = 0;
+    bool atTemp = false;
+};
+
 } // namespace
 
 RollbackOutcome Button3Click(Session& session, Prompter& prompter, ProgressSink& progress,
@@ -52,9 +67,11 @@ RollbackOutcome Button3Click(Session& session, Prompter& prompter, ProgressSink&
     outcome.lines = static_cast<int>(lines.size());
     progress.show(outcome.lines);
     prompter.pump();
+
+    // The lines in order, with the questions for those that cannot be rolled back.
+    std::vector<Pair> pairs;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (k % kPumpEvery == 0) {
-            progress.setPosition(static_cast<int>(k));
             prompter.pump();
         }
         const auto line = UndoLog::parseLine(lines[k]);
@@ -83,12 +100,97 @@ RollbackOutcome Button3Click(Session& session, Prompter& prompter, ProgressSink&
             ++outcome.restored;
             continue;
         }
-        if (const FsResult moved = fs.move(*current, old); moved) {
-            ++outcome.restored;
-        } else {
-            outcome.failures.push_back({*current, old, moved.error, {}});
+        const auto slash = current->find_last_of(U'/');
+        Pair pair;
+        pair.folder = current->substr(0, slash + 1);
+        pair.name = current->substr(slash + 1);
+        pair.temp = TemporaryName(pair.name, 0);
+        pair.old = old;
+        if (const auto info = fs.stat(*current)) {
+            pair.inode = info->inode;
+        }
+        pairs.push_back(std::move(pair));
+    }
+
+    // Like a run, in two phases: every file to a temporary name first, so that a file whose old
+    // name another file of the log now has (a swap, a renumbering) gets it back too. A journal
+    // lets an interrupted rollback be finished at the next start.
+    RunJournal journal(fs, RunJournal::pathFor(logPath));
+    if (!pairs.empty()) {
+        const FsResult begun = journal.begin(RunJournal::Mode::Rollback, logPath);
+        if (!begun) {
+            outcome.error = begun.error == EEXIST || begun.error == EWOULDBLOCK
+                                ? session.messages.format(60, {RunJournal::pathFor(logPath)})
+                                : session.messages.format(61, {RunJournal::pathFor(logPath),
+                                                               fromUtf8Lossless(std::strerror(begun.error))});
+            outcome.rollbackEnabled = true;
+            progress.hide();
+            return outcome;
+        }
+        std::size_t start = 0;
+        while (start < pairs.size()) {
+            std::size_t end = start;
+            std::vector<RunJournal::FileRecord> records;
+            while (end < pairs.size() && pairs[end].folder == pairs[start].folder) {
+                records.push_back({pairs[end].inode, pairs[end].name, pairs[end].temp, pairs[end].old});
+                ++end;
+            }
+            if (const FsResult noted = journal.folder(pairs[start].folder, pairs[start].folder, records);
+                !noted) {
+                journal.remove();
+                outcome.error = session.messages.format(
+                    61, {RunJournal::pathFor(logPath), fromUtf8Lossless(std::strerror(noted.error))});
+                outcome.rollbackEnabled = true;
+                progress.hide();
+                return outcome;
+            }
+            start = end;
         }
     }
+
+    int step = 0;
+    int serial = 0;
+    for (Pair& pair : pairs) {
+        if (++step % kPumpEvery == 0) {
+            progress.setPosition(step / 2);
+            prompter.pump();
+        }
+        FsResult moved = fs.move(pair.folder + pair.name, pair.folder + pair.temp);
+        while (!moved && moved.error == EEXIST && serial < 100000) {
+            pair.temp = TemporaryName(pair.name, ++serial);
+            if (!journal.tempName(pair.inode, pair.temp)) {
+                break;
+            }
+            moved = fs.move(pair.folder + pair.name, pair.folder + pair.temp);
+        }
+        if (moved) {
+            pair.atTemp = true;
+        } else {
+            outcome.failures.push_back({pair.folder + pair.name, pair.old, moved.error, {}});
+        }
+    }
+    for (Pair& pair : pairs) {
+        if (++step % kPumpEvery == 0) {
+            progress.setPosition(step / 2);
+            prompter.pump();
+        }
+        if (!pair.atTemp) {
+            continue;
+        }
+        if (const FsResult moved = fs.move(pair.folder + pair.temp, pair.old); moved) {
+            ++outcome.restored;
+            journal.done(pair.inode, pair.old, pair.old);
+            continue;
+        } else {
+            outcome.failures.push_back({pair.folder + pair.name, pair.old, moved.error, {}});
+        }
+        // The old name is taken by a file from outside the log: the file keeps its new name.
+        if (fs.move(pair.folder + pair.temp, pair.folder + pair.name)) {
+            journal.back(pair.inode, pair.name);
+        }
+    }
+    journal.flush();
+    journal.remove();
     progress.hide();
     return outcome;
 }

@@ -120,7 +120,10 @@ FsResult RunJournal::begin(Mode mode, const Text& logPath) {
         m_error = opened.error;
         return opened;
     }
-    const char* name = mode == Mode::Move ? "move" : mode == Mode::Copy ? "copy" : "folders";
+    const char* name = mode == Mode::Move       ? "move"
+                       : mode == Mode::Copy     ? "copy"
+                       : mode == Mode::Rollback ? "rollback"
+                                                : "folders";
     add({"VANTOR-JOURNAL", "1", name, field(logPath)});
     return syncNow();
 }

@@ -8,7 +8,7 @@
 //
 // Format: one record a line, fields separated by tabs; in a field "\" is written "\\", tab
 // "\t", line feed "\n" and carriage return "\r"; paths as their file-name bytes.
-//   VANTOR-JOURNAL 1 <mode move|copy|folders> <undo log path>
+//   VANTOR-JOURNAL 1 <mode move|copy|folders|rollback> <undo log path>
 //   FOLDER <folder> <target folder>
 //   FILE <inode> <name on disk> <temporary name> <name handed to the script>   (durable)
 //   TEMP <inode> <temporary name>          another temporary name was taken   (durable)
@@ -29,7 +29,9 @@ namespace vantor {
 
 class RunJournal {
 public:
-    enum class Mode { Move, Copy, Folders };
+    // A rollback is journalled too: its FILE records name the file in its folder as it is before
+    // the rollback, and carry the path it goes back to in place of the name handed to the script.
+    enum class Mode { Move, Copy, Folders, Rollback };
 
     // The journal's file beside the undo log.
     static Text pathFor(const Text& logPath);

@@ -55,6 +55,9 @@ TEST(BatchRunHostile, EveryByteALinuxNameMayHoldRoundTripsThroughRunAndRollback)
     EXPECT_NE(h.dir.names(), sorted);
     const RollbackOutcome back = h.rollback();
     EXPECT_EQ(back.restored, static_cast<int>(originals.size()));
+    for (const auto& f : back.failures) {
+        ADD_FAILURE() << test::utf8(f.path) << " -> " << test::utf8(f.wanted) << ": " << f.error;
+    }
     EXPECT_EQ(h.dir.names(), sorted);
     for (const auto& n : originals) {
         EXPECT_EQ(h.dir.read(n), n);

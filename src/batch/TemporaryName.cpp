@@ -1,0 +1,36 @@
+#include "batch/TemporaryName.h"
+
+#include "engine/OperatorRun.h"
+
+namespace vantor {
+
+std::size_t ByteLength(TextView text) { return toUtf8Lossless(text).size(); }
+
+Text FitBytes(TextView text, std::size_t bytes) {
+    Text out;
+    std::size_t used = 0;
+    for (char32_t c : text) {
+        const std::size_t n = c < 0x80 ? 1 : ByteLength(TextView(&c, 1));
+        if (used + n > bytes) {
+            break;
+        }
+        used += n;
+        out.push_back(c);
+    }
+    return out;
+}
+
+Text TemporaryName(TextView name, int serial) {
+    const Text prefix = kTempPrefix;
+    if (serial == 0) {
+        Text plain = prefix + Text(name);
+        if (ByteLength(plain) <= kMaxNameBytes) {
+            return plain;
+        }
+        serial = 1;
+    }
+    const Text head = prefix + toText(serial) + U"_";
+    return head + FitBytes(name, kMaxNameBytes - ByteLength(head));
+}
+
+} // namespace vantor

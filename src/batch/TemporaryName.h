@@ -1,0 +1,21 @@
+#pragma once
+// The name a file carries between the two phases of a run or a rollback.
+
+#include "platform/Text.h"
+
+namespace vantor {
+
+// The longest a file name may be, in bytes.
+inline constexpr std::size_t kMaxNameBytes = 255;
+
+// Attempt 0: the temporary prefix + the name, when that fits in a file name. Later attempts
+// (and names too long for the prefix): a shorter unique form, prefix + serial + "_" + as much
+// of the name as fits.
+Text TemporaryName(TextView name, int serial);
+
+// The longest prefix of `text` whose UTF-8 form fits in `bytes`.
+Text FitBytes(TextView text, std::size_t bytes);
+
+std::size_t ByteLength(TextView text);
+
+} // namespace vantor

@@ -1,0 +1,164 @@
+// Runs of the automatic mode killed with SIGKILL at random moments, then recovered: every file
+// must exist exactly once with its content, under its old or its new name, none under a
+// temporary name, and a rollback afterwards must give every file its old name.
+//
+// VANTOR_KILL_TRIALS and VANTOR_KILL_FILES make the test longer (release checks); the default
+// is a few trials over two thousand files. VANTOR_KILL_SEED picks another sequence.
+
+#include "fixtures/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace vantor {
+namespace {
+
+using test::TempFolder;
+
+std::string program() {
+    if (const char* bin = std::getenv("VANTOR_TEST_BIN")) {
+        return std::string(bin) + "/vantor";
+    }
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
+    for (int up = 0; up < 3; ++up) {
+        path = path.substr(0, path.find_last_of('/'));
+    }
+    return path + "/vantor";
+}
+
+int envInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0' ? std::atoi(v) : fallback;
+}
+
+pid_t start(const std::vector<std::string>& args, const std::string& home) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::setenv("VANTOR_HOME", home.c_str(), 1);
+        std::string exe = program();
+        std::vector<std::string> copies = args;
+        std::vector<char*> argv{exe.data()};
+        for (auto& a : copies) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        ::execv(exe.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int wait(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string fileName(int i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "n%05d.t", i);
+    return buf;
+}
+
+struct Original {
+    std::string oldName;
+    std::string newName;
+};
+
+TEST(KillRecovery, EveryInterruptedRunIsRecoveredAndRolledBack) {
+    const int trials = envInt("VANTOR_KILL_TRIALS", 8);
+    const int files = envInt("VANTOR_KILL_FILES", 2000);
+    std::mt19937 random(static_cast<std::uint32_t>(envInt("VANTOR_KILL_SEED", 20261224)));
+
+    // Numbering backwards: every new name is another file's old name, so the files of a
+    // folder pass through temporary names and a crash strands some of them there.
+    const std::string settings =
+        "[Main]\r\nScriptVer=2.0\r\n\r\n[Script1]\r\nName=reverse\r\nline1=Counter123 [Name]: " +
+        std::to_string(files) + "|1|5|n%count%\r\n";
+
+    // How long a whole run takes here, to spread the kills over it.
+    std::chrono::microseconds runTime{0};
+    {
+        TempFolder home;
+        TempFolder dir;
+        home.write("Vantor.ini", settings);
+        for (int i = 1; i <= files; ++i) {
+            dir.write(fileName(i), "");
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(wait(start({"1", "m", "skip", dir.bytes()}, home.bytes())), 0);
+        runTime = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - t0);
+    }
+
+    int recoveredRuns = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        TempFolder home;
+        TempFolder dir;
+        home.write("Vantor.ini", settings);
+        std::map<ino_t, Original> originals; // by inode
+        for (int i = 1; i <= files; ++i) {
+            const std::string name = fileName(i);
+            dir.write(name, name);
+            struct stat st {};
+            ::stat((dir.bytes() + name).c_str(), &st);
+            originals[st.st_ino] = {name, fileName(files + 1 - i)};
+        }
+        const auto delay = std::chrono::microseconds(
+            std::uniform_int_distribution<long>(0, runTime.count() * 11 / 10)(random));
+        const pid_t pid = start({"1", "m", "skip", dir.bytes()}, home.bytes());
+        std::this_thread::sleep_for(delay);
+        ::kill(pid, SIGKILL);
+        wait(pid);
+        const bool journalLeft = home.exists("vantor.journal");
+        recoveredRuns += journalLeft ? 1 : 0;
+
+        ASSERT_EQ(wait(start({"--recover"}, home.bytes())), 0) << "trial " << trial;
+        EXPECT_FALSE(home.exists("vantor.journal")) << "trial " << trial;
+
+        const std::vector<std::string> names = dir.names();
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(files)) << "trial " << trial;
+        for (const std::string& name : names) {
+            EXPECT_EQ(name.find("_tmp_out_"), std::string::npos) << "trial " << trial;
+            struct stat st {};
+            ::stat((dir.bytes() + name).c_str(), &st);
+            const auto it = originals.find(st.st_ino);
+            ASSERT_NE(it, originals.end()) << name;
+            EXPECT_EQ(dir.read(name), it->second.oldName) << "content of " << name;
+            EXPECT_TRUE(name == it->second.oldName || name == it->second.newName)
+                << name << " was " << it->second.oldName << ", trial " << trial;
+        }
+
+        wait(start({"--undo"}, home.bytes()));
+        for (const auto& [inode, original] : originals) {
+            struct stat st {};
+            ASSERT_EQ(::stat((dir.bytes() + original.oldName).c_str(), &st), 0)
+                << original.oldName << " after the rollback, trial " << trial;
+            EXPECT_EQ(st.st_ino, inode) << original.oldName;
+        }
+    }
+    // The kills must have hit runs in the middle, not only before or after them.
+    EXPECT_GT(recoveredRuns, 0);
+    std::printf("%d kills over %d files each; %d left a run to recover\n", trials, files,
+                recoveredRuns);
+}
+
+} // namespace
+} // namespace vantor
