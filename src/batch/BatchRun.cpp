@@ -10,6 +10,7 @@
 #include "engine/ScriptCompiler.h"
 #include "platform/DataFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -34,7 +35,7 @@ struct FileEntry {
     bool done = false; // got its final name, or its old name back
     Text newName;      // its name after a rename within its own folder
     std::size_t logIndex = 0;
-    Text shown;        // the logged new path
+    Text result;       // the script's result (the logged new name)
 };
 
 // The name a file should get on disk for a script result. The script's names carry a final "."
@@ -128,9 +129,11 @@ private:
     Interpreter m_interpreter;
     CompiledScript m_script;
     RunOutcome m_outcome;
-    std::vector<LogLine> m_log;
+    std::vector<std::string> m_log;                       // formatted undo log lines
     std::vector<bool> m_logUndone;                        // lines whose rename was undone
-    std::unordered_map<Text, std::size_t> m_renamedHere;  // new names in the folder -> entry
+    // New names given within the folder -> entry; built only when a name must be given back.
+    std::unordered_map<Text, std::size_t> m_renamedHere;
+    bool m_renamedHereBuilt = false;
     std::optional<MaskMatcher> m_matcher;
     std::unique_ptr<RunJournal> m_journal;
     bool m_crossDevice = false; // the target folder is on another file system
@@ -326,54 +329,70 @@ void Run::renameFiles() {
 }
 
 void Run::processFolder(const Text& folder, const Text& target, std::size_t folderCount) {
-    // A name without extension is handed on with a final "."; remember its name on disk.
-    std::vector<Text> names;
-    std::unordered_map<Text, std::vector<Text>> dotAdded;
-    std::unordered_map<Text, std::uint64_t> inodes;
-    std::vector<Text> scanned;
-    int sincePump = 0;
-    for (DirEntry& entry : m_env.fs.list(folder, false)) {
-        if (++sincePump >= 256) {
-            sincePump = 0;
-            m_env.prompter.pump();
+    // The files of the folder in name order, as the listing gives them: a name without
+    // extension is handed to the script with a final "."; its name on disk is kept beside it.
+    std::vector<FileEntry> entries;
+    {
+        std::vector<FileEntry> listed;
+        int sincePump = 0;
+        for (DirEntry& dirEntry : m_env.fs.list(folder, false)) {
+            if (++sincePump >= 256) {
+                sincePump = 0;
+                m_env.prompter.pump();
+            }
+            if (dirEntry.name.empty() || dirEntry.info.isFolder) {
+                continue;
+            }
+            FileEntry entry;
+            entry.listed = WithExtensionDot(dirEntry.name);
+            if (!m_matcher->matches(entry.listed)) {
+                continue;
+            }
+            entry.inode = dirEntry.info.inode;
+            entry.onDisk = std::move(dirEntry.name);
+            listed.push_back(std::move(entry));
         }
-        if (!entry.name.empty() && !entry.info.isFolder) {
-            inodes.emplace(entry.name, entry.info.inode);
-            scanned.push_back(std::move(entry.name));
+        const Collation& collation = Collation::instance();
+        std::vector<std::pair<std::string, std::size_t>> keys;
+        keys.reserve(listed.size());
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            keys.emplace_back(collation.sortKey(listed[i].onDisk), i);
+        }
+        std::sort(keys.begin(), keys.end(), [&](const auto& x, const auto& y) {
+            return x.first != y.first ? x.first < y.first
+                                      : listed[x.second].onDisk < listed[y.second].onDisk;
+        });
+        entries.reserve(listed.size());
+        for (const auto& key : keys) {
+            entries.push_back(std::move(listed[key.second]));
         }
     }
-    Collation::instance().sort(scanned);
-    for (Text& name : scanned) {
-        Text listed = WithExtensionDot(name);
-        if (!m_matcher->matches(listed)) {
-            continue;
-        }
-        if (listed.size() != name.size()) {
-            dotAdded[listed].push_back(std::move(name));
-        }
-        names.push_back(std::move(listed));
-    }
-    if (folderCount == 1 && names.empty()) {
+    if (folderCount == 1 && entries.empty()) {
         m_outcome.status = RunOutcome::Status::NotRun;
         m_outcome.notRunReason = RunOutcome::NotRunReason::NoFiles;
         return;
     }
-    names = BuildSortedFileList(std::move(names), folder, m_session.sort, m_env.sortContext);
-
-    std::vector<FileEntry> entries;
-    entries.reserve(names.size());
-    for (Text& listed : names) {
-        FileEntry entry;
-        auto added = dotAdded.find(listed);
-        if (added != dotAdded.end() && !added->second.empty()) {
-            entry.onDisk = std::move(added->second.back());
-            added->second.pop_back();
-        } else {
-            entry.onDisk = listed;
+    if (m_session.sort.mode != 0) {
+        std::vector<Text> names;
+        names.reserve(entries.size());
+        std::unordered_map<Text, std::vector<std::size_t>> byName;
+        for (std::size_t i = entries.size(); i-- > 0;) {
+            byName[entries[i].listed].push_back(i);
         }
-        entry.inode = inodes[entry.onDisk];
-        entry.listed = std::move(listed);
-        entries.push_back(std::move(entry));
+        for (const FileEntry& entry : entries) {
+            names.push_back(entry.listed);
+        }
+        names = BuildSortedFileList(std::move(names), folder, m_session.sort, m_env.sortContext);
+        std::vector<FileEntry> sorted;
+        sorted.reserve(entries.size());
+        for (const Text& name : names) {
+            auto& indices = byName[name];
+            if (!indices.empty()) {
+                sorted.push_back(std::move(entries[indices.back()]));
+                indices.pop_back();
+            }
+        }
+        entries = std::move(sorted);
     }
 
     // The journal knows every file of the folder before the first of them is renamed.
@@ -407,6 +426,7 @@ void Run::processFolder(const Text& folder, const Text& target, std::size_t fold
 void Run::renameFolderFiles(const Text& folder, const Text& target,
                             std::vector<FileEntry>& entries) {
     m_renamedHere.clear();
+    m_renamedHereBuilt = false;
     // Phase 1: every file to a temporary name, so a new name may be another file's old one.
     int serial = 0;
     for (FileEntry& entry : entries) {
@@ -472,7 +492,7 @@ bool Run::giveTemporaryName(const Text& folder, FileEntry& entry, int& serial) {
 }
 
 void Run::addLog(const Text& from, const Text& to) {
-    m_log.push_back({from, to});
+    m_log.push_back(UndoLog::formatLine(from, to));
     m_logUndone.push_back(false);
 }
 
@@ -515,13 +535,15 @@ void Run::finishFile(const Text& folder, const Text& target, std::vector<FileEnt
         if (moved) {
             entry.atTemp = false;
             entry.done = true;
-            m_journal->done(entry.inode, destination, shown);
+            m_journal->done(entry.inode, newName, result);
             entry.logIndex = m_log.size();
-            entry.shown = shown;
             addLog(folder + entry.listed, shown);
             if (target == folder) {
                 entry.newName = newName;
-                m_renamedHere[newName] = index;
+                entry.result = result;
+                if (m_renamedHereBuilt) {
+                    m_renamedHere[newName] = index;
+                }
             }
             return;
         }
@@ -583,15 +605,25 @@ void Run::giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std:
         // undone (the other file goes back to its temporary name and then to its own old name),
         // so both keep their old names.
         if (back.error == EEXIST) {
+            if (!m_renamedHereBuilt) {
+                for (std::size_t i = 0; i < entries.size(); ++i) {
+                    if (!entries[i].newName.empty() && !entries[i].atTemp) {
+                        m_renamedHere[entries[i].newName] = i;
+                    }
+                }
+                m_renamedHereBuilt = true;
+            }
             const auto owner = m_renamedHere.find(entry.onDisk);
             if (owner != m_renamedHere.end()) {
                 const std::size_t other = owner->second;
                 FileEntry& taken = entries[other];
                 if (m_env.fs.move(folder + taken.newName, folder + taken.temp)) {
                     m_renamedHere.erase(owner);
+                    taken.newName.clear();
                     taken.atTemp = true;
                     m_logUndone[taken.logIndex] = true;
-                    m_outcome.failures.push_back({folder + taken.onDisk, taken.shown, EEXIST, {}});
+                    m_outcome.failures.push_back(
+                        {folder + taken.onDisk, folder + taken.result, EEXIST, {}});
                     pending.push_back(other);
                     pending.push_back(static_cast<std::size_t>(&entry - entries.data()));
                     continue;
@@ -640,16 +672,17 @@ void Run::writeLog() {
     if (!folder.empty()) {
         m_env.fs.createFolders(folder);
     }
-    std::vector<LogLine> lines;
-    lines.reserve(m_log.size());
+    std::string content;
+    std::vector<std::string> kept;
     for (std::size_t i = 0; i < m_log.size(); ++i) {
         if (!m_logUndone[i]) {
-            lines.push_back(std::move(m_log[i]));
+            content += m_log[i];
+            kept.push_back(std::move(m_log[i]));
         }
     }
-    m_log = std::move(lines);
+    m_log = std::move(kept);
     m_logUndone.assign(m_log.size(), false);
-    if (m_env.fs.writeFileAtomic(m_env.logPath, UndoLog::format(m_log))) {
+    if (m_env.fs.writeFileAtomic(m_env.logPath, content)) {
         m_outcome.logWritten = true;
     } else {
         m_log.clear();
@@ -657,7 +690,8 @@ void Run::writeLog() {
 }
 
 void Run::commonEnd() {
-    m_outcome.rollbackEnabled = !m_log.empty();
+    m_outcome.rollbackEnabled =
+        std::find(m_logUndone.begin(), m_logUndone.end(), false) != m_logUndone.end();
     m_env.progress.hide();
     if (m_outcome.processed == 0 && !m_session.autoMode) {
         m_env.prompter.message(MessageKind::Information, m_session.messages.text(37));

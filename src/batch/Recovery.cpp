@@ -1,6 +1,7 @@
 #include "batch/Recovery.h"
 
 #include "batch/RunJournal.h"
+#include "batch/TemporaryName.h"
 #include "batch/UndoLog.h"
 #include "engine/OperatorRun.h"
 #include "platform/DataFolder.h"
@@ -183,8 +184,12 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
         const std::uint64_t inode = toInode(f[1]);
         if (kind == "FILE" && f.size() >= 5) {
             block.byInode[inode] = block.files.size();
-            block.files.push_back({inode, RunJournal::unfield(f[2]), RunJournal::unfield(f[3]),
-                                   RunJournal::unfield(f[4]), {}, {}, {}, {}, false});
+            FileState file;
+            file.inode = inode;
+            file.onDisk = RunJournal::unfield(f[2]);
+            file.temp = f[3].empty() ? TemporaryName(file.onDisk, 0) : RunJournal::unfield(f[3]);
+            file.listed = f[4].empty() ? file.onDisk : RunJournal::unfield(f[4]);
+            block.files.push_back(std::move(file));
             continue;
         }
         FileState* file = block.find(inode);
@@ -203,7 +208,8 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
         } else if (kind == "BACK") {
             file->back = value;
         } else if (kind == "DONE" && f.size() >= 4) {
-            file->done = std::make_pair(value, RunJournal::unfield(f[3]));
+            file->done = std::make_pair(block.target + value,
+                                        block.target + (f[3].empty() ? value : RunJournal::unfield(f[3])));
         }
     }
 

@@ -1,5 +1,7 @@
 #include "batch/RunJournal.h"
 
+#include "batch/TemporaryName.h"
+
 #include <cerrno>
 
 namespace vantor {
@@ -22,28 +24,35 @@ RunJournal::RunJournal(FileSystem& fs, Text path) : m_fs(fs), m_path(std::move(p
 
 RunJournal::~RunJournal() = default;
 
-std::string RunJournal::field(TextView text) {
-    Text out;
-    out.reserve(text.size());
+void RunJournal::appendField(std::string& out, TextView text) {
     for (char32_t c : text) {
         switch (c) {
         case U'\\':
-            out += U"\\\\";
+            out += "\\\\";
             break;
         case U'\t':
-            out += U"\\t";
+            out += "\\t";
             break;
         case U'\n':
-            out += U"\\n";
+            out += "\\n";
             break;
         case U'\r':
-            out += U"\\r";
+            out += "\\r";
             break;
         default:
-            out.push_back(c);
+            if (c < 0x80) {
+                out.push_back(static_cast<char>(c));
+            } else {
+                out += toUtf8Lossless(TextView(&c, 1));
+            }
         }
     }
-    return toUtf8Lossless(out);
+}
+
+std::string RunJournal::field(TextView text) {
+    std::string out;
+    appendField(out, text);
+    return out;
 }
 
 Text RunJournal::unfield(std::string_view bytes) {
@@ -132,7 +141,25 @@ FsResult RunJournal::folder(const Text& folder, const Text& target,
                             const std::vector<FileRecord>& files) {
     add({"FOLDER", field(folder), field(target)});
     for (const FileRecord& f : files) {
-        add({"FILE", std::to_string(f.inode), field(f.onDisk), field(f.temp), field(f.listed)});
+        m_buffer += "FILE\t";
+        m_buffer += std::to_string(f.inode);
+        m_buffer.push_back('\t');
+        appendField(m_buffer, f.onDisk);
+        m_buffer.push_back('\t');
+        if (f.temp != TemporaryName(f.onDisk, 0)) {
+            appendField(m_buffer, f.temp);
+        }
+        m_buffer.push_back('\t');
+        if (f.listed != f.onDisk) {
+            appendField(m_buffer, f.listed);
+        }
+        m_buffer.push_back('\n');
+        if (m_buffer.size() >= kBufferLimit && m_file) {
+            if (const FsResult r = m_file->append(m_buffer); !r && m_error == 0) {
+                m_error = r.error;
+            }
+            m_buffer.clear();
+        }
     }
     return syncNow();
 }
@@ -157,8 +184,22 @@ FsResult RunJournal::folderIntent(const Text& from, const Text& to, const Text& 
     return syncNow();
 }
 
-void RunJournal::done(std::uint64_t inode, const Text& destination, const Text& logged) {
-    add({"DONE", std::to_string(inode), field(destination), field(logged)});
+void RunJournal::done(std::uint64_t inode, const Text& newName, const Text& loggedName) {
+    m_buffer += "DONE\t";
+    m_buffer += std::to_string(inode);
+    m_buffer.push_back('\t');
+    appendField(m_buffer, newName);
+    m_buffer.push_back('\t');
+    if (loggedName != newName) {
+        appendField(m_buffer, loggedName);
+    }
+    m_buffer.push_back('\n');
+    if (m_buffer.size() >= kBufferLimit && m_file) {
+        if (const FsResult r = m_file->append(m_buffer); !r && m_error == 0) {
+            m_error = r.error;
+        }
+        m_buffer.clear();
+    }
 }
 
 void RunJournal::back(std::uint64_t inode, const Text& name) {

@@ -11,10 +11,12 @@
 //   VANTOR-JOURNAL 1 <mode move|copy|folders|rollback> <undo log path>
 //   FOLDER <folder> <target folder>
 //   FILE <inode> <name on disk> <temporary name> <name handed to the script>   (durable)
+//        the temporary name is left empty when it is the usual one, and the name handed to
+//        the script when it is the name on disk
 //   TEMP <inode> <temporary name>          another temporary name was taken   (durable)
 //   MOVE <inode> <destination>             before a move to another file system (durable)
 //   COPY <inode> <destination>             before a copy                       (durable)
-//   DONE <inode> <destination> <logged new path>   the file has its new name
+//   DONE <inode> <new name> <logged new name>   the file has its new name in the target folder
 //   BACK <inode> <name>                    the file has its old (or another) name in its folder
 //   COPIED <inode> <destination>           the copy is complete
 //   DIR <from> <to> <logged new path>      before a folder is renamed          (durable)
@@ -57,7 +59,7 @@ public:
     FsResult moveIntent(std::uint64_t inode, const Text& destination); // durable
     FsResult copyIntent(std::uint64_t inode, const Text& destination); // durable
     FsResult folderIntent(const Text& from, const Text& to, const Text& logged); // durable
-    void done(std::uint64_t inode, const Text& destination, const Text& logged);
+    void done(std::uint64_t inode, const Text& newName, const Text& loggedName);
     void back(std::uint64_t inode, const Text& name);
     void copied(std::uint64_t inode, const Text& destination);
 
@@ -71,6 +73,7 @@ public:
     void remove();
 
     static std::string field(TextView text);
+    static void appendField(std::string& out, TextView text);
     static Text unfield(std::string_view field);
     static std::vector<std::string> splitFields(std::string_view line);
 
