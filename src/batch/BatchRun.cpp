@@ -632,26 +632,13 @@ void Run::giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std:
         }
         // The name is taken by a file from outside this run: the first free "name (n).ext",
         // which the log records so that a rollback brings everything back.
-        Text stem;
-        Text extension;
-        OperatorRun::splitName(entry.onDisk, stem, extension);
-        const bool hasDot = entry.onDisk.find_last_of(U".:") != Text::npos;
         bool placed = false;
-        for (int n = 1; n < 10000 && !placed; ++n) {
-            Text variant = stem + U" (" + toText(n) + U")" + (hasDot ? U"." + extension : Text());
-            if (ByteLength(variant) > kMaxNameBytes) {
-                variant = FitBytes(variant, kMaxNameBytes);
-            }
-            const FsResult moved = m_env.fs.move(folder + entry.temp, folder + variant);
-            if (moved) {
-                entry.atTemp = false;
-                placed = true;
-                m_journal->back(entry.inode, variant);
-                addLog(folder + entry.listed, folder + variant);
-                m_outcome.failures.push_back({folder + entry.onDisk, {}, back.error, variant});
-            } else if (moved.error != EEXIST) {
-                break;
-            }
+        if (const auto variant = MoveToFreeVariant(m_env.fs, folder + entry.temp, folder, entry.onDisk)) {
+            entry.atTemp = false;
+            placed = true;
+            m_journal->back(entry.inode, *variant);
+            addLog(folder + entry.listed, folder + *variant);
+            m_outcome.failures.push_back({folder + entry.onDisk, {}, back.error, *variant});
         }
         if (!placed) {
             m_outcome.failures.push_back({folder + entry.onDisk, {}, back.error, entry.temp});
@@ -686,6 +673,7 @@ void Run::writeLog() {
         m_outcome.logWritten = true;
     } else {
         m_log.clear();
+        m_logUndone.clear();
     }
 }
 

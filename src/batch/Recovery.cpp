@@ -97,24 +97,7 @@ std::optional<Text> giveNameBack(FileSystem& fs, const Text& folder, const FileS
     if (back) {
         return file.onDisk;
     }
-    if (back.error != EEXIST) {
-        return std::nullopt;
-    }
-    Text stem;
-    Text extension;
-    OperatorRun::splitName(file.onDisk, stem, extension);
-    const bool hasDot = file.onDisk.find_last_of(U".:") != Text::npos;
-    for (int n = 1; n < 10000; ++n) {
-        const Text variant = stem + U" (" + toText(n) + U")" + (hasDot ? U"." + extension : Text());
-        const FsResult moved = fs.move(folder + file.temp, folder + variant);
-        if (moved) {
-            return variant;
-        }
-        if (moved.error != EEXIST) {
-            break;
-        }
-    }
-    return std::nullopt;
+    return MoveToFreeVariant(fs, folder + file.temp, folder, file.onDisk);
 }
 
 } // namespace
@@ -222,7 +205,8 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
                     continue;
                 }
                 if (fs.move(block.folder + file.temp, file.listed) ||
-                    fs.move(block.folder + file.temp, block.folder + file.onDisk)) {
+                    fs.move(block.folder + file.temp, block.folder + file.onDisk) ||
+                    MoveToFreeVariant(fs, block.folder + file.temp, block.folder, file.onDisk)) {
                     ++report.restored;
                 } else {
                     report.lost.push_back(block.folder + file.temp);

@@ -184,9 +184,14 @@ RollbackOutcome Button3Click(Session& session, Prompter& prompter, ProgressSink&
         } else {
             outcome.failures.push_back({pair.folder + pair.name, pair.old, moved.error, {}});
         }
-        // The old name is taken by a file from outside the log: the file keeps its new name.
+        // The old name is taken (or cannot be made): the file keeps its new name, or, when a
+        // file that went back took that one, the first free form of it.
         if (fs.move(pair.folder + pair.temp, pair.folder + pair.name)) {
             journal.back(pair.inode, pair.name);
+        } else if (const auto variant =
+                       MoveToFreeVariant(fs, pair.folder + pair.temp, pair.folder, pair.name)) {
+            journal.back(pair.inode, *variant);
+            outcome.failures.back().keptAs = *variant;
         }
     }
     journal.flush();

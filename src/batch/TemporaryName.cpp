@@ -1,6 +1,9 @@
 #include "batch/TemporaryName.h"
 
 #include "engine/OperatorRun.h"
+#include "platform/FileSystem.h"
+
+#include <cerrno>
 
 namespace vantor {
 
@@ -31,6 +34,28 @@ Text TemporaryName(TextView name, int serial) {
     }
     const Text head = prefix + toText(serial) + U"_";
     return head + FitBytes(name, kMaxNameBytes - ByteLength(head));
+}
+
+std::optional<Text> MoveToFreeVariant(FileSystem& fs, const Text& from, const Text& folder,
+                                      const Text& name) {
+    Text stem;
+    Text extension;
+    OperatorRun::splitName(name, stem, extension);
+    const bool hasDot = name.find_last_of(U".:") != Text::npos;
+    for (int n = 1; n < 10000; ++n) {
+        Text variant = stem + U" (" + toText(n) + U")" + (hasDot ? U"." + extension : Text());
+        if (ByteLength(variant) > kMaxNameBytes) {
+            variant = FitBytes(variant, kMaxNameBytes);
+        }
+        const FsResult moved = fs.move(from, folder + variant);
+        if (moved) {
+            return variant;
+        }
+        if (moved.error != EEXIST) {
+            break;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace vantor

@@ -3,6 +3,8 @@
 
 #include "platform/Text.h"
 
+#include <optional>
+
 namespace vantor {
 
 // The longest a file name may be, in bytes.
@@ -17,5 +19,11 @@ Text TemporaryName(TextView name, int serial);
 Text FitBytes(TextView text, std::size_t bytes);
 
 std::size_t ByteLength(TextView text);
+
+class FileSystem;
+// Moves `from` to the first free "stem (n).ext" form of `name` in `folder` (n from 1), for a
+// file whose own name is taken. Returns the name it got, or nothing.
+std::optional<Text> MoveToFreeVariant(FileSystem& fs, const Text& from, const Text& folder,
+                                      const Text& name);
 
 } // namespace vantor

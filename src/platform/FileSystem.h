@@ -133,6 +133,10 @@ public:
 // The real file system, through POSIX calls.
 class PosixFileSystem : public FileSystem {
 public:
+    // `noReplaceFlag` false makes moves behave as on a file system that does not know
+    // RENAME_NOREPLACE (NFS answers EINVAL): the link-and-unlink way is taken. For tests.
+    explicit PosixFileSystem(bool noReplaceFlag = true) : m_noReplaceFlag(noReplaceFlag) {}
+
     std::optional<FileInfo> stat(const Text& path) override;
     std::vector<DirEntry> list(const Text& folder, bool details,
                                FsResult* result = nullptr) override;
@@ -155,6 +159,9 @@ public:
 
     // The process-wide instance.
     static PosixFileSystem& instance();
+
+private:
+    bool m_noReplaceFlag;
 };
 
 // The bytes of a path.

@@ -295,12 +295,12 @@ FsResult PosixFileSystem::move(const Text& from, const Text& to, MoveOptions opt
         fsyncFolder(parentOf(dst));
         return ::unlink(src.c_str()) == 0 ? FsResult::ok() : FsResult{errno};
     }
-    if (retryEintr([&] {
+    if (m_noReplaceFlag && retryEintr([&] {
             return ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
         }) == 0) {
         return FsResult::ok();
     }
-    int error = errno;
+    int error = m_noReplaceFlag ? errno : EINVAL;
     if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
         // The file system does not know the flag. A hard link cannot replace anything either.
         struct stat st {};

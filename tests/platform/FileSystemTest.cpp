@@ -31,6 +31,19 @@ TEST_F(FileSystemTest, MoveNeverReplacesAnExistingFile) {
     EXPECT_EQ(dir.read("b.txt"), "second");
 }
 
+TEST_F(FileSystemTest, WithoutTheNoReplaceFlagMovesStillNeverReplace) {
+    PosixFileSystem nfsLike(false);
+    dir.write("a.txt", "first");
+    dir.write("b.txt", "second");
+    dir.write("sub/x", "x");
+    EXPECT_EQ(nfsLike.move(path(U"a.txt"), path(U"b.txt")).error, EEXIST);
+    EXPECT_EQ(dir.read("b.txt"), "second");
+    EXPECT_TRUE(nfsLike.move(path(U"a.txt"), path(U"c.txt")));
+    EXPECT_TRUE(nfsLike.move(path(U"sub"), path(U"sub2")));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"b.txt", "c.txt", "sub2"}));
+    EXPECT_EQ(dir.read("c.txt"), "first");
+}
+
 TEST_F(FileSystemTest, MoveRenamesFilesAndFolders) {
     dir.write("a.txt", "x");
     dir.write("sub/inner.txt", "y");
