@@ -2,6 +2,7 @@
 
 #include "engine/Operators.h"
 #include "engine/operators/ByteUnits.h"
+#include "engine/operators/Utf8Repair.h"
 #include "platform/CaseMapping.h"
 
 #include <array>
@@ -61,25 +62,8 @@ Text decodeEscapes(const Text& text) {
 
 // ---- UTF-8 repair ----------------------------------------------------------------------------
 
-Text repairUtf8(const Text& text) {
-    const std::vector<std::uint32_t> in = ByteUnits::fromText(text);
-    std::vector<std::uint32_t> out;
-    out.reserve(in.size());
-    for (std::size_t i = 0; i < in.size(); ++i) {
-        const std::uint32_t c = in[i];
-        if ((c == 0xD0 || c == 0xD1) && i + 1 < in.size() && ByteUnits::isByte(in[i + 1])) {
-            const std::uint32_t b = in[i + 1];
-            if (c == 0xD0) {
-                out.push_back(b == 0x81 ? 0xA8 : (b + 0x30) & 0xFF);
-            } else {
-                out.push_back(b == 0x91 ? 0xB8 : (b + 0x70) & 0xFF);
-            }
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-    }
-    return ByteUnits::toText(out);
+Text repairUtf8Name(const Text& text) {
+    return ByteUnits::toText(repairUtf8(ByteUnits::fromText(text)));
 }
 
 // ---- Cyrillic to Latin -----------------------------------------------------------------------
@@ -242,7 +226,9 @@ void PrintQuote(OperatorRun& run) {
     run.applyByTarget(AllTargetRule::Separately, decodeEscapes);
 }
 
-void Utf8(OperatorRun& run) { run.applyByTarget(AllTargetRule::Separately, repairUtf8); }
+void Utf8(OperatorRun& run) {
+    run.applyByTarget(AllTargetRule::Separately, repairUtf8Name);
+}
 
 void Translite(OperatorRun& run) {
     run.applyByTarget(AllTargetRule::Separately, [&run](const Text& text) {
@@ -255,6 +241,8 @@ void Translite(OperatorRun& run) {
     });
 }
 
-void Russian(OperatorRun& run) { run.applyByTarget(AllTargetRule::Separately, latinToCyrillic); }
+void Russian(OperatorRun& run) {
+    run.applyByTarget(AllTargetRule::Separately, latinToCyrillic);
+}
 
 } // namespace vantor::operators

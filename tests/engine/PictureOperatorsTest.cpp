@@ -1,0 +1,160 @@
+#include "FileOperatorFixture.h"
+
+#include "metadata/TExif.h"
+
+#include <gtest/gtest.h>
+
+namespace vantor {
+namespace {
+
+using test::be16;
+using test::bytes;
+using test::FileRun;
+using test::le16;
+using test::le32;
+using test::shown;
+
+// SOI, an optional segment, a baseline frame of the given size, a scan, end of image.
+std::string jpeg(int width, int height, const std::string& before = {}) {
+    return bytes({0xFF, 0xD8}) + before + bytes({0xFF, 0xC0, 0x00, 0x11, 0x08}) +
+           be16(static_cast<std::uint32_t>(height)) + be16(static_cast<std::uint32_t>(width)) +
+           bytes({0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01}) +
+           bytes({0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x3F,
+                  0x00}) +
+           std::string(64, '\x55') + bytes({0xFF, 0xD9});
+}
+
+std::string bmp(int width, int height) {
+    const std::string info = le32(40) + le32(static_cast<std::uint32_t>(width)) +
+                             le32(static_cast<std::uint32_t>(height)) + le16(1) + le16(24) +
+                             std::string(24, '\0');
+    return "BM" + le32(14 + 40 + 16) + le32(0) + le32(14 + 40) + info + std::string(16, '\0');
+}
+
+std::string gif(int width, int height) {
+    return "GIF89a" + le16(static_cast<std::uint32_t>(width)) +
+           le16(static_cast<std::uint32_t>(height)) + bytes({0xF7, 0, 0}) + std::string(30, '\0');
+}
+
+// A little-endian Exif block: the main directory at 8 with description, make, model,
+// orientation 6, date-time and copyright, and an Exif directory with the original and
+// digitized date-times and the user comment. Strings follow the directories.
+std::string exifSegment() {
+    struct Entry {
+        std::uint16_t tag;
+        std::string text; // empty: the orientation (a short)
+    };
+    const std::vector<Entry> main = {
+        {270, "A view"}, {271, "Canon"}, {272, "EOS 300D"}, {274, ""}, {306, "2004:05:02 11:00:00"},
+        {33432, "Me"}};
+    const std::vector<Entry> exif = {
+        {36867, "2004:05:01 10:20:30"}, {36868, "2004:05:01 10:20:31"}, {37510, "Note"}};
+    const std::size_t mainSize = 2 + 12 * (main.size() + 1) + 4;
+    const std::size_t exifSize = 2 + 12 * exif.size() + 4;
+    std::string pool;
+    std::size_t poolAt = 8 + mainSize + exifSize;
+    auto directory = [&](const std::vector<Entry>& entries, std::uint32_t exifAt) {
+        std::string out = le16(static_cast<std::uint32_t>(entries.size() + (exifAt ? 1 : 0)));
+        for (const auto& e : entries) {
+            if (e.text.empty()) {
+                out += le16(e.tag) + le16(3) + le32(1) + le16(6) + le16(0);
+                continue;
+            }
+            out += le16(e.tag) + le16(2) + le32(static_cast<std::uint32_t>(e.text.size() + 1)) +
+                   le32(static_cast<std::uint32_t>(poolAt + pool.size()));
+            pool += e.text + '\0';
+        }
+        if (exifAt != 0) {
+            out += le16(34665) + le16(4) + le32(1) + le32(exifAt);
+        }
+        return out + le32(0);
+    };
+    std::string tiff = "II" + le16(42) + le32(8);
+    tiff += directory(main, static_cast<std::uint32_t>(8 + mainSize));
+    tiff += directory(exif, 0);
+    tiff += pool;
+    return bytes({0xFF, 0xE1}) + be16(static_cast<std::uint32_t>(tiff.size() + 8)) +
+           std::string("Exif\0\0", 6) + tiff;
+}
+
+TEST(PictSizeOperator, FillsWidthAndHeight) {
+    struct Case {
+        const char32_t* line;
+        const char32_t* file;
+        std::string content;
+        const char32_t* result;
+    };
+    const std::string photo = jpeg(640, 480);
+    const Case cases[] = {
+        {U"PictSize   [Name]: %name%_%width%x%height%", U"img.jpg", photo, U"img_640x480.jpg"},
+        {U"PictSize   [Name]: %name%_%width%x%height%", U"IMG.JPEG", photo, U"IMG_640x480.JPEG"},
+        {U"PictSize   [Name]: %WIDTH%-%Height%", U"img.jpg", photo, U"640-480.jpg"},
+        {U"PictSize   [Name]: %name%_%width%x%height%", U"a.bmp", bmp(3, 2), U"a_3x2.bmp"},
+        {U"PictSize   [Name]: %name%_%width%x%height%", U"a.gif", gif(10, 20), U"a_10x20.gif"},
+        // The decoder goes by the extension: nothing for any other, nothing for a damaged
+        // picture, and then not even the template applies.
+        {U"PictSize   [Name]: %name%_%width%x%height%", U"notes.txt", photo, U"notes.txt"},
+        {U"PictSize   [Name]: x_%width%", U"img.jpg", photo.substr(0, 12), U"img.jpg"},
+        {U"PictSize   [Name]: x_%width%", U"img.bmp", photo, U"img.bmp"},
+        // Whatever the target, the name part is written.
+        {U"PictSize   [Ext ]: %width%", U"img.jpg", photo, U"640.jpg"},
+    };
+    for (const auto& c : cases) {
+        FileRun r;
+        EXPECT_EQ(r.run({c.line}, c.file, c.content), c.result)
+            << shown(c.line) << " on " << shown(c.file);
+    }
+
+    FileRun missing;
+    EXPECT_EQ(missing.run({U"PictSize   [Name]: x_%width%"}, U"gone.jpg"), U"gone.jpg");
+
+    FileRun variable;
+    EXPECT_EQ(variable.run({U"PictSize   [Var ]: %$s%=%width% by %height%"}, U"img.jpg", photo),
+              U"img.jpg");
+    EXPECT_EQ(variable.variable(U"s"), U"640 by 480");
+}
+
+TEST(JpegExifOperator, FillsTheExifEntries) {
+    const std::string photo = jpeg(640, 480, exifSegment());
+    struct Case {
+        const char32_t* line;
+        const char32_t* file;
+        std::string content;
+        const char32_t* result;
+    };
+    const Case cases[] = {
+        // The final clean-up turns each ":" of the date into a blank.
+        {U"JpegExif   [Name]: %datetimeorig%", U"photo.jpg", photo, U"2004 05 01 10 20 30.jpg"},
+        {U"JpegExif   [Name]: %make% %model%, %orient%", U"photo.JPEG", photo,
+         U"Canon EOS 300D, Rotated 90 right.JPEG"},
+        {U"JpegExif   [Name]: %imagedesk%;%copyright%;%usercomment%", U"photo.jpg", photo,
+         U"A view;Me;Note.jpg"},
+        {U"JpegExif   [Name]: %Make% %width%", U"photo.jpg", photo, U"Canon %width%.jpg"},
+        // No Exif block, another extension, a missing file: no effect at all.
+        {U"JpegExif   [Name]: x%make%", U"plain.jpg", jpeg(640, 480), U"plain.jpg"},
+        {U"JpegExif   [Name]: x%make%", U"photo.png", photo, U"photo.png"},
+    };
+    for (const auto& c : cases) {
+        FileRun r;
+        EXPECT_EQ(r.run({c.line}, c.file, c.content), c.result)
+            << shown(c.line) << " on " << shown(c.file);
+    }
+
+    FileRun dates;
+    dates.run({U"JpegExif   [Var ]: %$d%=%datetime% %datetimeorig% %datetimedig%"}, U"p.jpg",
+              photo);
+    EXPECT_EQ(dates.variable(U"d"), U"2004:05:02 11:00:00 2004:05:01 10:20:30 2004:05:01 10:20:31");
+
+    FileRun missing;
+    EXPECT_EQ(missing.run({U"JpegExif   [Name]: x%make%"}, U"gone.jpg"), U"gone.jpg");
+}
+
+TEST(JpegExifOperator, AnExifErrorEndsTheRun) {
+    // The Exif directory's entries run past the end of the file.
+    const std::string photo = jpeg(640, 480, exifSegment()).substr(0, 40);
+    FileRun r;
+    EXPECT_THROW(r.run({U"JpegExif   [Name]: %make%"}, U"cut.jpg", photo), ExifError);
+}
+
+} // namespace
+} // namespace vantor
