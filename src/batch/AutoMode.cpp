@@ -3,6 +3,7 @@
 #include "batch/AutoPrompter.h"
 #include "batch/BatchRun.h"
 #include "batch/DryRun.h"
+#include "batch/FileCollection.h"
 #include "batch/Recovery.h"
 #include "batch/Rollback.h"
 #include "batch/Session.h"
@@ -13,6 +14,7 @@
 #include "storage/TIniFile32.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #ifndef VANTOR_VERSION
@@ -22,25 +24,6 @@
 namespace vantor {
 
 namespace {
-
-constexpr char32_t kHelp[] =
-    U"Usage:\n"
-    U"  vantor                         open the window\n"
-    U"  vantor FOLDER                  open the window with FOLDER as the single folder\n"
-    U"  vantor N c|m skip|over FOLDER [TARGET]\n"
-    U"                                 run stored script N over FOLDER without a window:\n"
-    U"                                 c copies, m moves (renames); over overwrites taken\n"
-    U"                                 names, skip keeps them; with TARGET the files go there\n"
-    U"Options:\n"
-    U"  --dry-run   print 'old -> new' for every file the run would take; rename nothing\n"
-    U"  --undo      roll the last run back from its undo log\n"
-    U"  --recover   finish a run that was interrupted (also done at every start)\n"
-    U"  --help      this text\n"
-    U"  --version   the program's version\n"
-    U"Exit codes: 0 done, 1 arguments rejected, 2 some files could not be renamed,\n"
-    U"3 the run did not run or was stopped.\n"
-    U"Files: VANTOR_HOME, else ~/.config/vantor, holds Vantor.ini; the undo log is in\n"
-    U"~/.local/state/vantor (or VANTOR_HOME).\n";
 
 Text argument(const CommandLine& line, std::size_t index) {
     return index < line.positional.size() ? line.positional[index] : Text();
@@ -79,46 +62,274 @@ MonthNames readMonthNames(const Text& settingsPath) {
 
 CommandLine ParseCommandLine(const std::vector<Text>& arguments) {
     CommandLine line;
-    for (const Text& a : arguments) {
-        if (a.size() > 2 && a.compare(0, 2, U"--") == 0) {
-            if (a == U"--dry-run") {
-                line.dryRun = true;
-            } else if (a == U"--undo") {
-                line.undo = true;
-            } else if (a == U"--help") {
-                line.help = true;
-            } else if (a == U"--version") {
-                line.version = true;
-            } else if (a == U"--recover") {
-                line.recover = true;
-            } else if (line.unknownOption.empty()) {
-                line.unknownOption = a;
+    auto take = [&](std::size_t& i, const Text& name) -> std::optional<Text> {
+        if (i + 1 >= arguments.size()) {
+            if (line.error.empty()) {
+                line.error = U"vantor: " + name + U" needs a value (see vantor --help)";
             }
+            return std::nullopt;
+        }
+        return arguments[++i];
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const Text& a = arguments[i];
+        if (a == U"--") {
+            line.folders.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i + 1), arguments.end());
+            break;
+        }
+        if (a.size() <= 2 || a.compare(0, 2, U"--") != 0) {
+            line.positional.push_back(a);
             continue;
         }
-        line.positional.push_back(a);
+        if (a == U"--dry-run") {
+            line.dryRun = true;
+        } else if (a == U"--undo") {
+            line.undo = true;
+        } else if (a == U"--help") {
+            line.help = true;
+        } else if (a == U"--version") {
+            line.version = true;
+        } else if (a == U"--recover") {
+            line.recover = true;
+        } else if (a == U"--nested") {
+            line.nested = true;
+        } else if (a == U"--rename-folders") {
+            line.renameFolders = true;
+        } else if (a == U"--done") {
+            line.done = true;
+        } else if (a == U"--json") {
+            line.json = true;
+        } else if (a == U"--quiet") {
+            line.quiet = true;
+        } else if (a == U"--verbose") {
+            line.verbose = true;
+        } else if (a == U"--mask") {
+            line.mask = take(i, a);
+        } else if (a == U"--sort") {
+            line.sort = take(i, a);
+        } else if (a == U"--sort-param") {
+            line.sortParam = take(i, a);
+        } else if (a == U"--folders") {
+            line.foldersFile = take(i, a);
+        } else if (a == U"--script-file") {
+            line.scriptFile = take(i, a);
+        } else if (a == U"--script") {
+            line.scriptIndex = take(i, a);
+        } else if (a == U"--line") {
+            if (auto value = take(i, a)) {
+                line.lines.push_back(*value);
+            }
+        } else if (line.error.empty()) {
+            line.error = U"vantor: unknown option " + a + U" (see vantor --help)";
+        }
     }
     return line;
 }
 
 bool IsAutomatic(const CommandLine& line) {
     return line.positional.size() >= 2 || line.dryRun || line.undo || line.help || line.version ||
-           line.recover || !line.unknownOption.empty();
+           line.recover || !line.error.empty() || line.mask || line.sort || line.sortParam ||
+           line.foldersFile || !line.folders.empty() || line.nested || line.renameFolders ||
+           line.done || line.scriptFile || line.scriptIndex || !line.lines.empty() || line.json ||
+           line.quiet || line.verbose;
 }
 
+std::string JsonString(TextView text) {
+    std::string out = "\"";
+    char buffer[8];
+    for (char32_t c : text) {
+        switch (c) {
+        case U'"':
+            out += "\\\"";
+            break;
+        case U'\\':
+            out += "\\\\";
+            break;
+        case U'\n':
+            out += "\\n";
+            break;
+        case U'\r':
+            out += "\\r";
+            break;
+        case U'\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20 || isRawByte(c)) {
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+                out += buffer;
+            } else {
+                out += toUtf8Lossless(TextView(&c, 1));
+            }
+        }
+    }
+    out += "\"";
+    return out;
+}
+
+namespace {
+
+// The sort mode by number or by its English name.
+std::optional<std::uint8_t> sortModeFrom(const Text& text) {
+    static const char32_t* const kNames[] = {U"none",     U"name",   U"created",
+                                             U"modified", U"accessed", U"size",
+                                             U"number",   U"date",   U"exif"};
+    const Text lower = asciiLower(text);
+    for (std::uint8_t i = 0; i < 9; ++i) {
+        if (lower == kNames[i] || lower == toText(i)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// A date pattern such as "DDMMYYYY" or "YYYY-MM-DD": where the day, month and year stand.
+bool applyDatePattern(SortState& sort, const Text& pattern) {
+    auto run = [&](char32_t letter, std::int32_t& pos, std::int32_t& len) {
+        const Text upper = toUpper(pattern);
+        const std::size_t first = upper.find(letter);
+        if (first == Text::npos) {
+            return false;
+        }
+        std::size_t last = first;
+        while (last + 1 < upper.size() && upper[last + 1] == letter) {
+            ++last;
+        }
+        pos = static_cast<std::int32_t>(first + 1);
+        len = static_cast<std::int32_t>(last - first + 1);
+        return true;
+    };
+    return run(U'D', sort.dayPos, sort.dayLen) && run(U'M', sort.monthPos, sort.monthLen) &&
+           run(U'Y', sort.yearPos, sort.yearLen);
+}
+
+std::optional<std::int32_t> exifFieldFrom(const Text& text) {
+    static const char32_t* const kNames[] = {U"auto",  U"datetime", U"original",  U"digitized",
+                                             U"make",  U"model",    U"copyright", U"comment"};
+    const Text lower = asciiLower(text);
+    for (std::int32_t i = 0; i < 8; ++i) {
+        if (lower == kNames[i]) {
+            return i;
+        }
+    }
+    const auto n = parseInt32(text);
+    if (n && *n >= 0 && *n <= 7) {
+        return n;
+    }
+    return std::nullopt;
+}
+
+// The lines of script N of a script file (the import and export format).
+std::optional<std::vector<Text>> scriptFromFile(const Text& path, int number, FileSystem& fs,
+                                                Text& error, const MessageTable& messages) {
+    if (!fs.isFile(path)) {
+        error = formatMessage(U"Cannot open file %s", {path});
+        return std::nullopt;
+    }
+    try {
+        TIniFile32 ini(path, fs);
+        ini.setWriteBack(false);
+        if (ini.ReadString(U"Main", U"ScriptVer", U"") != U"2.0") {
+            error = messages.text(52);
+            return std::nullopt;
+        }
+        const Text section = U"Script" + toText(number);
+        if (!ini.SectionExists(section)) {
+            error = messages.format(41, {toText(number)});
+            return std::nullopt;
+        }
+        std::vector<Text> lines;
+        for (int i = 1;; ++i) {
+            const Text key = U"line" + toText(i);
+            if (!ini.ValueExists(section, key)) {
+                break;
+            }
+            lines.push_back(ini.ReadString(section, key, U""));
+        }
+        return lines;
+    } catch (const std::exception& e) {
+        error = fromUtf8Lossless(e.what());
+        return std::nullopt;
+    }
+}
+
+// The language file of the automatic mode: the user's Vantor.lng, else the shipped file of the
+// locale's language (English), as the windows choose it.
+std::optional<Text> LanguageFilePath(const DataFolder& folders) {
+    if (Text own = folders.dataFile(U"Vantor.lng"); PosixFileSystem::instance().isFile(own)) {
+        return own;
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') {
+            if (value[0] == 'e' && value[1] == 'n' && (value[2] == '\0' || value[2] == '_' ||
+                                                       value[2] == '.' || value[2] == '@')) {
+                return folders.shippedFile(U"lang/English.lng");
+            }
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+const char* eventName(RunEvent::Kind kind) {
+    switch (kind) {
+    case RunEvent::Kind::Renamed:
+        return "renamed";
+    case RunEvent::Kind::Unchanged:
+        return "unchanged";
+    case RunEvent::Kind::Kept:
+        return "kept";
+    case RunEvent::Kind::Failed:
+        return "failed";
+    case RunEvent::Kind::Copied:
+        return "copied";
+    }
+    return "failed";
+}
+
+const char* statusName(const RunOutcome& outcome) {
+    switch (outcome.status) {
+    case RunOutcome::Status::Completed:
+        return "completed";
+    case RunOutcome::Status::NotRun:
+        return outcome.notRunReason == RunOutcome::NotRunReason::NoFiles ? "no-files" : "not-run";
+    case RunOutcome::Status::Stopped:
+        return "stopped";
+    case RunOutcome::Status::Failed:
+        return "failed";
+    }
+    return "failed";
+}
+
+void writeOut(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+// Prints messages, or, with --quiet, only errors.
+class QuietPrompter : public AutoPrompter {
+public:
+    bool quiet = false;
+    void message(MessageKind kind, const Text& text) override {
+        if (!quiet || kind == MessageKind::Error) {
+            AutoPrompter::message(kind, text);
+        }
+    }
+};
+
+} // namespace
+
 int RunAutomatic(const CommandLine& line) {
-    AutoPrompter prompter;
+    QuietPrompter prompter;
+    prompter.quiet = line.quiet;
     TerminalProgress progress;
     prompter.setProgressLine(&progress);
     FileSystem& fs = PosixFileSystem::instance();
 
-    if (!line.unknownOption.empty()) {
-        prompter.print(U"vantor: unknown option " + line.unknownOption + U" (see vantor --help)");
+    if (!line.error.empty()) {
+        prompter.print(line.error);
         return kExitRejected;
-    }
-    if (line.help) {
-        std::fputs(toUtf8Lossless(kHelp).c_str(), stdout);
-        return kExitOk;
     }
     if (line.version) {
         std::printf("vantor %s\n", VANTOR_VERSION);
@@ -131,7 +342,14 @@ int RunAutomatic(const CommandLine& line) {
 
     Session session;
     session.autoMode = true;
-    LanguageFile(folders.dataFile(U"Vantor.lng"), fs).ApplyLanguage(session.messages);
+    if (const auto language = LanguageFilePath(folders)) {
+        LanguageFile(*language, fs).ApplyLanguage(session.messages);
+    }
+    if (line.help) {
+        std::fputs(toUtf8Lossless(session.messages.text(62)).c_str(), stdout);
+        std::fputc('\n', stdout);
+        return kExitOk;
+    }
 
     // A run that was interrupted is finished before anything else.
     const RecoveryReport recovered = RecoverInterruptedRun(fs, logPath);
@@ -162,65 +380,217 @@ int RunAutomatic(const CommandLine& line) {
         return outcome.failures.empty() && outcome.skipped == 0 ? kExitOk : kExitSomeFailed;
     }
 
-    ScriptStore store(settingsPath, session.script, session.messages, prompter, fs);
-    try {
-        store.loadScriptList();
-    } catch (const std::exception& error) {
-        prompter.print(fromUtf8Lossless(error.what()));
-    }
+    // Positional arguments: [N] c|m skip|over [FOLDER [TARGET]]; the script number is left out
+    // when the script comes from --line or --script-file, the folder when a folder list does.
+    const bool folderList = line.foldersFile.has_value() || !line.folders.empty();
+    const std::size_t first = line.scriptFromOptions() ? 0 : 1;
+    auto positional = [&](std::size_t index) { return argument(line, first + index); };
 
     Text errors;
-    const std::int32_t number = parseInt32Or(argument(line, 0), -1);
-    if (number < 1 || static_cast<std::size_t>(number) > session.script.names.size()) {
-        errors = session.messages.format(41, {argument(line, 0)}) + U"\n\n";
-    }
-    const Text mode = toLower(argument(line, 1));
-    const Text folder = argument(line, 3);
-    if (!fs.isFolder(folder)) {
-        errors += session.messages.format(42, {folder});
-    }
-    if (!errors.empty()) {
-        prompter.print(errors);
-        return kExitRejected;
+    std::int32_t number = 0;
+    if (line.scriptFromOptions()) {
+        if (line.scriptFile) {
+            const std::int32_t which = line.scriptIndex ? parseInt32Or(*line.scriptIndex, -1) : 1;
+            Text error;
+            if (which < 1) {
+                errors = session.messages.format(41, {*line.scriptIndex}) + U"\n\n";
+            } else if (auto lines = scriptFromFile(*line.scriptFile, which, fs, error, session.messages)) {
+                session.script.lines = *lines;
+            } else {
+                errors = error + U"\n\n";
+            }
+        }
+        for (const Text& l : line.lines) {
+            session.script.lines.push_back(l);
+        }
+    } else {
+        ScriptStore store(settingsPath, session.script, session.messages, prompter, fs);
+        try {
+            store.loadScriptList();
+        } catch (const std::exception& error) {
+            prompter.print(fromUtf8Lossless(error.what()));
+        }
+        number = parseInt32Or(argument(line, 0), -1);
+        if (number < 1 || static_cast<std::size_t>(number) > session.script.names.size()) {
+            errors = session.messages.format(41, {argument(line, 0)}) + U"\n\n";
+        } else {
+            try {
+                store.selectScript(number - 1);
+            } catch (const std::exception& error) {
+                prompter.print(fromUtf8Lossless(error.what()));
+                return kExitNotCompleted;
+            }
+        }
     }
 
     RunSettings settings;
+    const Text mode = toLower(positional(0));
     settings.move = !(mode == U"c" || mode == U"с");
-    session.overwriteAnswer = toLower(argument(line, 2)) == U"over";
+    session.overwriteAnswer = toLower(positional(1)) == U"over";
     session.answerForAll = true;
-    const Text target = argument(line, 4);
+
+    std::vector<Text> folderTexts;
+    if (line.foldersFile) {
+        const auto content = fs.readFile(*line.foldersFile);
+        if (!content) {
+            errors += formatMessage(U"Cannot open file %s", {*line.foldersFile}) + U"\n";
+        } else {
+            const Text text = decodeTextFile(*content);
+            std::size_t start = 0;
+            while (start < text.size()) {
+                std::size_t end = text.find(U'\n', start);
+                if (end == Text::npos) {
+                    end = text.size();
+                }
+                const Text folder = trimRight(text.substr(start, end - start));
+                if (!folder.empty()) {
+                    folderTexts.push_back(folder);
+                }
+                start = end + 1;
+            }
+        }
+    }
+    folderTexts.insert(folderTexts.end(), line.folders.begin(), line.folders.end());
+    Text target;
+    if (folderList) {
+        for (const Text& folder : folderTexts) {
+            if (!fs.isFolder(folder)) {
+                errors += session.messages.format(42, {folder}) + U"\n";
+            }
+        }
+        target = positional(2);
+    } else {
+        const Text folder = positional(2);
+        if (!fs.isFolder(folder)) {
+            errors += session.messages.format(42, {folder});
+        }
+        settings.dir1 = folder;
+        folderTexts.push_back(folder);
+        target = positional(3);
+    }
+    if (!errors.empty()) {
+        prompter.print(trimRight(errors));
+        return kExitRejected;
+    }
+
+    if (line.nested) {
+        std::vector<Text> withNested;
+        for (const Text& folder : folderTexts) {
+            withNested.push_back(withTrailingSlash(folder));
+            for (Text& inner : ScanFolder(folder, true, fs)) {
+                withNested.push_back(withTrailingSlash(inner));
+            }
+        }
+        folderTexts = std::move(withNested);
+    }
+    settings.singleFolder = !folderList && !line.nested && !line.renameFolders;
+    for (const Text& folder : folderTexts) {
+        settings.folderList.push_back(withTrailingSlash(folder));
+    }
     settings.intoTarget = !target.empty();
     settings.dir2 = target;
-    try {
-        store.selectScript(number - 1);
-    } catch (const std::exception& error) {
-        prompter.print(fromUtf8Lossless(error.what()));
-        return kExitNotCompleted;
+    settings.renameFolders = line.renameFolders;
+    if (line.mask) {
+        settings.masks = *line.mask;
     }
-    settings.singleFolder = true;
-    settings.dir1 = folder;
+    if (line.sort) {
+        const auto sortMode = sortModeFrom(*line.sort);
+        if (!sortMode) {
+            prompter.print(U"vantor: unknown sort mode " + *line.sort + U" (see vantor --help)");
+            return kExitRejected;
+        }
+        sortbChange(session.sort, *sortMode);
+    }
+    if (line.sortParam) {
+        bool ok = true;
+        switch (static_cast<SortMode>(session.sort.mode)) {
+        case SortMode::Number:
+            if (const auto n = parseInt32(*line.sortParam); n && *n >= -1) {
+                session.sort.SortNumst = *n > 0 ? *n - 1 : *n; // 1-based position; -1 the last
+            } else {
+                ok = false;
+            }
+            break;
+        case SortMode::Date:
+            ok = applyDatePattern(session.sort, *line.sortParam);
+            break;
+        case SortMode::Exif:
+            if (const auto field = exifFieldFrom(*line.sortParam)) {
+                session.sort.SortNumst = *field;
+            } else {
+                ok = false;
+            }
+            break;
+        default:
+            ok = false;
+        }
+        if (!ok) {
+            prompter.print(U"vantor: --sort-param " + *line.sortParam +
+                           U" does not fit the sort mode (see vantor --help)");
+            return kExitRejected;
+        }
+    }
 
+    int counts[5] = {0, 0, 0, 0, 0};
     RunEnvironment env{prompter,
                        fs,
                        progress,
                        folders.data(),
                        logPath,
-                       SortContext{fs, [settingsPath] { return readMonthNames(settingsPath); }}};
+                       SortContext{fs, [settingsPath] { return readMonthNames(settingsPath); }},
+                       {}};
+    if (line.json || line.verbose) {
+        env.events = [&](const RunEvent& event) {
+            ++counts[static_cast<int>(event.kind)];
+            if (line.json) {
+                std::string text = "{\"old\":" + JsonString(event.oldPath) +
+                                   ",\"new\":" + JsonString(event.newPath) + ",\"status\":\"" +
+                                   eventName(event.kind) + "\"";
+                if (event.error != 0) {
+                    text += ",\"error\":" + JsonString(fromUtf8Lossless(std::strerror(event.error)));
+                }
+                writeOut(text + "}");
+            } else if (event.kind == RunEvent::Kind::Renamed || event.kind == RunEvent::Kind::Copied) {
+                writeOut(toUtf8Lossless(event.oldPath + U" -> " + event.newPath));
+            }
+        };
+    }
     RunOutcome outcome;
     if (line.dryRun) {
         outcome = DryRun(session, settings, env, [&](const Text& from, const Text& to) {
-            const std::string text = toUtf8Lossless(from + U" -> " + to);
-            std::fwrite(text.data(), 1, text.size(), stdout);
-            std::fputc('\n', stdout);
+            const RunEvent event{from == to ? RunEvent::Kind::Unchanged : RunEvent::Kind::Renamed,
+                                 from, to, 0};
+            if (line.json) {
+                env.events(event);
+            } else {
+                writeOut(toUtf8Lossless(from + U" -> " + to));
+            }
         });
-        std::fflush(stdout);
     } else {
         outcome = Button2Click(session, settings, env);
     }
     if (!outcome.error.empty()) {
         prompter.print(outcome.error);
     }
-    return exitCodeFor(outcome);
+    const int code = exitCodeFor(outcome);
+    if (line.json) {
+        std::string summary = "{\"summary\":{\"status\":\"" + std::string(statusName(outcome)) +
+                              "\",\"processed\":" + std::to_string(outcome.processed);
+        for (int kind = 0; kind < 5; ++kind) {
+            summary += ",\"" + std::string(eventName(static_cast<RunEvent::Kind>(kind))) +
+                       "\":" + std::to_string(counts[kind]);
+        }
+        summary += ",\"exit\":" + std::to_string(code);
+        if (!outcome.error.empty()) {
+            summary += ",\"error\":" + JsonString(outcome.error);
+        }
+        writeOut(summary + "}}");
+    }
+    if (line.done && code == kExitOk && outcome.processed > 0 && !line.dryRun) {
+        prompter.print(session.messages.text(46));
+    }
+    std::fflush(stdout);
+    return code;
 }
 
 } // namespace vantor

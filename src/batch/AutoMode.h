@@ -1,6 +1,7 @@
 #pragma once
 // The command line: the automatic mode (script-number c|m skip|over folder [target-folder]),
-// which renames without any window, and the options that begin with "--".
+// which renames without any window, and the options that begin with "--". Options are taken
+// out before the positional arguments are read, so every call without them keeps its meaning.
 
 #include "platform/Text.h"
 
@@ -17,7 +18,27 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool recover = false;
-    Text unknownOption; // the first option this program does not know
+
+    // What a run takes, beyond the positional grammar.
+    std::optional<Text> mask;          // --mask TEXT
+    std::optional<Text> sort;          // --sort MODE (number or name)
+    std::optional<Text> sortParam;     // --sort-param VALUE
+    std::optional<Text> foldersFile;   // --folders FILE
+    std::vector<Text> folders;         // the arguments after "--"
+    bool nested = false;               // --nested
+    bool renameFolders = false;        // --rename-folders
+    bool done = false;                 // --done
+    std::optional<Text> scriptFile;    // --script-file FILE
+    std::optional<Text> scriptIndex;   // --script N (in the script file)
+    std::vector<Text> lines;           // --line TEXT, repeatable
+    bool json = false;                 // --json
+    bool quiet = false;                // --quiet
+    bool verbose = false;              // --verbose
+
+    Text error; // the first thing wrong with the options (unknown option, missing value)
+
+    // The script comes from the options, so the positional script number is left out.
+    bool scriptFromOptions() const { return scriptFile.has_value() || !lines.empty(); }
 };
 
 CommandLine ParseCommandLine(const std::vector<Text>& arguments);
@@ -36,5 +57,10 @@ enum ExitCode : int {
 
 // Runs the automatic mode and returns the exit code. Writes nothing to the settings file.
 int RunAutomatic(const CommandLine& line);
+
+// A text as a JSON string: bytes that are not UTF-8 (raw-byte characters U+DC80..U+DCFF) are
+// written as the escapes \udc80..\udcff, so a reader that decodes with surrogate escapes (as
+// Python's os.fsencode does) gets the exact bytes of the name back.
+std::string JsonString(TextView text);
 
 } // namespace vantor

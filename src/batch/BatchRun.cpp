@@ -113,6 +113,8 @@ private:
     void finishFile(const Text& folder, const Text& target, std::vector<FileEntry>& entries,
                     std::size_t index, const Text& result);
     void addLog(const Text& from, const Text& to);
+    void fail(RunFailure failure);
+    void tell(RunEvent::Kind kind, const Text& oldPath, const Text& newPath, int error = 0);
     void giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std::size_t index);
     void restoreFolder(const Text& folder, std::vector<FileEntry>& entries);
     void copyFile(const Text& from, const Text& to);
@@ -269,6 +271,7 @@ void Run::renameFolders() {
         const Text target = parent + newName;
         if (newName == name) {
             addLog(path, parent + result);
+            tell(RunEvent::Kind::Unchanged, folder, target);
             continue;
         }
         if (isUsableName(newName)) {
@@ -281,8 +284,9 @@ void Run::renameFolders() {
                                                      : FsResult{EINVAL};
         if (moved) {
             addLog(path, parent + result);
+            tell(RunEvent::Kind::Renamed, folder, target);
         } else {
-            m_outcome.failures.push_back({folder, target, moved.error, {}});
+            fail({folder, target, moved.error, {}});
         }
     }
     m_outcome.status = RunOutcome::Status::Completed;
@@ -472,7 +476,7 @@ bool Run::giveTemporaryName(const Text& folder, FileEntry& entry, int& serial) {
         }
         if (attempt > 0) {
             if (const FsResult noted = m_journal->tempName(entry.inode, candidate); !noted) {
-                m_outcome.failures.push_back({folder + entry.onDisk, {}, noted.error, {}});
+                fail({folder + entry.onDisk, {}, noted.error, {}});
                 return false;
             }
         }
@@ -483,12 +487,24 @@ bool Run::giveTemporaryName(const Text& folder, FileEntry& entry, int& serial) {
             return true;
         }
         if (moved.error != EEXIST) {
-            m_outcome.failures.push_back({folder + entry.onDisk, {}, moved.error, {}});
+            fail({folder + entry.onDisk, {}, moved.error, {}});
             return false;
         }
     }
-    m_outcome.failures.push_back({folder + entry.onDisk, {}, EEXIST, {}});
+    fail({folder + entry.onDisk, {}, EEXIST, {}});
     return false;
+}
+
+void Run::fail(RunFailure failure) {
+    tell(RunEvent::Kind::Failed, failure.path, failure.keptAs.empty() ? failure.wanted : failure.keptAs,
+         failure.error);
+    m_outcome.failures.push_back(std::move(failure));
+}
+
+void Run::tell(RunEvent::Kind kind, const Text& oldPath, const Text& newPath, int error) {
+    if (m_env.events) {
+        m_env.events(RunEvent{kind, oldPath, newPath, error});
+    }
 }
 
 void Run::addLog(const Text& from, const Text& to) {
@@ -505,7 +521,7 @@ void Run::finishFile(const Text& folder, const Text& target, std::vector<FileEnt
     const Text shown = target + result;
 
     if (!isUsableName(newName)) {
-        m_outcome.failures.push_back({folder + entry.onDisk, shown, EINVAL, {}});
+        fail({folder + entry.onDisk, shown, EINVAL, {}});
         giveNameBack(folder, entries, index);
         return;
     }
@@ -518,6 +534,7 @@ void Run::finishFile(const Text& folder, const Text& target, std::vector<FileEnt
             m_env.prompter.message(MessageKind::Warning,
                                    formatMessage(text, {entry.listed, result, target, result}));
             ++m_outcome.kept;
+            tell(RunEvent::Kind::Kept, folder + entry.onDisk, destination);
             giveNameBack(folder, entries, index);
             return;
         }
@@ -526,7 +543,7 @@ void Run::finishFile(const Text& folder, const Text& target, std::vector<FileEnt
     if (m_settings.move) {
         if (m_crossDevice) {
             if (const FsResult noted = m_journal->moveIntent(entry.inode, destination); !noted) {
-                m_outcome.failures.push_back({folder + entry.onDisk, shown, noted.error, {}});
+                fail({folder + entry.onDisk, shown, noted.error, {}});
                 giveNameBack(folder, entries, index);
                 return;
             }
@@ -538,6 +555,9 @@ void Run::finishFile(const Text& folder, const Text& target, std::vector<FileEnt
             m_journal->done(entry.inode, newName, result);
             entry.logIndex = m_log.size();
             addLog(folder + entry.listed, shown);
+            tell(destination == folder + entry.onDisk ? RunEvent::Kind::Unchanged
+                                                      : RunEvent::Kind::Renamed,
+                 folder + entry.onDisk, destination);
             if (target == folder) {
                 entry.newName = newName;
                 entry.result = result;
@@ -547,7 +567,7 @@ void Run::finishFile(const Text& folder, const Text& target, std::vector<FileEnt
             }
             return;
         }
-        m_outcome.failures.push_back({folder + entry.onDisk, shown, moved.error, {}});
+        fail({folder + entry.onDisk, shown, moved.error, {}});
         giveNameBack(folder, entries, index);
         return;
     }
@@ -555,7 +575,7 @@ void Run::finishFile(const Text& folder, const Text& target, std::vector<FileEnt
     // Copy: the source keeps its name. A copy onto the source's own old name copies nothing.
     if (destination != folder + entry.onDisk) {
         if (const FsResult noted = m_journal->copyIntent(entry.inode, destination); !noted) {
-            m_outcome.failures.push_back({folder + entry.onDisk, shown, noted.error, {}});
+            fail({folder + entry.onDisk, shown, noted.error, {}});
             giveNameBack(folder, entries, index);
             return;
         }
@@ -564,6 +584,9 @@ void Run::finishFile(const Text& folder, const Text& target, std::vector<FileEnt
         }
         copyFile(source, destination);
         m_journal->copied(entry.inode, destination);
+        tell(RunEvent::Kind::Copied, folder + entry.onDisk, destination);
+    } else {
+        tell(RunEvent::Kind::Unchanged, folder + entry.onDisk, destination);
     }
     giveNameBack(folder, entries, index);
 }
@@ -622,7 +645,7 @@ void Run::giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std:
                     taken.newName.clear();
                     taken.atTemp = true;
                     m_logUndone[taken.logIndex] = true;
-                    m_outcome.failures.push_back(
+                    fail(
                         {folder + taken.onDisk, folder + taken.result, EEXIST, {}});
                     pending.push_back(other);
                     pending.push_back(static_cast<std::size_t>(&entry - entries.data()));
@@ -638,10 +661,10 @@ void Run::giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std:
             placed = true;
             m_journal->back(entry.inode, *variant);
             addLog(folder + entry.listed, folder + *variant);
-            m_outcome.failures.push_back({folder + entry.onDisk, {}, back.error, *variant});
+            fail({folder + entry.onDisk, {}, back.error, *variant});
         }
         if (!placed) {
-            m_outcome.failures.push_back({folder + entry.onDisk, {}, back.error, entry.temp});
+            fail({folder + entry.onDisk, {}, back.error, entry.temp});
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,6 +26,15 @@ struct RunSettings {
     bool reportDone = false;      // "Сказать "Done""
 };
 
+// What became of one file (or folder) of a run, as it happens.
+struct RunEvent {
+    enum class Kind { Renamed, Unchanged, Kept, Failed, Copied };
+    Kind kind;
+    Text oldPath;
+    Text newPath; // the path it got (Renamed, Unchanged, Copied) or was to get
+    int error = 0;
+};
+
 // Where a run finds the world around it.
 struct RunEnvironment {
     Prompter& prompter;
@@ -33,6 +43,9 @@ struct RunEnvironment {
     Text dataFolder;   // ending in "/": translite.txt, the settings file
     Text logPath;      // the undo log
     SortContext sortContext;
+    // Told about every file as its fate is decided (optional). A file whose rename is undone
+    // later in the run (its old name was needed back) is told about again, as failed.
+    std::function<void(const RunEvent&)> events = {};
 };
 
 // A file or folder the run could not give its new name.

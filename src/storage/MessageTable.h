@@ -14,8 +14,9 @@ public:
     static constexpr int kCount = 55;
     // Messages of this program beyond the 55 of the language file's tradition, replaceable the
     // same way ("Lang56"...): 56 lists the files a run could not rename; 57-59 report the
-    // recovery of an interrupted run; 60 and 61 refuse a run that could not be recovered.
-    static constexpr int kLast = 61;
+    // recovery of an interrupted run; 60 and 61 refuse a run that could not be recovered; 62 is
+    // the help of the command line.
+    static constexpr int kLast = 62;
 
     // A table already filled with the built-in texts.
     MessageTable() { FillMessageTable(); }
