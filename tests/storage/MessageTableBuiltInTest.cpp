@@ -8,7 +8,7 @@ namespace {
 TEST(MessageTable, BuiltInTextsAndKeys) {
     MessageTable table;
     EXPECT_EQ(table.text(0), U"");
-    EXPECT_EQ(table.text(57), U"");
+    EXPECT_EQ(table.text(MessageTable::kLast + 1), U"");
     EXPECT_EQ(table.text(-1), U"");
     EXPECT_EQ(table.text(1), U"Очистить список папок?");
     EXPECT_EQ(table.text(28), U"Неизвестный оператор");
