@@ -1,5 +1,6 @@
 // The automatic mode run as a separate process, the way a batch file calls it.
 
+#include "ProcessHarness.h"
 #include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,58 +19,10 @@ namespace {
 using test::TempFolder;
 using Names = std::vector<std::string>;
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using Result = test::ProcessResult;
 
-// The program of this build: VANTOR_TEST_BIN (set by CTest), else two folders above this test.
-std::string programPath() {
-    if (const char* bin = std::getenv("VANTOR_TEST_BIN")) {
-        return std::string(bin) + "/vantor";
-    }
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-    for (int up = 0; up < 3; ++up) {
-        path = path.substr(0, path.find_last_of('/'));
-    }
-    return path + "/vantor";
-}
-
-// Runs the program with the arguments and VANTOR_HOME set to `home`.
 Result runVantor(const std::vector<std::string>& args, const std::string& home) {
-    TempFolder io;
-    const std::string outPath = io.bytes() + "out";
-    const std::string errPath = io.bytes() + "err";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::setenv("VANTOR_HOME", home.c_str(), 1);
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        std::vector<char*> argv;
-        std::string program = programPath();
-        argv.push_back(program.data());
-        std::vector<std::string> copies = args;
-        for (auto& a : copies) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    Result r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = io.read("out");
-    r.err = io.read("err");
-    return r;
+    return test::runProgram(args, home);
 }
 
 const char* kSettings =

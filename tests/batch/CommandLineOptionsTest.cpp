@@ -1,5 +1,6 @@
 // The options of the command line, run as a separate process over temporary folders.
 
+#include "ProcessHarness.h"
 #include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,50 +19,10 @@ namespace {
 using test::TempFolder;
 using Names = std::vector<std::string>;
 
-struct Result {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string program() {
-    if (const char* bin = std::getenv("VANTOR_TEST_BIN")) {
-        return std::string(bin) + "/vantor";
-    }
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-    for (int up = 0; up < 3; ++up) {
-        path = path.substr(0, path.find_last_of('/'));
-    }
-    return path + "/vantor";
-}
+using Result = test::ProcessResult;
 
 Result run(const std::vector<std::string>& args, const std::string& home) {
-    TempFolder io;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int out = ::open((io.bytes() + "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open((io.bytes() + "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::setenv("VANTOR_HOME", home.c_str(), 1);
-        ::setenv("LANG", "C.UTF-8", 1);
-        ::unsetenv("LC_ALL");
-        ::unsetenv("LC_MESSAGES");
-        std::string exe = program();
-        std::vector<std::string> copies = args;
-        std::vector<char*> argv{exe.data()};
-        for (auto& a : copies) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        ::execv(exe.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, io.read("out"), io.read("err")};
+    return test::runProgram(args, home);
 }
 
 // A counter that numbers the files in the order the run takes them.

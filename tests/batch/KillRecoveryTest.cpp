@@ -5,6 +5,7 @@
 // VANTOR_KILL_TRIALS and VANTOR_KILL_FILES make the test longer (release checks); the default
 // is a few trials over two thousand files. VANTOR_KILL_SEED picks another sequence.
 
+#include "ProcessHarness.h"
 #include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -27,49 +28,16 @@ namespace {
 
 using test::TempFolder;
 
-std::string program() {
-    if (const char* bin = std::getenv("VANTOR_TEST_BIN")) {
-        return std::string(bin) + "/vantor";
-    }
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-    for (int up = 0; up < 3; ++up) {
-        path = path.substr(0, path.find_last_of('/'));
-    }
-    return path + "/vantor";
-}
-
 int envInt(const char* name, int fallback) {
     const char* v = std::getenv(name);
     return v != nullptr && *v != '\0' ? std::atoi(v) : fallback;
 }
 
 pid_t start(const std::vector<std::string>& args, const std::string& home) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::setenv("VANTOR_HOME", home.c_str(), 1);
-        std::string exe = program();
-        std::vector<std::string> copies = args;
-        std::vector<char*> argv{exe.data()};
-        for (auto& a : copies) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        ::execv(exe.c_str(), argv.data());
-        ::_exit(127);
-    }
-    return pid;
+    return test::startProgram(args, home);
 }
 
-int wait(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+int wait(pid_t pid) { return test::waitProgram(pid); }
 
 std::string fileName(int i) {
     char buf[32];
