@@ -44,7 +44,7 @@ TEST_F(AutoModeTest, RunsAStoredScriptInPlaceAndLeavesTheSettingsAlone) {
     dir.write("b.txt", "b");
     dir.write("a.txt", "a");
     dir.write("A.txt", "old A");
-    const Result r = run({"2", "m", "over", dir.bytes()});
+    const Result r = run({"2", "m", "OVER", dir.bytes()}); // compared lower-cased
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(dir.names(), (Names{"A.txt", "B.txt"}));
     EXPECT_EQ(home.read("Vantor.ini"), kSettings);
