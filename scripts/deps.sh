@@ -7,7 +7,7 @@ packages=(
     libicu-dev libpcre2-dev libjpeg-dev
     qt6-base-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth fonts-dejavu-core
+    xvfb xauth fonts-dejavu-core xdotool imagemagick
     help2man
 )
 

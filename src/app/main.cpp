@@ -1,8 +1,13 @@
 // The program entry: with two or more arguments, or any "--" option, the automatic mode runs
-// without creating any GUI object; otherwise the window starts.
+// without creating any GUI object; otherwise the window starts ("/?" first shows the usage of
+// the automatic mode, one other argument is the folder to open).
 
 #include "batch/AutoMode.h"
 #include "storage/MessageTable.h"
+
+#ifdef VANTOR_WITH_UI
+#include "ui/Application.h"
+#endif
 
 #include <cstdio>
 #include <string>
@@ -17,9 +22,13 @@ int main(int argc, char** argv) {
     if (vantor::IsAutomatic(line)) {
         return vantor::RunAutomatic(line);
     }
-    // Until the windows exist: the usage text of the automatic mode.
+#ifdef VANTOR_WITH_UI
+    return vantor::RunApplication(argc, argv, line);
+#else
+    // Built without the windows: the usage text of the automatic mode.
     vantor::MessageTable messages;
     const std::string usage = vantor::toUtf8Lossless(messages.text(40));
     std::fprintf(stderr, "%s\n", usage.c_str());
-    return 0;
+    return 1;
+#endif
 }

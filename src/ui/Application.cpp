@@ -1,0 +1,48 @@
+#include "ui/Application.h"
+
+#include "platform/DataFolder.h"
+#include "storage/LanguageFile.h"
+#include "ui/Display.h"
+#include "ui/LanguageChoice.h"
+#include "ui/TForm1.h"
+#include "ui/TForm6.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace vantor {
+
+int RunApplication(int& argc, char** argv, const CommandLine& line) {
+    if (const std::string problem = displayProblem(); !problem.empty()) {
+        std::fprintf(stderr,
+                     "vantor: %s.\n"
+                     "The window needs a display; runs without it: vantor --help\n",
+                     problem.c_str());
+        return 1;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vantor"));
+
+    FileSystem& fs = PosixFileSystem::instance();
+    const DataFolder folders = DataFolder::fromEnvironment(executableFolder());
+    folders.ensureFolders();
+    const auto languagePath = chooseLanguageFile(
+        folders.data(),
+        {folders.data() + U"lang/", executableFolder() + U"lang/", folders.share() + U"lang/"},
+        messagesLocale(), fs);
+    const LanguageFile language(languagePath.value_or(Text()), fs);
+
+    // The windows in their order: the main window first; the operator editor, the help
+    // window, the sort options and the debugger follow it when they exist; the name-conflict
+    // dialog last.
+    TForm1 form1(folders, line.positional, language);
+    auto* form6 = new TForm6(language, form1.session().messages, &form1);
+    form1.setConflictDialog(form6);
+
+    form1.show();
+    return QApplication::exec();
+}
+
+} // namespace vantor

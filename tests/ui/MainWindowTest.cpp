@@ -1,0 +1,438 @@
+#include "ModalAnswerer.h"
+#include "WindowHarness.h"
+
+#include "fixtures/ScriptedPrompter.h"
+#include "ui/DragListBox.h"
+#include "ui/QtText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "ui/FolderEdit.h"
+
+namespace vantor {
+namespace {
+
+using test::ModalAnswerer;
+using test::settingsWith;
+using test::utf8;
+using test::WindowHarness;
+
+std::string s(const QString& text) {
+    return text.toStdString();
+}
+
+// Which of the named buttons are enabled, as a string of 0 and 1.
+std::string enabled(const WindowHarness& h, std::initializer_list<const char*> names) {
+    std::string out;
+    for (const char* name : names) {
+        out += h.widget(name)->isEnabled() ? '1' : '0';
+    }
+    return out;
+}
+
+void fill(QListWidget* list, int count) {
+    list->clear();
+    for (int i = 0; i < count; ++i) {
+        list->addItem(QStringLiteral("item %1").arg(i));
+    }
+}
+
+std::vector<std::string> items(const QListWidget* list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list->count(); ++i) {
+        out.push_back(list->item(i)->text().toStdString());
+    }
+    return out;
+}
+
+TEST(MainWindowEnabling, FolderButtonsFollowTheSourceAndTheSelection) {
+    WindowHarness h;
+    h.open();
+    auto* lb1 = h.find<DragListBox>("lb1");
+    struct Case {
+        bool list;
+        int count;
+        int selected;
+        const char* expected; // SpeedButton7, 8, 9, 10, 11
+    };
+    const Case cases[] = {
+        {false, 3, 1, "00000"}, {false, 0, -1, "00000"}, {true, 0, -1, "10000"},
+        {true, 3, -1, "10001"}, {true, 3, 0, "11011"},   {true, 3, 1, "11111"},
+        {true, 3, 2, "11101"},  {true, 1, 0, "11001"},
+    };
+    for (const Case& c : cases) {
+        QTest::mouseClick(h.widget(c.list ? "rb2" : "rb1"), Qt::LeftButton);
+        EXPECT_EQ(lb1->isEnabled(), c.list);
+        EXPECT_EQ(h.widget("dir1")->isEnabled(), !c.list);
+        fill(lb1, c.count);
+        lb1->setCurrentRow(c.selected);
+        h.form->refreshButtons();
+        EXPECT_EQ(enabled(h, {"SpeedButton7", "SpeedButton8", "SpeedButton9", "SpeedButton10",
+                              "SpeedButton11"}),
+                  c.expected)
+            << c.list << " " << c.count << " " << c.selected;
+    }
+}
+
+TEST(MainWindowEnabling, OperatorButtonsFollowTheLinesAndTheSelection) {
+    WindowHarness h;
+    h.open();
+    auto* lb2 = h.find<DragListBox>("lb2");
+    struct Case {
+        int count;
+        int selected;
+        const char* expected; // SpeedButton2, 3, 4, 12, 15
+    };
+    const Case cases[] = {
+        {0, -1, "00000"}, {1, 0, "10011"}, {3, -1, "00011"},
+        {3, 0, "10111"},  {3, 1, "11111"}, {3, 2, "11011"},
+    };
+    for (const Case& c : cases) {
+        fill(lb2, c.count);
+        lb2->setCurrentRow(c.selected);
+        h.form->refreshButtons();
+        EXPECT_EQ(enabled(h, {"SpeedButton2", "SpeedButton3", "SpeedButton4", "SpeedButton12",
+                              "SpeedButton15"}),
+                  c.expected)
+            << c.count << " " << c.selected;
+    }
+    // A script is selected: add operator, delete and rename script are enabled; nothing is
+    // modified yet, so Save is not.
+    EXPECT_EQ(enabled(h, {"SpeedButton1", "SpeedButton13", "SpeedButton14", "SpeedButton6"}),
+              "1110");
+}
+
+TEST(MainWindowEnabling, WithoutScriptsTheScriptButtonsAreDisabled) {
+    WindowHarness h(settingsWith(""));
+    h.open();
+    EXPECT_EQ(h.find<QComboBox>("cbox1")->count(), 0);
+    EXPECT_EQ(enabled(h, {"SpeedButton1", "SpeedButton13", "SpeedButton14", "SpeedButton6",
+                          "SpeedButton5", "Button3", "Button1"}),
+              "0000100");
+}
+
+TEST(MainWindowLabels, EachLabelActsOnItsBox) {
+    WindowHarness h;
+    h.open();
+    struct Case {
+        const char* label;
+        const char* box;
+        bool toggles; // a check box toggles; a radio button is checked
+    };
+    const Case cases[] = {
+        {"Label3", "rb2", false},   {"Label2", "rb1", false},   {"Label4", "cb1", true},
+        {"Label12", "frb2", false}, {"Label11", "frb1", false}, {"Label13", "cb3", true},
+    };
+    for (const Case& c : cases) {
+        auto* box = h.find<QAbstractButton>(c.box);
+        for (int click = 0; click < 2; ++click) {
+            const bool before = box->isChecked();
+            QTest::mouseClick(h.widget(c.label), Qt::LeftButton);
+            EXPECT_EQ(box->isChecked(), c.toggles ? !before : true) << c.label << " " << click;
+        }
+    }
+    // The effects of the boxes come along: "Куда переименовываем" enables the target folder.
+    EXPECT_FALSE(h.widget("dir2")->isEnabled());
+    QTest::mouseClick(h.widget("Label4"), Qt::LeftButton);
+    EXPECT_TRUE(h.widget("dir2")->isEnabled());
+    QTest::mouseClick(h.widget("Label3"), Qt::LeftButton);
+    EXPECT_TRUE(h.widget("lb1")->isEnabled());
+    EXPECT_FALSE(h.widget("dir1")->isEnabled());
+}
+
+TEST(MainWindowLabels, FolderRenameLabelSwitchesTheModeWithAllItsEffects) {
+    WindowHarness h;
+    h.open();
+    QTest::mouseClick(h.widget("Label4"), Qt::LeftButton); // a target folder
+    auto* sortb = h.find<QComboBox>("sortb");
+    sortb->setCurrentIndex(6);
+    emit sortb->activated(6);
+    ASSERT_TRUE(h.widget("Button1")->isEnabled());
+
+    const std::initializer_list<const char*> switched = {
+        "rb1", "Label2", "Label4", "cb1", "dir2", "Label6", "mask", "Label7", "sortb", "Button1"};
+    QTest::mouseClick(h.widget("Label5"), Qt::LeftButton);
+    EXPECT_TRUE(h.find<QCheckBox>("cb2")->isChecked());
+    EXPECT_TRUE(h.find<QRadioButton>("rb2")->isChecked());
+    EXPECT_TRUE(h.widget("lb1")->isEnabled());
+    EXPECT_EQ(enabled(h, switched), "0000000000");
+    EXPECT_EQ(enabled(h, {"SpeedButton7"}), "1");
+
+    QTest::mouseClick(h.widget("Label5"), Qt::LeftButton);
+    EXPECT_FALSE(h.find<QCheckBox>("cb2")->isChecked());
+    EXPECT_TRUE(h.find<QRadioButton>("rb2")->isChecked()); // unchecking checks rb2 too
+    EXPECT_EQ(enabled(h, switched), "1111111111");
+
+    // Back on: the target folder and the options button stay off when their own rule says so.
+    QTest::mouseClick(h.widget("Label4"), Qt::LeftButton);
+    sortb->setCurrentIndex(2);
+    emit sortb->activated(2);
+    EXPECT_EQ(enabled(h, {"dir2", "Button1"}), "00");
+}
+
+TEST(MainWindowLists, DeleteKeyButtonsAndMovesEditTheListsAndMarkTheScriptModified) {
+    WindowHarness h(settingsWith("[Script1]\r\nName=Three\r\nline1=RegUp      [Name]: \r\n"
+                                 "line2=RegDown    [Ext ]: \r\nline3=Translite  [All ]: \r\n"));
+    h.open();
+    auto* lb2 = h.find<DragListBox>("lb2");
+    ASSERT_EQ(lb2->count(), 3);
+    EXPECT_FALSE(h.widget("SpeedButton6")->isEnabled());
+
+    lb2->setCurrentRow(1);
+    QTest::mouseClick(h.widget("SpeedButton3"), Qt::LeftButton); // up
+    EXPECT_EQ(items(lb2), (std::vector<std::string>{
+                              "RegDown    [Ext ]:", "RegUp      [Name]:", "Translite  [All ]:"}));
+    EXPECT_EQ(lb2->currentRow(), 0);
+    EXPECT_TRUE(h.widget("SpeedButton6")->isEnabled());
+    EXPECT_TRUE(h.form->session().script.modified);
+    EXPECT_EQ(utf8(h.form->session().script.lines[0]), "RegDown    [Ext ]:");
+
+    QTest::mouseClick(h.widget("SpeedButton4"), Qt::LeftButton); // down again
+    QTest::mouseClick(h.widget("SpeedButton4"), Qt::LeftButton);
+    EXPECT_EQ(items(lb2), (std::vector<std::string>{
+                              "RegUp      [Name]:", "Translite  [All ]:", "RegDown    [Ext ]:"}));
+    EXPECT_EQ(lb2->currentRow(), 2);
+
+    QTest::keyClick(lb2, Qt::Key_Delete);
+    EXPECT_EQ(items(lb2), (std::vector<std::string>{"RegUp      [Name]:", "Translite  [All ]:"}));
+    EXPECT_EQ(h.form->session().script.lines.size(), 2u);
+
+    // The folder list: Delete removes the selected folder.
+    auto* lb1 = h.find<DragListBox>("lb1");
+    QTest::mouseClick(h.widget("rb2"), Qt::LeftButton);
+    fill(lb1, 3);
+    lb1->setCurrentRow(1);
+    QTest::keyClick(lb1, Qt::Key_Delete);
+    EXPECT_EQ(items(lb1), (std::vector<std::string>{"item 0", "item 2"}));
+    QTest::mouseClick(h.widget("SpeedButton9"), Qt::LeftButton); // up
+    EXPECT_EQ(items(lb1), (std::vector<std::string>{"item 2", "item 0"}));
+}
+
+TEST(MainWindowLists, ClearingAsksFirst) {
+    WindowHarness h;
+    h.open();
+    auto* lb2 = h.find<DragListBox>("lb2");
+    auto* lb1 = h.find<DragListBox>("lb1");
+    QTest::mouseClick(h.widget("rb2"), Qt::LeftButton);
+    fill(lb1, 2);
+    h.form->refreshButtons();
+    ModalAnswerer answers;
+    answers.then(ModalAnswerer::press(QStringLiteral("Cancel")));
+    answers.then(ModalAnswerer::press(QStringLiteral("OK")));
+    answers.then(ModalAnswerer::press(QStringLiteral("OK")));
+
+    QTest::mouseClick(h.widget("SpeedButton12"), Qt::LeftButton);
+    EXPECT_EQ(lb2->count(), 1);
+    EXPECT_FALSE(h.form->session().script.modified);
+    QTest::mouseClick(h.widget("SpeedButton12"), Qt::LeftButton);
+    EXPECT_EQ(lb2->count(), 0);
+    EXPECT_TRUE(h.widget("SpeedButton6")->isEnabled());
+    EXPECT_EQ(enabled(h, {"SpeedButton12", "SpeedButton15"}), "00");
+    QTest::mouseClick(h.widget("SpeedButton11"), Qt::LeftButton);
+    EXPECT_EQ(lb1->count(), 0);
+
+    ASSERT_EQ(answers.seen().size(), 3u);
+    EXPECT_EQ(s(answers.seen()[0].text), "Очистить список фильтров?");
+    EXPECT_EQ(answers.seen()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(s(answers.seen()[2].text), "Очистить список папок?");
+    EXPECT_EQ(answers.unexpected(), 0);
+}
+
+void drag(DragListBox* list, int fromRow, std::initializer_list<int> overRows) {
+    QWidget* viewport = list->viewport();
+    const auto centre = [&](int row) { return list->visualItemRect(list->item(row)).center(); };
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, centre(fromRow));
+    for (int row : overRows) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(centre(row)),
+                         QPointF(viewport->mapToGlobal(centre(row))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    const int last = overRows.size() ? *(overRows.end() - 1) : fromRow;
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, centre(last));
+}
+
+TEST(MainWindowLists, DraggingMovesTheItemAlongWithThePointer) {
+    WindowHarness h(settingsWith("[Script1]\r\nName=Three\r\nline1=a\r\nline2=b\r\nline3=c\r\n"));
+    h.open();
+    auto* lb2 = h.find<DragListBox>("lb2");
+    drag(lb2, 0, {1, 2});
+    EXPECT_EQ(items(lb2), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(lb2->currentRow(), 2);
+    EXPECT_TRUE(h.widget("SpeedButton6")->isEnabled());
+    EXPECT_EQ(utf8(h.form->session().script.lines[2]), "a");
+    // The up button follows the new selection.
+    EXPECT_EQ(enabled(h, {"SpeedButton3", "SpeedButton4"}), "10");
+
+    // The folder list reorders the same way; a one-item list stays as it is.
+    auto* lb1 = h.find<DragListBox>("lb1");
+    QTest::mouseClick(h.widget("rb2"), Qt::LeftButton);
+    fill(lb1, 3);
+    drag(lb1, 2, {1});
+    EXPECT_EQ(items(lb1), (std::vector<std::string>{"item 0", "item 2", "item 1"}));
+    fill(lb1, 1);
+    drag(lb1, 0, {0});
+    EXPECT_EQ(items(lb1), (std::vector<std::string>{"item 0"}));
+}
+
+TEST(MainWindowKeys, CtrlShiftEnablesSaveForExportUntilAKeyIsReleased) {
+    WindowHarness h;
+    h.open();
+    QWidget* lb2 = h.widget("lb2");
+    const auto state = [&] {
+        return enabled(h, {"SpeedButton6", "SpeedButton13", "SpeedButton14"});
+    };
+    ASSERT_EQ(state(), "011");
+    QTest::keyPress(lb2, Qt::Key_Control);
+    EXPECT_EQ(state(), "011");
+    QTest::keyPress(lb2, Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_EQ(state(), "100");
+    QTest::keyRelease(lb2, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(state(), "011");
+    // With Alt as well it is not the export state.
+    QTest::keyPress(lb2, Qt::Key_Shift, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(state(), "011");
+}
+
+TEST(MainWindowSettings, WrittenInOrderOnCloseAndAppliedOnTheNextStart) {
+    WindowHarness h;
+    h.open();
+    auto* dir1 = h.find<FolderEdit>("dir1");
+    auto* dir2 = h.find<FolderEdit>("dir2");
+    dir1->setText(QStringLiteral("/srv/photos/"));
+    QTest::mouseClick(h.widget("Label3"), Qt::LeftButton); // folder list
+    QTest::mouseClick(h.widget("Label4"), Qt::LeftButton); // into a target folder
+    dir2->setText(QStringLiteral("/srv/out/"));
+    QTest::mouseClick(h.widget("Label12"), Qt::LeftButton); // copy
+    h.find<QLineEdit>("mask")->setText(QStringLiteral("*.jpg, *.png"));
+    auto* sortb = h.find<QComboBox>("sortb");
+    sortb->setCurrentIndex(8);
+    emit sortb->activated(8);
+    h.form->session().sort.SortNumst = 5;
+    auto* cbox1 = h.find<QComboBox>("cbox1");
+    cbox1->setCurrentIndex(1);
+    emit cbox1->activated(1);
+    QTest::mouseClick(h.widget("Label13"), Qt::LeftButton); // say "Done"
+    h.close();
+
+    const std::string file = h.settingsFile();
+    const std::string main = file.substr(0, file.find("[Script1]"));
+    EXPECT_EQ(main, "[Main]\r\nScriptVer=2.0\r\nDir1=/srv/photos/\r\nDirMode=0\r\nDirTo=1\r\n"
+                    "RenDirs=0\r\nFileRename=0\r\nDir2=/srv/out/\r\nMasks=*.jpg, *.png\r\n"
+                    "SortMode=8\r\nSortNumst=5\r\nLastTemplate=1\r\nShowDoneMessage=1\r\n\r\n");
+
+    h.open();
+    EXPECT_EQ(s(h.find<FolderEdit>("dir1")->text()), "/srv/photos/");
+    EXPECT_TRUE(h.find<QRadioButton>("rb2")->isChecked());
+    EXPECT_TRUE(h.widget("lb1")->isEnabled());
+    EXPECT_FALSE(h.widget("dir1")->isEnabled());
+    EXPECT_TRUE(h.find<QCheckBox>("cb1")->isChecked());
+    EXPECT_TRUE(h.widget("dir2")->isEnabled());
+    EXPECT_EQ(s(h.find<FolderEdit>("dir2")->text()), "/srv/out/");
+    EXPECT_TRUE(h.find<QRadioButton>("frb2")->isChecked());
+    EXPECT_EQ(s(h.find<QLineEdit>("mask")->text()), "*.jpg, *.png");
+    EXPECT_EQ(h.find<QComboBox>("sortb")->currentIndex(), 8);
+    EXPECT_TRUE(h.widget("Button1")->isEnabled());
+    EXPECT_EQ(h.form->session().sort.SortNumst, 5); // the Exif field survives a start
+    EXPECT_EQ(h.form->session().sort.mode, 8);
+    EXPECT_EQ(h.find<QComboBox>("cbox1")->currentIndex(), 1);
+    EXPECT_EQ(items(h.find<DragListBox>("lb2")),
+              (std::vector<std::string>{"RegExp     [Name]: ^.*$|x"}));
+    EXPECT_TRUE(h.find<QCheckBox>("cb3")->isChecked());
+    EXPECT_FALSE(h.find<QCheckBox>("cb2")->isChecked());
+}
+
+TEST(MainWindowSettings, OutOfRangeAndModeValuesAreCorrectedAtStart) {
+    struct Case {
+        const char* main;
+        int sortMode;
+        int sortNumst;
+        int script;
+    };
+    const Case cases[] = {
+        {"SortMode=12\r\nSortNumst=3\r\nLastTemplate=7\r\n", 1, 3, 0},
+        {"SortMode=6\r\nSortNumst=3\r\nLastTemplate=-1\r\n", 6, -1, 0},
+        {"SortMode=8\r\nSortNumst=12\r\nLastTemplate=1\r\n", 8, 0, 1},
+    };
+    for (const Case& c : cases) {
+        WindowHarness h(settingsWith(test::kTwoScripts, c.main));
+        h.open();
+        EXPECT_EQ(h.find<QComboBox>("sortb")->currentIndex(), c.sortMode) << c.main;
+        EXPECT_EQ(h.form->session().sort.SortNumst, c.sortNumst) << c.main;
+        EXPECT_EQ(h.find<QComboBox>("cbox1")->currentIndex(), c.script) << c.main;
+    }
+}
+
+TEST(MainWindowSettings, RenDirsAtStartActsLikeAClickOnTheBox) {
+    WindowHarness h(settingsWith(test::kTwoScripts, "RenDirs=1\r\nDirMode=0\r\nDirTo=1\r\n"));
+    h.open();
+    EXPECT_TRUE(h.find<QCheckBox>("cb2")->isChecked());
+    EXPECT_TRUE(h.find<QRadioButton>("rb2")->isChecked());
+    EXPECT_EQ(enabled(h, {"rb1", "cb1", "dir2", "mask", "sortb", "lb1"}), "000001");
+}
+
+TEST(MainWindowClose, AModifiedScriptIsOfferedForSaving) {
+    struct Case {
+        const char* answer;
+        const char* expectedLine1;
+    };
+    for (const Case& c : {Case{"Yes", "line1=RegExp     [Name]: ^.*$|x"},
+                          Case{"No", "line1=RegUp      [Name]: "}}) {
+        WindowHarness h;
+        h.open();
+        auto* lb2 = h.find<DragListBox>("lb2");
+        lb2->addItem(QStringLiteral("RegExp     [Name]: ^.*$|x"));
+        lb2->setCurrentRow(0);
+        QTest::keyClick(lb2, Qt::Key_Delete); // the first line goes
+        ModalAnswerer answers;
+        answers.then(ModalAnswerer::press(QString::fromLatin1(c.answer)));
+        h.close();
+        ASSERT_EQ(answers.seen().size(), 1u);
+        EXPECT_EQ(s(answers.seen()[0].text), "Шаблон был изменен. Сохранить изменения?");
+        const std::string file = h.settingsFile();
+        const std::string script = file.substr(file.find("Name=Upper"));
+        EXPECT_EQ(script.substr(script.find("line1"), std::strlen(c.expectedLine1)),
+                  c.expectedLine1)
+            << c.answer;
+        EXPECT_NE(file.find("LastTemplate=0"), std::string::npos);
+    }
+}
+
+TEST(MainWindowStart, UsageOnSlashQuestionMarkAndAFolderArgumentAfterTheStoredOne) {
+    {
+        ModalAnswerer answers;
+        answers.then(ModalAnswerer::press(QStringLiteral("OK")));
+        WindowHarness h;
+        h.open({U"/?"});
+        ASSERT_EQ(answers.seen().size(), 1u);
+        EXPECT_EQ(answers.seen()[0].icon, QMessageBox::Information);
+        EXPECT_EQ(s(answers.seen()[0].text).rfind("Формат запуска в автоматическом режиме", 0), 0u);
+        EXPECT_TRUE(h.form->isVisible());
+    }
+    {
+        WindowHarness h(settingsWith(test::kTwoScripts, "Dir1=/stored/\r\n"));
+        h.open({U"/from/the/command/line"});
+        EXPECT_EQ(s(h.find<FolderEdit>("dir1")->text()), "/from/the/command/line");
+    }
+}
+
+TEST(MainWindowStart, FirstStartWithoutSettingsConvertsAndSaysSo) {
+    ModalAnswerer answers;
+    answers.then(ModalAnswerer::press(QStringLiteral("OK")));
+    WindowHarness h("");
+    h.open();
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(s(answers.seen()[0].text), "Конвертация скриптов до версии 2.0 прошла успешно");
+    EXPECT_NE(h.settingsFile().find("ScriptVer=2.0"), std::string::npos);
+}
+
+} // namespace
+} // namespace vantor

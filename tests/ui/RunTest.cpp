@@ -1,0 +1,214 @@
+#include "ModalAnswerer.h"
+#include "WindowHarness.h"
+
+#include "fixtures/ScriptedPrompter.h"
+#include "fixtures/TempFolder.h"
+#include "ui/FolderEdit.h"
+#include "ui/QtText.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace vantor {
+namespace {
+
+using test::ModalAnswerer;
+using test::TempFolder;
+using test::utf8;
+using test::WindowHarness;
+
+using Names = std::vector<std::string>;
+
+std::string s(const QString& text) {
+    return text.toStdString();
+}
+
+// The window over a folder of files, with script `script` (0 "Upper", 1 "Same") selected.
+struct RunHarness : WindowHarness {
+    TempFolder files;
+
+    explicit RunHarness(int script) {
+        files.write("a.txt", "A");
+        files.write("b.txt", "B");
+        files.write("c.txt", "C");
+        open();
+        find<FolderEdit>("dir1")->setText(toQString(files.path()));
+        auto* cbox1 = find<QComboBox>("cbox1");
+        cbox1->setCurrentIndex(script);
+        emit cbox1->activated(script);
+    }
+};
+
+TEST(WindowRun, F5AndCtrlF9StartARunFromAnyControlAndTheRollbackUndoesIt) {
+    RunHarness h(0);
+    EXPECT_FALSE(h.widget("Button3")->isEnabled());
+
+    QTest::keyClick(h.widget("mask"), Qt::Key_F5);
+    EXPECT_EQ(h.form->runsStarted(), 1);
+    EXPECT_EQ(h.files.names(), (Names{"A.txt", "B.txt", "C.txt"}));
+    EXPECT_TRUE(h.widget("Button3")->isEnabled());
+    EXPECT_FALSE(h.widget("pb1")->isVisible());
+    EXPECT_NE(h.data.read("vantor.log").find(" -> "), std::string::npos);
+    // The run leaves the folder as it used it, with its final "/".
+    EXPECT_EQ(h.find<FolderEdit>("dir1")->text(), toQString(h.files.path()));
+
+    QTest::mouseClick(h.widget("Button3"), Qt::LeftButton);
+    EXPECT_EQ(h.files.names(), (Names{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_FALSE(h.widget("Button3")->isEnabled());
+
+    // Shift+F5 is not a run; Ctrl+F9 is, also from the operator list.
+    QTest::keyClick(h.widget("lb2"), Qt::Key_F5, Qt::ShiftModifier);
+    EXPECT_EQ(h.form->runsStarted(), 1);
+    QTest::keyClick(h.widget("lb2"), Qt::Key_F9, Qt::ControlModifier);
+    EXPECT_EQ(h.form->runsStarted(), 2);
+    EXPECT_EQ(h.files.names(), (Names{"A.txt", "B.txt", "C.txt"}));
+}
+
+TEST(WindowRun, TheRunsOutcomeReachesTheControls) {
+    RunHarness h(0);
+    ModalAnswerer answers;
+    answers.then(ModalAnswerer::press(QStringLiteral("OK"))); // message 4
+    answers.then(ModalAnswerer::press(QStringLiteral("OK"))); // message 37
+    h.find<QLineEdit>("mask")->setText(QStringLiteral(" , "));
+    QTest::mouseClick(h.widget("Button2"), Qt::LeftButton);
+    EXPECT_EQ(s(h.find<QLineEdit>("mask")->text()), "*.*");
+    ASSERT_EQ(answers.seen().size(), 2u);
+    EXPECT_EQ(s(answers.seen()[0].text),
+              "Нет ни одной маски файлов. Установлена '*.*'\nОперация прервана");
+    EXPECT_EQ(s(answers.seen()[1].text), "Нет ни одного файла для переименовывания!");
+    EXPECT_EQ(h.files.names(), (Names{"a.txt", "b.txt", "c.txt"}));
+
+    // "Сказать "Done"": message 46 after a run that renamed something.
+    answers.then(ModalAnswerer::press(QStringLiteral("OK")));
+    QTest::mouseClick(h.widget("Label13"), Qt::LeftButton);
+    QTest::mouseClick(h.widget("Button2"), Qt::LeftButton);
+    ASSERT_EQ(answers.seen().size(), 3u);
+    EXPECT_EQ(s(answers.seen()[2].text), "Переименовывание успешно завершено");
+    EXPECT_EQ(answers.seen()[2].icon, QMessageBox::Information);
+    EXPECT_EQ(answers.unexpected(), 0);
+}
+
+TEST(WindowRun, ConflictDialogAnswersDecideEachTakenName) {
+    struct Case {
+        const char* answer;
+        std::vector<ModalAnswerer::Action> actions;
+        int questions; // conflict dialogs shown
+        int kept;      // message 35 boxes
+        Names names;
+        std::string x; // content of x.txt
+    };
+    const auto yes = ModalAnswerer::pressNamed(QStringLiteral("Button1"));
+    const auto no = ModalAnswerer::pressNamed(QStringLiteral("Button2"));
+    const auto yesAll = ModalAnswerer::pressNamed(QStringLiteral("Button3"));
+    const auto noAll = ModalAnswerer::pressNamed(QStringLiteral("Button4"));
+    const auto ok = ModalAnswerer::press(QStringLiteral("OK"));
+    const auto enter = ModalAnswerer::enter();
+    const auto close = ModalAnswerer::close();
+    const Case cases[] = {
+        {"Да", {yes, yes}, 2, 0, {"x.txt"}, "C"},
+        {"Нет", {no, ok, no, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A"},
+        {"Да для всех", {yesAll}, 1, 0, {"x.txt"}, "C"},
+        {"Нет для всех", {noAll, ok, ok}, 1, 2, {"b.txt", "c.txt", "x.txt"}, "A"},
+        {"Enter", {enter, ok, enter, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A"},
+        {"closed", {close, ok, close, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A"},
+    };
+    for (const Case& c : cases) {
+        RunHarness h(1);
+        ModalAnswerer answers;
+        for (const auto& action : c.actions) {
+            answers.then(action);
+        }
+        QTest::mouseClick(h.widget("Button2"), Qt::LeftButton);
+
+        EXPECT_EQ(h.files.names(), c.names) << c.answer;
+        EXPECT_EQ(h.files.read("x.txt"), c.x) << c.answer;
+        int questions = 0;
+        int kept = 0;
+        for (const auto& seen : answers.seen()) {
+            if (seen.className == QLatin1String("vantor::TForm6")) {
+                ++questions;
+                EXPECT_EQ(seen.text, toQString(U"Файл \"" + h.files.path() +
+                                               U"x.txt\" уже существует. Перезаписать?"))
+                    << c.answer;
+            } else {
+                ++kept;
+                EXPECT_EQ(s(seen.text).rfind("Не могу переименовать файл \"", 0), 0u) << c.answer;
+            }
+        }
+        EXPECT_EQ(questions, c.questions) << c.answer;
+        EXPECT_EQ(kept, c.kept) << c.answer;
+        EXPECT_EQ(answers.unexpected(), 0) << c.answer;
+        EXPECT_TRUE(answers.done()) << c.answer;
+    }
+}
+
+TEST(WindowRun, AnAnswerForAllHoldsForOneRunOnly) {
+    RunHarness h(1);
+    ModalAnswerer answers;
+    answers.then(ModalAnswerer::pressNamed(QStringLiteral("Button3")));
+    QTest::mouseClick(h.widget("Button2"), Qt::LeftButton);
+    ASSERT_EQ(h.files.names(), (Names{"x.txt"}));
+
+    // The next run asks again: a.txt is to become x.txt, which is there (outside the masks).
+    h.files.write("a.txt", "A");
+    h.find<QLineEdit>("mask")->setText(QStringLiteral("a*"));
+    answers.then(ModalAnswerer::pressNamed(QStringLiteral("Button2")));
+    answers.then(ModalAnswerer::press(QStringLiteral("OK")));
+    QTest::mouseClick(h.widget("Button2"), Qt::LeftButton);
+    ASSERT_EQ(answers.seen().size(), 3u);
+    EXPECT_EQ(answers.seen()[1].className, QLatin1String("vantor::TForm6"));
+    EXPECT_EQ(h.files.names(), (Names{"a.txt", "x.txt"}));
+    EXPECT_EQ(h.files.read("x.txt"), "C");
+    EXPECT_EQ(answers.unexpected(), 0);
+}
+
+TEST(WindowRun, ASecondRunIsRefusedWhileOneIsInProgress) {
+    RunHarness h(1);
+    ModalAnswerer answers;
+    bool barShown = false;
+    bool barOverCredits = false;
+    answers.then([&](QWidget* dialog) {
+        // The first run waits for this answer; the window is live meanwhile.
+        EXPECT_TRUE(h.form->busy());
+        auto* bar = h.find<QProgressBar>("pb1");
+        barShown = bar->isVisible();
+        barOverCredits = bar->geometry() == h.find<QLabel>("Label15")->parentWidget()->geometry();
+        QTest::keyClick(h.widget("mask"), Qt::Key_F5);
+        h.form->Button2Click();
+        h.form->Button3Click();
+        h.form->close(); // not while the run goes on
+        dialog->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+    });
+    QTest::mouseClick(h.widget("Button2"), Qt::LeftButton);
+
+    EXPECT_EQ(h.form->runsStarted(), 1);
+    EXPECT_FALSE(h.form->busy());
+    EXPECT_TRUE(barShown);
+    EXPECT_TRUE(barOverCredits);
+    EXPECT_TRUE(h.form->isVisible());
+    EXPECT_EQ(h.files.names(), (Names{"x.txt"}));
+    EXPECT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(answers.unexpected(), 0);
+    EXPECT_FALSE(h.widget("pb1")->isVisible());
+}
+
+TEST(WindowRun, RollbackWithoutALogSaysSo) {
+    WindowHarness h;
+    h.open();
+    ModalAnswerer answers;
+    answers.then(ModalAnswerer::press(QStringLiteral("OK")));
+    h.form->Button3Click();
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(answers.seen()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(answers.seen()[0].text, toQString(U"Файл \"" + h.data.path() +
+                                                U"vantor.log\" не найден. Откат не возможен."));
+    EXPECT_FALSE(h.widget("Button3")->isEnabled());
+}
+
+} // namespace
+} // namespace vantor
