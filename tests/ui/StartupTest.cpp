@@ -82,8 +82,7 @@ struct Result {
 
 Result runWithout(const std::string& arguments, const std::string& extraEnv = {}) {
     TempFolder home;
-    const char* bin = std::getenv("VANTOR_TEST_BIN");
-    const std::string program = std::string(bin ? bin : ".") + "/vantor";
+    const std::string program = VANTOR_PROGRAM;
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM VANTOR_HOME='" + home.bytes() + "' " +
         extraEnv + " '" + program + "' " + arguments + " 2>&1";
