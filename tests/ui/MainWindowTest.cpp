@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "batch/RunJournal.h"
 #include "ui/FolderEdit.h"
 
 namespace vantor {
@@ -432,6 +433,37 @@ TEST(MainWindowStart, FirstStartWithoutSettingsConvertsAndSaysSo) {
     ASSERT_EQ(answers.seen().size(), 1u);
     EXPECT_EQ(s(answers.seen()[0].text), "Конвертация скриптов до версии 2.0 прошла успешно");
     EXPECT_NE(h.settingsFile().find("ScriptVer=2.0"), std::string::npos);
+}
+
+} // namespace
+} // namespace vantor
+
+namespace vantor {
+namespace {
+
+TEST(MainWindowStart, AnInterruptedRunIsFinishedAndReportedFirst) {
+    test::WindowHarness h;
+    test::TempFolder files;
+    // A run that died after giving a.txt its temporary name.
+    files.write("_tmp_out_a.txt", "A");
+    PosixFileSystem fs;
+    const Text logPath = h.data.path() + U"vantor.log";
+    {
+        RunJournal journal(fs, RunJournal::pathFor(logPath));
+        ASSERT_TRUE(journal.begin(RunJournal::Mode::Move, logPath));
+        const auto info = fs.stat(files.path() + U"_tmp_out_a.txt");
+        ASSERT_TRUE(info.has_value());
+        ASSERT_TRUE(journal.folder(files.path(), files.path(),
+                                   {{info->inode, U"a.txt", U"_tmp_out_a.txt", U"a.txt"}}));
+    }
+    test::ModalAnswerer answers;
+    answers.then(test::ModalAnswerer::press(QStringLiteral("OK")));
+    h.open();
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(s(answers.seen()[0].text).rfind("Прерванный запуск завершён.", 0), 0u)
+        << s(answers.seen()[0].text);
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"a.txt"}));
+    EXPECT_FALSE(fs.exists(RunJournal::pathFor(logPath)));
 }
 
 } // namespace
