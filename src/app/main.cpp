@@ -9,11 +9,14 @@
 #include "ui/Application.h"
 #endif
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+    // The user's locale: the decimal separator of real numbers in names, the texts of errors.
+    std::setlocale(LC_ALL, "");
     std::vector<vantor::Text> arguments;
     for (int i = 1; i < argc; ++i) {
         arguments.push_back(vantor::fromUtf8Lossless(argv[i]));

@@ -9,6 +9,7 @@
 #include "batch/Session.h"
 #include "platform/CaseMapping.h"
 #include "platform/DataFolder.h"
+#include "storage/LanguageChoice.h"
 #include "storage/LanguageFile.h"
 #include "storage/ScriptStore.h"
 #include "storage/TIniFile32.h"
@@ -253,25 +254,6 @@ std::optional<std::vector<Text>> scriptFromFile(const Text& path, int number, Fi
     }
 }
 
-// The language file of the automatic mode: the user's Vantor.lng, else the shipped file of the
-// locale's language (English), as the windows choose it.
-std::optional<Text> LanguageFilePath(const DataFolder& folders) {
-    if (Text own = folders.dataFile(U"Vantor.lng"); PosixFileSystem::instance().isFile(own)) {
-        return own;
-    }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') {
-            if (value[0] == 'e' && value[1] == 'n' && (value[2] == '\0' || value[2] == '_' ||
-                                                       value[2] == '.' || value[2] == '@')) {
-                return folders.shippedFile(U"lang/English.lng");
-            }
-            return std::nullopt;
-        }
-    }
-    return std::nullopt;
-}
-
 const char* eventName(RunEvent::Kind kind) {
     switch (kind) {
     case RunEvent::Kind::Renamed:
@@ -342,7 +324,7 @@ int RunAutomatic(const CommandLine& line) {
 
     Session session;
     session.autoMode = true;
-    if (const auto language = LanguageFilePath(folders)) {
+    if (const auto language = LanguageFileFor(folders, fs)) {
         LanguageFile(*language, fs).ApplyLanguage(session.messages);
     }
     if (line.help) {

@@ -3,7 +3,7 @@
 #include "platform/DataFolder.h"
 #include "storage/LanguageFile.h"
 #include "ui/Display.h"
-#include "ui/LanguageChoice.h"
+#include "storage/LanguageChoice.h"
 #include "ui/TForm1.h"
 #include "ui/TForm6.h"
 
@@ -28,10 +28,7 @@ int RunApplication(int& argc, char** argv, const CommandLine& line) {
     FileSystem& fs = PosixFileSystem::instance();
     const DataFolder folders = DataFolder::fromEnvironment(executableFolder());
     folders.ensureFolders();
-    const auto languagePath = chooseLanguageFile(
-        folders.data(),
-        {folders.data() + U"lang/", executableFolder() + U"lang/", folders.share() + U"lang/"},
-        messagesLocale(), fs);
+    const auto languagePath = LanguageFileFor(folders, fs);
     const LanguageFile language(languagePath.value_or(Text()), fs);
 
     // The windows in their order: the main window first; the operator editor, the help

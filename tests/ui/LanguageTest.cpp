@@ -2,7 +2,7 @@
 
 #include "fixtures/ScriptedPrompter.h"
 #include "ui/Hints.h"
-#include "ui/LanguageChoice.h"
+#include "storage/LanguageChoice.h"
 #include "ui/QtText.h"
 #include "ui/WindowLanguage.h"
 
