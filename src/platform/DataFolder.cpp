@@ -83,6 +83,12 @@ std::optional<Text> DataFolder::shippedFile(TextView name) const {
     if (Text own = dataFile(name); fs.isFile(own)) {
         return own;
     }
+    // A program run from its build folder finds the files copied beside it.
+    if (const Text beside = executableFolder(); !beside.empty()) {
+        if (Text built = beside + Text(name); fs.isFile(built)) {
+            return built;
+        }
+    }
     if (Text installed = m_share + Text(name); fs.isFile(installed)) {
         return installed;
     }

@@ -29,8 +29,9 @@ public:
     // The path of a file in the state folder.
     Text stateFile(TextView name) const { return m_state + Text(name); }
 
-    // A read-only shipped file: the data folder's copy when there is one, else the installed one;
-    // nullopt when neither exists.
+    // A read-only shipped file: the data folder's copy when there is one, else the one beside the
+    // executable (a program run from its build folder), else the installed one; nullopt when
+    // none exists.
     std::optional<Text> shippedFile(TextView name) const;
 
     // Creates the data and state folders when they are missing.
