@@ -165,17 +165,24 @@ TEST_F(HelpWindow, StaysOnTheDesktop) {
 
 TEST(HelpWindowLook, TidyWithTheShippedHelp) {
     test::ensureApplication();
-    MessageTable messages;
-    const LanguageFile language(U"/none/Vantor.lng");
+    std::vector<std::pair<QString, Text>> languages = {{QStringLiteral("ru"), U"/none/Vantor.lng"}};
+    if (const auto english = test::englishLanguageFile()) {
+        languages.emplace_back(QStringLiteral("en"), fromUtf8Lossless(english->string()));
+    }
     const Text data = fromUtf8Lossless(test::repositoryData().string()) + U"/";
-    Form3 help(language, messages, DataFolder(data, data, data));
-    help.showHelp(2, QRect(50, 50, 500, 380), QRect());
-    EXPECT_GT(help.memo()->document()->blockCount(), 20);
-    test::expectTidy(&help);
-    test::screenshot(&help, QStringLiteral("Form3-add-ru"));
-    help.showHelp(3, QRect(50, 50, 500, 380), QRect());
-    test::screenshot(&help, QStringLiteral("Form3-counters-ru"));
-    help.close();
+    for (const auto& [suffix, path] : languages) {
+        MessageTable messages;
+        const LanguageFile language(path);
+        Form3 help(language, messages, DataFolder(data, data, data));
+        help.showHelp(2, QRect(50, 50, 500, 380), QRect());
+        EXPECT_GT(help.memo()->document()->blockCount(), 20);
+        SCOPED_TRACE(suffix.toStdString());
+        test::expectTidy(&help);
+        test::screenshot(&help, QStringLiteral("Form3-add-") + suffix);
+        help.showHelp(3, QRect(50, 50, 500, 380), QRect());
+        test::screenshot(&help, QStringLiteral("Form3-counters-") + suffix);
+        help.close();
+    }
 }
 
 } // namespace
