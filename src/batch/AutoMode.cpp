@@ -3,6 +3,7 @@
 #include "batch/AutoPrompter.h"
 #include "batch/BatchRun.h"
 #include "batch/DryRun.h"
+#include "batch/MainSettings.h"
 #include "batch/FileCollection.h"
 #include "batch/Recovery.h"
 #include "batch/Rollback.h"
@@ -44,20 +45,6 @@ int exitCodeFor(const RunOutcome& outcome) {
     return kExitNotCompleted;
 }
 
-MonthNames readMonthNames(const Text& settingsPath) {
-    MonthNames names = DefaultMonthNames();
-    try {
-        TIniFile32 ini(settingsPath);
-        ini.setWriteBack(false);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            names[i] = ini.ReadString(U"Month", U"Month" + toText(static_cast<long long>(i + 1)),
-                                      names[i]);
-        }
-    } catch (const std::exception&) {
-        // An unreadable settings file leaves the defaults.
-    }
-    return names;
-}
 
 } // namespace
 
@@ -519,7 +506,7 @@ int RunAutomatic(const CommandLine& line) {
                        progress,
                        folders.data(),
                        logPath,
-                       SortContext{fs, [settingsPath] { return readMonthNames(settingsPath); }},
+                       SortContext{fs, [settingsPath] { return ReadMonthNames(settingsPath); }},
                        {}};
     if (line.json || line.verbose) {
         env.events = [&](const RunEvent& event) {

@@ -56,4 +56,19 @@ void WriteMainSettings(TIniFile32& ini, const MainSettings& s) {
     ini.UpdateFile();
 }
 
+MonthNames ReadMonthNames(const Text& settingsPath) {
+    MonthNames names = DefaultMonthNames();
+    try {
+        TIniFile32 ini(settingsPath);
+        ini.setWriteBack(false);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            names[i] = ini.ReadString(U"Month", U"Month" + toText(static_cast<long long>(i + 1)),
+                                      names[i]);
+        }
+    } catch (const std::exception&) {
+        // An unreadable settings file leaves the defaults.
+    }
+    return names;
+}
+
 } // namespace vantor

@@ -2,6 +2,7 @@
 // The main window's settings in section [Main] of the settings file: read when the window is
 // first shown, written when it closes (never by the automatic mode).
 
+#include "batch/Sorting.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -32,5 +33,9 @@ MainSettings ReadMainSettings(const TIniFile32& ini, int scriptCount);
 // LastTemplate and ShowDoneMessage in this order, flags as 1 or 0, and saves the file once.
 // Throws what the settings file throws when it cannot be written.
 void WriteMainSettings(TIniFile32& ini, const MainSettings& settings);
+
+// The month names of the date sort from section [Month] (defaults for missing keys). The file is
+// only read, never written back; an unreadable file gives the defaults.
+MonthNames ReadMonthNames(const Text& settingsPath);
 
 } // namespace vantor

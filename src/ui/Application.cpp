@@ -3,7 +3,12 @@
 #include "platform/DataFolder.h"
 #include "storage/LanguageFile.h"
 #include "ui/Display.h"
+#include "batch/MainSettings.h"
 #include "storage/LanguageChoice.h"
+#include "ui/TForm2.h"
+#include "ui/TForm3.h"
+#include "ui/TForm4.h"
+#include "ui/TForm5.h"
 #include "ui/TForm1.h"
 #include "ui/TForm6.h"
 
@@ -35,6 +40,15 @@ int RunApplication(int& argc, char** argv, const CommandLine& line) {
     // window, the sort options and the debugger follow it when they exist; the name-conflict
     // dialog last.
     TForm1 form1(folders, line.positional, language);
+    auto* form2 = new TForm2(form1.session(), language, &form1);
+    auto* form3 = new Form3(language, form1.session().messages, folders, &form1);
+    form2->setHelpWindow(form3);
+    form1.setEditor(form2);
+    form1.setSortOptions(new TForm4(language, form1.session().messages, fs, &form1));
+    const Text settingsPath = folders.dataFile(U"Vantor.ini");
+    form1.setDebugger(new TForm5(form1.session(), form1.prompter(), fs, folders.data(),
+                                 SortContext{fs, [settingsPath] { return ReadMonthNames(settingsPath); }},
+                                 [&form1] { return form1.runSettings(); }, language, &form1));
     auto* form6 = new TForm6(language, form1.session().messages, &form1);
     form1.setConflictDialog(form6);
 

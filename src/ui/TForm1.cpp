@@ -12,6 +12,9 @@
 #include "ui/FolderEdit.h"
 #include "ui/Hints.h"
 #include "ui/QtText.h"
+#include "ui/TForm2.h"
+#include "ui/TForm4.h"
+#include "ui/TForm5.h"
 #include "ui/TForm6.h"
 #include "ui/WindowLanguage.h"
 
@@ -114,20 +117,6 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = true) {
     return layout;
 }
 
-MonthNames readMonthNames(const Text& settingsPath) {
-    MonthNames names = DefaultMonthNames();
-    try {
-        TIniFile32 ini(settingsPath);
-        ini.setWriteBack(false);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            names[i] = ini.ReadString(U"Month", U"Month" + toText(static_cast<long long>(i + 1)),
-                                      names[i]);
-        }
-    } catch (const std::exception&) {
-        // An unreadable settings file leaves the defaults.
-    }
-    return names;
-}
 
 Text errorText(int error) {
     return fromUtf8Lossless(std::strerror(error));
@@ -930,13 +919,57 @@ void TForm1::lb2DblClick(int row) {
     editOperatorLine(splitOperatorLine(fromQString(lb2->item(row)->text())), row);
 }
 
-void TForm1::showOperatorEditor() {}
+void TForm1::setEditor(TForm2* editor) {
+    m_editor = editor;
+    m_editor->setSelectedLineSource([this]() -> std::optional<std::size_t> {
+        const int row = lb2->currentRow();
+        return row < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(row));
+    });
+    connect(m_editor, &TForm2::lineStored, this, [this](int index) {
+        showScriptLines();
+        lb2->setCurrentRow(index);
+        showModified();
+        refreshButtons();
+    });
+}
 
-void TForm1::editOperatorLine(const OperatorLineParts&, int) {}
+void TForm1::setDebugger(TForm5* debugger) {
+    m_debugger = debugger;
+    connect(m_debugger, &TForm5::foldersNormalised, this,
+            [this](const QString& first, const QString& second) {
+                dir1->setText(first);
+                dir2->setText(second);
+            });
+    connect(m_debugger, &TForm5::masksReset, this,
+            [this] { mask->setText(QStringLiteral("*.*")); });
+    connect(m_debugger, &TForm5::commandLineSelected, this,
+            [this](int line) { lb2->setCurrentRow(line); });
+}
 
-void TForm1::showSortOptions() {}
+void TForm1::showOperatorEditor() {
+    if (m_editor != nullptr) {
+        m_editor->openNew();
+    }
+}
 
-void TForm1::showDebugger() {}
+void TForm1::editOperatorLine(const OperatorLineParts&, int index) {
+    if (m_editor != nullptr && index >= 0) {
+        m_editor->openForEdit(static_cast<std::size_t>(index));
+    }
+}
+
+void TForm1::showSortOptions() {
+    if (m_sortOptions != nullptr) {
+        m_sortOptions->execFor(m_session.sort, runSettings(),
+                               QRect(Button1->mapToGlobal(QPoint()), Button1->size()));
+    }
+}
+
+void TForm1::showDebugger() {
+    if (m_debugger != nullptr) {
+        m_debugger->showFor(QRect(SpeedButton15->mapToGlobal(QPoint()), SpeedButton15->size()));
+    }
+}
 
 void TForm1::aboutClick() {
     m_prompter.message(MessageKind::Information,
@@ -994,7 +1027,7 @@ void TForm1::Button2Click() {
                        *m_progress,
                        m_folders.data(),
                        m_folders.stateFile(U"vantor.log"),
-                       SortContext{fs, [settingsPath] { return readMonthNames(settingsPath); }}};
+                       SortContext{fs, [settingsPath] { return ReadMonthNames(settingsPath); }}};
     const RunSettings settings = runSettings();
     RunOutcome outcome;
     try {

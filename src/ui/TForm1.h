@@ -32,6 +32,9 @@ namespace vantor {
 class ClickLabel;
 class DragListBox;
 class FolderEdit;
+class TForm2;
+class TForm4;
+class TForm5;
 class TForm6;
 
 // An operator line cut into the parts the operator editor is opened with.
@@ -58,6 +61,13 @@ public:
     ScriptStore& store() { return *m_store; }
     const DataFolder& folders() const { return m_folders; }
     void setConflictDialog(TForm6* dialog) { m_prompter.setConflictDialog(dialog); }
+    // The other windows, created after this one.
+    void setEditor(TForm2* editor);
+    void setSortOptions(TForm4* sortOptions) { m_sortOptions = sortOptions; }
+    void setDebugger(TForm5* debugger);
+
+    // What a run would read from the controls now.
+    RunSettings runSettings() const;
 
     // The credit labels, which the language file leaves alone.
     static QSet<QString> creditLabels();
@@ -94,8 +104,8 @@ public slots:
     void lb2DblClick(int row);
     void aboutClick();
 
-    // Call points of the windows that come with the operator editor, the sort options dialog
-    // and the debugger; they show nothing yet.
+    // The operator editor (a new line, or line `index` edited modally), the sort options
+    // dialog and the debugger.
     void showOperatorEditor();
     void editOperatorLine(const vantor::OperatorLineParts& parts, int index);
     void showSortOptions();
@@ -139,7 +149,6 @@ private:
     void moveItem(DragListBox* list, int delta);
     void deleteSelected(DragListBox* list);
 
-    RunSettings runSettings() const;
     void showError(const Text& text);
     void showFailures(const std::vector<RunFailure>& failures);
 
@@ -150,6 +159,9 @@ private:
     QtPrompter m_prompter;
     std::unique_ptr<ScriptStore> m_store;
     std::unique_ptr<ProgressBarSink> m_progress;
+    TForm2* m_editor = nullptr;
+    TForm4* m_sortOptions = nullptr;
+    TForm5* m_debugger = nullptr;
     Text m_lastChosenFolder;
     bool m_shown = false;
     bool m_busy = false;
