@@ -139,6 +139,7 @@ private:
     std::optional<MaskMatcher> m_matcher;
     std::unique_ptr<RunJournal> m_journal;
     bool m_crossDevice = false; // the target folder is on another file system
+    bool m_stranded = false;    // a file could not leave its temporary name
     int m_maximum = 0;
 };
 
@@ -169,9 +170,13 @@ RunOutcome Run::execute() {
         m_outcome.error = fromUtf8Lossless(error.what());
     }
     if (m_journal) {
-        // The run is over, whichever way: every file has its old or its new name.
+        // The run is over, whichever way: every file has its old or its new name, or, when a
+        // file could not leave its temporary name, the journal stays for the recovery at the
+        // next start.
         m_journal->flush();
-        m_journal->remove();
+        if (!m_stranded) {
+            m_journal->remove();
+        }
     }
     commonEnd();
     if (m_outcome.status == RunOutcome::Status::Completed) {
@@ -664,6 +669,8 @@ void Run::giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std:
             fail({folder + entry.onDisk, {}, back.error, *variant});
         }
         if (!placed) {
+            // It stays under its temporary name: the journal is kept for the next start.
+            m_stranded = true;
             fail({folder + entry.onDisk, {}, back.error, entry.temp});
         }
     }

@@ -172,3 +172,26 @@ TEST(FaultInjection, RecoveriesThatFailOrDieCanBeRunAgain) {
 
 } // namespace
 } // namespace vantor
+
+namespace vantor {
+namespace {
+
+TEST(FaultInjection, FilesThatCannotLeaveTheirTemporaryNamesKeepTheJournalForTheNextStart) {
+    BatchHarness h;
+    FaultyFileSystem faulty;
+    h.fs = &faulty;
+    makeFiles(h);
+    // Every move after phase 1 fails: the files stay under their temporary names.
+    faulty.failFrom(Op::Move, kFiles + 1, EIO);
+    const RunOutcome outcome = h.run(kReverse);
+    EXPECT_EQ(outcome.failures.size(), static_cast<std::size_t>(2 * kFiles));
+    EXPECT_TRUE(h.data.exists("vantor.journal"));
+    // The next start finishes the run.
+    const RecoveryReport report = RecoverInterruptedRun(h.realFs, h.logPath());
+    EXPECT_EQ(report.restored, kFiles);
+    EXPECT_FALSE(h.data.exists("vantor.journal"));
+    expectOldNames(h, "after the recovery");
+}
+
+} // namespace
+} // namespace vantor
