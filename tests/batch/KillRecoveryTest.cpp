@@ -77,7 +77,10 @@ TEST(KillRecovery, EveryInterruptedRunIsRecoveredAndRolledBack) {
     }
 
     int recoveredRuns = 0;
-    for (int trial = 0; trial < trials; ++trial) {
+    int trial = 0;
+    // The trials asked for, and more (up to three times as many) until one kill has hit a run
+    // in the middle, however the machine's load shifts the moments.
+    for (; trial < trials || (recoveredRuns == 0 && trial < 3 * trials); ++trial) {
         TempFolder home;
         TempFolder dir;
         home.write("Vantor.ini", settings);
@@ -124,7 +127,7 @@ TEST(KillRecovery, EveryInterruptedRunIsRecoveredAndRolledBack) {
     }
     // The kills must have hit runs in the middle, not only before or after them.
     EXPECT_GT(recoveredRuns, 0);
-    std::printf("%d kills over %d files each; %d left a run to recover\n", trials, files,
+    std::printf("%d kills over %d files each; %d left a run to recover\n", trial, files,
                 recoveredRuns);
 }
 

@@ -77,7 +77,7 @@ TEST(TIniFile32Crash, AKilledWriterLeavesTheOldOrTheNewFile) {
     };
     std::set<int> seen;
     int rounds = 0;
-    for (; rounds < 600 && (leftovers() < 5 || rounds < 40); ++rounds) {
+    for (; rounds < 600 && (leftovers() < 5 || rounds < 40 || seen.size() < 10); ++rounds) {
         const int round = rounds;
         const int before = checkComplete(folder, path);
         const pid_t pid = ::fork();
