@@ -3,6 +3,7 @@
 // header gives no values.
 
 #include "metadata/TMonkey.h"
+#include "FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,29 +13,8 @@
 namespace {
 
 using namespace vantor;
-
-// One file, in memory, read through the file-system seam the way a file on disk is.
-class MemoryFile : public PosixFileSystem {
-public:
-    std::string content;
-
-    std::optional<FileInfo> stat(const Text&) override {
-        FileInfo info;
-        info.size = content.size();
-        return info;
-    }
-    std::optional<std::uint64_t> fileSize(const Text&) override { return content.size(); }
-    std::optional<std::string> readRange(const Text&, std::uint64_t offset,
-                                         std::size_t length) override {
-        return offset >= content.size() ? std::string() : content.substr(offset, length);
-    }
-};
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using fuzz::MemoryFile;
+using fuzz::check;
 
 
 } // namespace

@@ -2,6 +2,7 @@
 // both must give the same fields, and texts come trimmed and cut to the 250-byte chunk buffer.
 
 #include "metadata/TTwinVQ.h"
+#include "FuzzSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,29 +12,8 @@
 namespace {
 
 using namespace vantor;
-
-// One file, in memory, read through the file-system seam the way a file on disk is.
-class MemoryFile : public PosixFileSystem {
-public:
-    std::string content;
-
-    std::optional<FileInfo> stat(const Text&) override {
-        FileInfo info;
-        info.size = content.size();
-        return info;
-    }
-    std::optional<std::uint64_t> fileSize(const Text&) override { return content.size(); }
-    std::optional<std::string> readRange(const Text&, std::uint64_t offset,
-                                         std::size_t length) override {
-        return offset >= content.size() ? std::string() : content.substr(offset, length);
-    }
-};
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using fuzz::MemoryFile;
+using fuzz::check;
 
 // No character of code 32 or below at either end, and at most `limit` characters.
 bool trimmedText(const Text& text, std::size_t limit) {
