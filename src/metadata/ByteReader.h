@@ -81,6 +81,15 @@ public:
     ByteSource(FileSystem& fs, Text path, std::uint64_t size, std::size_t window = kDefaultWindow)
         : m_fs(&fs), m_path(std::move(path)), m_size(size), m_window(window) {}
 
+    // The file at `path` through the seam, or nullopt when its size cannot be had (missing).
+    static std::optional<ByteSource> open(FileSystem& fs, const Text& path) {
+        const auto size = fs.fileSize(path);
+        if (!size) {
+            return std::nullopt;
+        }
+        return ByteSource(fs, path, *size);
+    }
+
     std::uint64_t size() const { return m_size; }
 
     // A reader over the `length` bytes at `offset`, or over fewer when the source ends first

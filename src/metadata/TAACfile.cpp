@@ -76,12 +76,11 @@ void TAACfile::reset() {
 
 bool TAACfile::Load(const Text& path) {
     reset();
-    const auto size = m_fs.fileSize(path);
-    if (!size) {
+    auto source = ByteSource::open(m_fs, path);
+    if (!source) {
         return false;
     }
-    ByteSource source(m_fs, path, *size);
-    return load(source, Origin{&path, {}});
+    return load(*source, Origin{&path, {}});
 }
 
 bool TAACfile::loadFromMemory(std::string_view fileBytes) {

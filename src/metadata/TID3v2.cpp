@@ -313,12 +313,11 @@ void TID3v2::reset() {
 
 bool TID3v2::Load(const Text& path) {
     reset();
-    const auto size = m_fs.fileSize(path);
-    if (!size) {
+    auto source = ByteSource::open(m_fs, path);
+    if (!source) {
         return false;
     }
-    ByteSource source(m_fs, path, *size);
-    return load(source);
+    return load(*source);
 }
 
 bool TID3v2::loadFromMemory(std::string_view fileBytes) {

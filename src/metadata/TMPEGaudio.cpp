@@ -131,12 +131,11 @@ void TMPEGaudio::reset() {
 
 bool TMPEGaudio::Load(const Text& path) {
     reset();
-    const auto size = m_fs.fileSize(path);
-    if (!size) {
+    auto source = ByteSource::open(m_fs, path);
+    if (!source) {
         return false;
     }
-    ByteSource source(m_fs, path, *size);
-    return load(source, Origin{&path, {}});
+    return load(*source, Origin{&path, {}});
 }
 
 bool TMPEGaudio::loadFromMemory(std::string_view fileBytes) {

@@ -77,12 +77,11 @@ void TMPEGplus::reset() {
 
 bool TMPEGplus::Load(const Text& path) {
     reset();
-    const auto size = m_fs.fileSize(path);
-    if (!size) {
+    auto source = ByteSource::open(m_fs, path);
+    if (!source) {
         return false;
     }
-    ByteSource source(m_fs, path, *size);
-    return load(source, Origin{&path, {}});
+    return load(*source, Origin{&path, {}});
 }
 
 bool TMPEGplus::loadFromMemory(std::string_view fileBytes) {

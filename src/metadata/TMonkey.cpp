@@ -28,12 +28,11 @@ void TMonkey::reset() {
 
 bool TMonkey::Load(const Text& path) {
     reset();
-    const auto size = m_fs.fileSize(path);
-    if (!size) {
+    auto source = ByteSource::open(m_fs, path);
+    if (!source) {
         return false;
     }
-    ByteSource source(m_fs, path, *size);
-    return load(source, Origin{&path, {}});
+    return load(*source, Origin{&path, {}});
 }
 
 bool TMonkey::loadFromMemory(std::string_view fileBytes) {

@@ -116,12 +116,11 @@ void TOggVorbis::reset() {
 
 bool TOggVorbis::Load(const Text& path) {
     reset();
-    const auto size = m_fs.fileSize(path);
-    if (!size) {
+    auto source = ByteSource::open(m_fs, path);
+    if (!source) {
         return false;
     }
-    ByteSource source(m_fs, path, *size);
-    if (!load(source)) {
+    if (!load(*source)) {
         reset();
         return false;
     }

@@ -48,12 +48,11 @@ void TTwinVQ::reset() {
 
 bool TTwinVQ::Load(const Text& path) {
     reset();
-    const auto size = m_fs.fileSize(path);
-    if (!size) {
+    auto source = ByteSource::open(m_fs, path);
+    if (!source) {
         return false;
     }
-    ByteSource source(m_fs, path, *size);
-    return load(source);
+    return load(*source);
 }
 
 bool TTwinVQ::loadFromMemory(std::string_view fileBytes) {

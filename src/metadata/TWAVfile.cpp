@@ -29,12 +29,11 @@ void TWAVfile::reset() {
 
 bool TWAVfile::Load(const Text& path) {
     reset();
-    const auto size = m_fs.fileSize(path);
-    if (!size) {
+    auto source = ByteSource::open(m_fs, path);
+    if (!source) {
         return false;
     }
-    ByteSource source(m_fs, path, *size);
-    return load(source);
+    return load(*source);
 }
 
 bool TWAVfile::loadFromMemory(std::string_view fileBytes) {

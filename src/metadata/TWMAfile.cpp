@@ -281,12 +281,11 @@ void TWMAfile::reset() {
 
 bool TWMAfile::Load(const Text& path) {
     reset();
-    const auto size = m_fs.fileSize(path);
-    if (!size) {
+    auto source = ByteSource::open(m_fs, path);
+    if (!source) {
         return false;
     }
-    ByteSource source(m_fs, path, *size);
-    return load(source);
+    return load(*source);
 }
 
 bool TWMAfile::loadFromMemory(std::string_view fileBytes) {
