@@ -105,21 +105,23 @@ const std::array<EditorNode, kEditorNodeCount> kNodes = {{
      U"\"Mpeg Plus тег\" - позволяет добавлять данные из тега файлов Mpeg Plus. Файлы "
      U"*.mpp\\n\\nГалочка \"Только 2.0\" позволяет считывать теги только версии 2.0",
      9},
+    // Each node carries its own operator's description (the texts these come from stood two
+    // to three places away from their nodes).
     {U"Monkey Аudio тег", K::Monkey,
-     U"\"AAC тег\" - позволяет добавлять данные из тега файлов AAC. Файлы *.aac\\n\\nГалочка "
-     U"\"Только 2.0\" позволяет считывать теги только версии 2.0",
-     10},
-    {U"OGG Vorbis тег", K::OggTag,
-     U"\"WMA тег\" - позволяет добавлять данные из тега файлов Windows Meta Audio. Файлы *.wma",
-     11},
-    {U"AAC тег", K::AacTag,
-     U"\"APE тег\" - позволяет добавлять данные из тега файлов APE. Файлы *.ape", 17},
-    {U"WMA тег", K::WmaTag,
      U"\"Monkey Audio тег\" - позволяет добавлять данные из тега файлов Monkey Audio. Файлы "
      U"*.ape\\n\\nГалочка \"Только 2.0\" позволяет считывать теги только версии 2.0",
+     10},
+    {U"OGG Vorbis тег", K::OggTag,
+     U"\"OGG Virbis тег\" - позволяет добавлять данные из тега файлов OGG Vorbis. Файлы *.ogg", 11},
+    {U"AAC тег", K::AacTag,
+     U"\"AAC тег\" - позволяет добавлять данные из тега файлов AAC. Файлы *.aac\\n\\nГалочка "
+     U"\"Только 2.0\" позволяет считывать теги только версии 2.0",
+     17},
+    {U"WMA тег", K::WmaTag,
+     U"\"WMA тег\" - позволяет добавлять данные из тега файлов Windows Meta Audio. Файлы *.wma",
      18},
     {U"APE тег", K::ApeTag,
-     U"\"OGG Virbis тег\" - позволяет добавлять данные из тега файлов OGG Vorbis. Файлы *.ogg", 19},
+     U"\"APE тег\" - позволяет добавлять данные из тега файлов APE. Файлы *.ape", 19},
     {U"Twin VQ тег", K::TwinVqTag,
      U"\"TwinVQ тег\" - позволяет добавлять данные из тега файлов TwinVQ. Файлы *.vqf", 12},
     {U"Wav параметры", K::Wav,
