@@ -3,6 +3,7 @@
 // rewrite unchanged and that a saved tag reads back as a version 2.3 tag of the size written.
 
 #include "metadata/TID3v2.h"
+#include "FuzzSupport.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -12,22 +13,11 @@
 namespace {
 
 using namespace vantor;
+using fuzz::check;
 
 // One file, in memory, with the calls the tag writer uses.
-class MemoryFile : public PosixFileSystem {
+class MemoryFile : public fuzz::MemoryFile {
 public:
-    std::string content;
-
-    std::optional<FileInfo> stat(const Text&) override {
-        FileInfo info;
-        info.size = content.size();
-        return info;
-    }
-    std::optional<std::uint64_t> fileSize(const Text&) override { return content.size(); }
-    std::optional<std::string> readRange(const Text&, std::uint64_t offset,
-                                         std::size_t length) override {
-        return offset >= content.size() ? std::string() : content.substr(offset, length);
-    }
     FsResult writeRange(const Text&, std::uint64_t offset, std::string_view bytes) override {
         if (offset + bytes.size() > content.size()) {
             return FsResult{EINVAL}; // the in-place rewrite never grows the file
@@ -44,12 +34,6 @@ public:
     }
     FsResult makeOwnerWritable(const Text&) override { return FsResult::ok(); }
 };
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 } // namespace
 

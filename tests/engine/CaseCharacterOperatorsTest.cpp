@@ -9,22 +9,10 @@ namespace {
 using test::ScriptHarness;
 using test::u8;
 
-struct OpCase {
-    const char32_t* line;
-    const char32_t* file;
-    const char32_t* result;
-};
-
-void runCases(std::initializer_list<OpCase> cases) {
-    for (const auto& c : cases) {
-        ScriptHarness h;
-        EXPECT_EQ(h.run(Text(c.line), c.file), c.result) << u8(c.line) << " on " << u8(c.file);
-        EXPECT_TRUE(h.prompter.records.empty()) << u8(c.line);
-    }
-}
+using test::expectEach;
 
 TEST(CaseOperators, LowerUpperAndCyrillic) {
-    runCases({
+    expectEach({
         {U"RegDown    [Name]: ", U"ЁЛКА Ёж.TXT", U"ёлка ёж.TXT"},
         {U"RegUp      [Name]: ", U"ёлка ёж.txt", U"ЁЛКА ЁЖ.txt"},
         {U"RegUp      [All ]: ", U"photo.jpg", U"PHOTO.JPG"},
@@ -32,7 +20,7 @@ TEST(CaseOperators, LowerUpperAndCyrillic) {
 }
 
 TEST(CaseOperators, Capitalize) {
-    runCases({
+    expectEach({
         {U"Capitalize [Name]: |0", U"hello world.txt", U"Hello world.txt"},
         {U"Capitalize [Name]: |1", U"hello world.txt", U"Hello World.txt"},
         {U"Capitalize [Name]: |0", U"o'neil.txt", U"O'neil.txt"},
@@ -48,7 +36,7 @@ TEST(CaseOperators, Capitalize) {
 }
 
 TEST(CaseOperators, CasePattern) {
-    runCases({
+    expectEach({
         {U"RegShablon [Name]: CsC", U"abcd.x", U"AbCd.x"},
         {U"RegShablon [Name]: CsC", U"ab.x", U"Ab.x"},
         {U"RegShablon [Name]: S", U"abcd.x", U"abcd.x"},
@@ -58,7 +46,7 @@ TEST(CaseOperators, CasePattern) {
 }
 
 TEST(CharacterOperators, DecodeEscapes) {
-    runCases({
+    expectEach({
         {U"PrintQuote [Name]: ", U"File%20-%20%281%29.txt", U"File - (1).txt"},
         {U"PrintQuote [Name]: ", U"=20=21.txt", U" !.txt"},
         {U"PrintQuote [Name]: ", U"50%.txt", U"50%.txt"},
@@ -78,11 +66,11 @@ TEST(CharacterOperators, DecodeEscapes) {
 
 TEST(CharacterOperators, DecodeEscapesKeepsCharactersOutsideTheCodePage) {
     // "é" has no Windows-1251 byte: it passes through; "%41" still decodes.
-    runCases({{U"PrintQuote [Name]: ", U"é%41.txt", U"éA.txt"}});
+    expectEach({{U"PrintQuote [Name]: ", U"é%41.txt", U"éA.txt"}});
 }
 
 TEST(CharacterOperators, CyrillicToLatinWithTheBuiltInTable) {
-    runCases({
+    expectEach({
         {U"Translite  [Name]: ", U"Картинка1.jpg", U"Kartinka1.jpg"},
         {U"Translite  [Name]: ", U"щука.jpg", U"shuka.jpg"},
         {U"Translite  [Name]: ", U"Жёлтый Ёж.jpg", U"ZHieltyiy Iezh.jpg"},
@@ -113,7 +101,7 @@ TEST(CharacterOperators, CyrillicToLatinReadsTheTableFileAtEveryUse) {
 }
 
 TEST(CharacterOperators, LatinToCyrillic) {
-    runCases({
+    expectEach({
         {U"Russian    [Name]: ", U"Shura.txt", U"Схура.txt"},
         {U"Russian    [Name]: ", U"shuba.txt", U"шуба.txt"},
         {U"Russian    [Name]: ", U"krasnyi dom.txt", U"красный дом.txt"},
@@ -131,7 +119,7 @@ TEST(CharacterOperators, LatinToCyrillic) {
 }
 
 TEST(CharacterOperators, Utf8Repair) {
-    runCases({
+    expectEach({
         {U"UTF8       [Name]: ", U"plain ascii.txt", U"plain ascii.txt"},
         {U"UTF8       [Name]: ", U"РЅРѕРІРѕ.jpg", U"ново.jpg"},
         {U"UTF8       [Name]: ", U"ПЃРёРІРµС‚.txt", U"ПЃивет.txt"},

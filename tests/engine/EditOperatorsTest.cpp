@@ -12,20 +12,7 @@ namespace {
 using test::EngineFixture;
 using test::shown;
 
-struct LineCase {
-    const char32_t* line;
-    const char32_t* file;
-    const char32_t* result;
-};
-
-void expectEach(std::initializer_list<LineCase> cases) {
-    for (const auto& c : cases) {
-        EngineFixture f;
-        f.compile({c.line});
-        EXPECT_EQ(f.run(c.file), c.result) << shown(c.line) << " on " << shown(c.file);
-        EXPECT_TRUE(f.prompter.records.empty()) << shown(c.line);
-    }
-}
+using test::expectEach;
 
 TEST(EditScripts, LowerCaseBlanksAndNumbering) {
     EngineFixture f;

@@ -84,4 +84,20 @@ inline std::string shown(const std::vector<Text>& texts) {
     return out;
 }
 
+// One script line over one file name, and the name it must give; no message may appear.
+struct LineCase {
+    const char32_t* line;
+    const char32_t* file;
+    const char32_t* result;
+};
+
+inline void expectEach(std::initializer_list<LineCase> cases) {
+    for (const auto& c : cases) {
+        EngineFixture f;
+        f.compile({c.line});
+        EXPECT_EQ(f.run(c.file), c.result) << shown(c.line) << " on " << shown(c.file);
+        EXPECT_TRUE(f.prompter.records.empty()) << shown(c.line);
+    }
+}
+
 } // namespace vantor::test
