@@ -1,8 +1,8 @@
 // The AAC reader on arbitrary file contents, through the file-system seam and from memory:
 // both must give the same fields, and whatever is read stays inside its tables.
 
-#include "metadata/TAACfile.h"
 #include "FuzzSupport.h"
+#include "metadata/TAACfile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,9 +12,8 @@
 namespace {
 
 using namespace vantor;
-using fuzz::MemoryFile;
 using fuzz::check;
-
+using fuzz::MemoryFile;
 
 } // namespace
 

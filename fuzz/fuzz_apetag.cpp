@@ -2,8 +2,8 @@
 // both must give the same fields, texts are at most 250 characters long, and a failed
 // load leaves nothing behind.
 
-#include "metadata/TAPEtag.h"
 #include "FuzzSupport.h"
+#include "metadata/TAPEtag.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +13,8 @@
 namespace {
 
 using namespace vantor;
-using fuzz::MemoryFile;
 using fuzz::check;
+using fuzz::MemoryFile;
 
 // At most `limit` characters. (The bytes are trimmed before they are decoded, so a broken or
 // overlong UTF-8 sequence may leave a blank or a control character at an end.)

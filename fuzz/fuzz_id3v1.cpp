@@ -2,8 +2,8 @@
 // remove. Checks that the bytes before the tag never change, that a saved tag reads back to the
 // fields it was built from, and that removing leaves exactly the untagged file.
 
-#include "metadata/TID3v1.h"
 #include "FuzzSupport.h"
+#include "metadata/TID3v1.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // that, remove it. Checks that the bytes after the old tag (the audio) come through every
 // rewrite unchanged and that a saved tag reads back as a version 2.3 tag of the size written.
 
-#include "metadata/TID3v2.h"
 #include "FuzzSupport.h"
+#include "metadata/TID3v2.h"
 
 #include <cerrno>
 #include <cstdint>

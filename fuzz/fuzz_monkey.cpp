@@ -2,8 +2,8 @@
 // memory: both must give the same fields, a failed load resets everything, and an invalid
 // header gives no values.
 
-#include "metadata/TMonkey.h"
 #include "FuzzSupport.h"
+#include "metadata/TMonkey.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +13,8 @@
 namespace {
 
 using namespace vantor;
-using fuzz::MemoryFile;
 using fuzz::check;
-
+using fuzz::MemoryFile;
 
 } // namespace
 

@@ -2,8 +2,8 @@
 // memory: both must give the same frame, VBR header and tags; without a frame everything is
 // reset, and a found frame lies where the search looks.
 
-#include "metadata/TMPEGaudio.h"
 #include "FuzzSupport.h"
+#include "metadata/TMPEGaudio.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +13,8 @@
 namespace {
 
 using namespace vantor;
-using fuzz::MemoryFile;
 using fuzz::check;
-
+using fuzz::MemoryFile;
 
 } // namespace
 

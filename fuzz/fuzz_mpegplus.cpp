@@ -2,8 +2,8 @@
 // both must give the same fields, only the known stream versions are valid, and reading the
 // bit rate changes nothing.
 
-#include "metadata/TMPEGplus.h"
 #include "FuzzSupport.h"
+#include "metadata/TMPEGplus.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +13,8 @@
 namespace {
 
 using namespace vantor;
-using fuzz::MemoryFile;
 using fuzz::check;
-
+using fuzz::MemoryFile;
 
 } // namespace
 

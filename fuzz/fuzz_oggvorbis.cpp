@@ -2,8 +2,8 @@
 // memory: both must give the same fields, a failed load leaves everything reset, and texts are
 // cut to the 250-byte comment buffer.
 
-#include "metadata/TOggVorbis.h"
 #include "FuzzSupport.h"
+#include "metadata/TOggVorbis.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +13,8 @@
 namespace {
 
 using namespace vantor;
-using fuzz::MemoryFile;
 using fuzz::check;
+using fuzz::MemoryFile;
 
 // At most `limit` characters. (The bytes are trimmed before they are decoded, so a broken or
 // overlong UTF-8 sequence may leave a blank or a control character at an end.)

@@ -13,7 +13,8 @@ namespace {
 class SilentPrompter : public vantor::Prompter {
 public:
     void message(vantor::MessageKind, const vantor::Text&) override {}
-    vantor::Confirmed ask(vantor::MessageKind, const vantor::Text&, vantor::QuestionButtons) override {
+    vantor::Confirmed ask(vantor::MessageKind, const vantor::Text&,
+                          vantor::QuestionButtons) override {
         return false;
     }
     std::optional<vantor::Text> input(const vantor::Text&, const vantor::Text&,
@@ -26,8 +27,12 @@ public:
     std::optional<vantor::Text> chooseFolder(const vantor::Text&, const vantor::Text&) override {
         return std::nullopt;
     }
-    std::optional<vantor::Text> chooseOpenFile(const vantor::Text&) override { return std::nullopt; }
-    std::optional<vantor::Text> chooseSaveFile(const vantor::Text&) override { return std::nullopt; }
+    std::optional<vantor::Text> chooseOpenFile(const vantor::Text&) override {
+        return std::nullopt;
+    }
+    std::optional<vantor::Text> chooseSaveFile(const vantor::Text&) override {
+        return std::nullopt;
+    }
     vantor::KeyState keyState() override { return {}; }
     void pump() override {}
 };
@@ -36,7 +41,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vantor;
-    const Text input = fromUtf8Lossless(std::string_view(reinterpret_cast<const char*>(data), size));
+    const Text input =
+        fromUtf8Lossless(std::string_view(reinterpret_cast<const char*>(data), size));
     std::vector<Text> lines;
     std::size_t start = 0;
     while (start <= input.size() && lines.size() < 40) {

@@ -1,8 +1,8 @@
 // The TwinVQ reader on arbitrary file contents, through the file-system seam and from memory:
 // both must give the same fields, and texts come trimmed and cut to the 250-byte chunk buffer.
 
-#include "metadata/TTwinVQ.h"
 #include "FuzzSupport.h"
+#include "metadata/TTwinVQ.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,8 +12,8 @@
 namespace {
 
 using namespace vantor;
-using fuzz::MemoryFile;
 using fuzz::check;
+using fuzz::MemoryFile;
 
 // No character of code 32 or below at either end, and at most `limit` characters.
 bool trimmedText(const Text& text, std::size_t limit) {

@@ -1,8 +1,8 @@
 // The WAV reader on arbitrary file contents, through the file-system seam and from memory: both
 // must give the same fields, and a valid header never ends after the file it describes.
 
-#include "metadata/TWAVfile.h"
 #include "FuzzSupport.h"
+#include "metadata/TWAVfile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,9 +12,8 @@
 namespace {
 
 using namespace vantor;
-using fuzz::MemoryFile;
 using fuzz::check;
-
+using fuzz::MemoryFile;
 
 } // namespace
 

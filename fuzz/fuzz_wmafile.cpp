@@ -2,8 +2,8 @@
 // both must give the same fields, an implausible stream leaves every field reset, and texts
 // come trimmed and at most 250 characters long.
 
-#include "metadata/TWMAfile.h"
 #include "FuzzSupport.h"
+#include "metadata/TWMAfile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,8 +13,8 @@
 namespace {
 
 using namespace vantor;
-using fuzz::MemoryFile;
 using fuzz::check;
+using fuzz::MemoryFile;
 
 // No character of code 32 or below at either end, and at most `limit` characters.
 bool trimmedText(const Text& text, std::size_t limit) {

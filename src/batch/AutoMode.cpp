@@ -3,8 +3,8 @@
 #include "batch/AutoPrompter.h"
 #include "batch/BatchRun.h"
 #include "batch/DryRun.h"
-#include "batch/MainSettings.h"
 #include "batch/FileCollection.h"
+#include "batch/MainSettings.h"
 #include "batch/Recovery.h"
 #include "batch/Rollback.h"
 #include "batch/Session.h"
@@ -45,7 +45,6 @@ int exitCodeFor(const RunOutcome& outcome) {
     return kExitNotCompleted;
 }
 
-
 } // namespace
 
 CommandLine ParseCommandLine(const std::vector<Text>& arguments) {
@@ -62,7 +61,8 @@ CommandLine ParseCommandLine(const std::vector<Text>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const Text& a = arguments[i];
         if (a == U"--") {
-            line.folders.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i + 1), arguments.end());
+            line.folders.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                                arguments.end());
             break;
         }
         if (a.size() <= 2 || a.compare(0, 2, U"--") != 0) {
@@ -159,9 +159,9 @@ namespace {
 
 // The sort mode by number or by its English name.
 std::optional<std::uint8_t> sortModeFrom(const Text& text) {
-    static const char32_t* const kNames[] = {U"none",     U"name",   U"created",
+    static const char32_t* const kNames[] = {U"none",     U"name",     U"created",
                                              U"modified", U"accessed", U"size",
-                                             U"number",   U"date",   U"exif"};
+                                             U"number",   U"date",     U"exif"};
     const Text lower = asciiLower(text);
     for (std::uint8_t i = 0; i < 9; ++i) {
         if (lower == kNames[i] || lower == toText(i)) {
@@ -192,8 +192,8 @@ bool applyDatePattern(SortState& sort, const Text& pattern) {
 }
 
 std::optional<std::int32_t> exifFieldFrom(const Text& text) {
-    static const char32_t* const kNames[] = {U"auto",  U"datetime", U"original",  U"digitized",
-                                             U"make",  U"model",    U"copyright", U"comment"};
+    static const char32_t* const kNames[] = {U"auto", U"datetime", U"original",  U"digitized",
+                                             U"make", U"model",    U"copyright", U"comment"};
     const Text lower = asciiLower(text);
     for (std::int32_t i = 0; i < 8; ++i) {
         if (lower == kNames[i]) {
@@ -326,8 +326,8 @@ int RunAutomatic(const CommandLine& line) {
         prompter.print(RecoveryMessage(recovered, session.messages));
     }
     if (line.recover) {
-        return !recovered.found || (recovered.error.empty() && recovered.lost.empty() &&
-                                    !recovered.busy)
+        return !recovered.found ||
+                       (recovered.error.empty() && recovered.lost.empty() && !recovered.busy)
                    ? kExitOk
                    : kExitNotCompleted;
     }
@@ -363,7 +363,8 @@ int RunAutomatic(const CommandLine& line) {
             Text error;
             if (which < 1) {
                 errors = session.messages.format(41, {*line.scriptIndex}) + U"\n\n";
-            } else if (auto lines = scriptFromFile(*line.scriptFile, which, fs, error, session.messages)) {
+            } else if (auto lines =
+                           scriptFromFile(*line.scriptFile, which, fs, error, session.messages)) {
                 session.script.lines = *lines;
             } else {
                 errors = error + U"\n\n";
@@ -501,13 +502,11 @@ int RunAutomatic(const CommandLine& line) {
     }
 
     int counts[5] = {0, 0, 0, 0, 0};
-    RunEnvironment env{prompter,
-                       fs,
-                       progress,
-                       folders.data(),
-                       logPath,
-                       SortContext{fs, [settingsPath] { return ReadMonthNames(settingsPath); }},
-                       {}};
+    RunEnvironment env{
+        prompter, fs,
+        progress, folders.data(),
+        logPath,  SortContext{fs, [settingsPath] { return ReadMonthNames(settingsPath); }},
+        {}};
     if (line.json || line.verbose) {
         env.events = [&](const RunEvent& event) {
             ++counts[static_cast<int>(event.kind)];
@@ -516,10 +515,12 @@ int RunAutomatic(const CommandLine& line) {
                                    ",\"new\":" + JsonString(event.newPath) + ",\"status\":\"" +
                                    eventName(event.kind) + "\"";
                 if (event.error != 0) {
-                    text += ",\"error\":" + JsonString(fromUtf8Lossless(std::strerror(event.error)));
+                    text +=
+                        ",\"error\":" + JsonString(fromUtf8Lossless(std::strerror(event.error)));
                 }
                 writeOut(text + "}");
-            } else if (event.kind == RunEvent::Kind::Renamed || event.kind == RunEvent::Kind::Copied) {
+            } else if (event.kind == RunEvent::Kind::Renamed ||
+                       event.kind == RunEvent::Kind::Copied) {
                 writeOut(toUtf8Lossless(event.oldPath + U" -> " + event.newPath));
             }
         };

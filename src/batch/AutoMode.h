@@ -20,20 +20,20 @@ struct CommandLine {
     bool recover = false;
 
     // What a run takes, beyond the positional grammar.
-    std::optional<Text> mask;          // --mask TEXT
-    std::optional<Text> sort;          // --sort MODE (number or name)
-    std::optional<Text> sortParam;     // --sort-param VALUE
-    std::optional<Text> foldersFile;   // --folders FILE
-    std::vector<Text> folders;         // the arguments after "--"
-    bool nested = false;               // --nested
-    bool renameFolders = false;        // --rename-folders
-    bool done = false;                 // --done
-    std::optional<Text> scriptFile;    // --script-file FILE
-    std::optional<Text> scriptIndex;   // --script N (in the script file)
-    std::vector<Text> lines;           // --line TEXT, repeatable
-    bool json = false;                 // --json
-    bool quiet = false;                // --quiet
-    bool verbose = false;              // --verbose
+    std::optional<Text> mask;        // --mask TEXT
+    std::optional<Text> sort;        // --sort MODE (number or name)
+    std::optional<Text> sortParam;   // --sort-param VALUE
+    std::optional<Text> foldersFile; // --folders FILE
+    std::vector<Text> folders;       // the arguments after "--"
+    bool nested = false;             // --nested
+    bool renameFolders = false;      // --rename-folders
+    bool done = false;               // --done
+    std::optional<Text> scriptFile;  // --script-file FILE
+    std::optional<Text> scriptIndex; // --script N (in the script file)
+    std::vector<Text> lines;         // --line TEXT, repeatable
+    bool json = false;               // --json
+    bool quiet = false;              // --quiet
+    bool verbose = false;            // --verbose
 
     Text error; // the first thing wrong with the options (unknown option, missing value)
 

@@ -14,7 +14,9 @@ void AutoPrompter::print(const Text& text) {
     std::fflush(m_out);
 }
 
-void AutoPrompter::message(MessageKind /*kind*/, const Text& text) { print(text); }
+void AutoPrompter::message(MessageKind /*kind*/, const Text& text) {
+    print(text);
+}
 
 Confirmed AutoPrompter::ask(MessageKind /*kind*/, const Text& text, QuestionButtons /*buttons*/) {
     print(text);

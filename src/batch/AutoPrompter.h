@@ -20,7 +20,8 @@ public:
 
     void message(MessageKind kind, const Text& text) override;
     Confirmed ask(MessageKind kind, const Text& text, QuestionButtons buttons) override;
-    std::optional<Text> input(const Text& caption, const Text& prompt, const Text& initial) override;
+    std::optional<Text> input(const Text& caption, const Text& prompt,
+                              const Text& initial) override;
     ConflictAnswer askConflict(const Text& question) override;
     std::optional<Text> chooseFolder(const Text&, const Text&) override { return std::nullopt; }
     std::optional<Text> chooseOpenFile(const Text&) override { return std::nullopt; }

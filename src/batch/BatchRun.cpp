@@ -28,27 +28,30 @@ constexpr int kFolderBudget = 500;
 // A file of the folder being processed.
 struct FileEntry {
     std::uint64_t inode = 0;
-    Text listed;  // the name handed to the script: "README." for "README"
-    Text onDisk;  // its name before the run
-    Text temp;    // its name during the run, when it got one
+    Text listed; // the name handed to the script: "README." for "README"
+    Text onDisk; // its name before the run
+    Text temp;   // its name during the run, when it got one
     bool atTemp = false;
     bool done = false; // got its final name, or its old name back
     Text newName;      // its name after a rename within its own folder
     std::size_t logIndex = 0;
-    Text result;       // the script's result (the logged new name)
+    Text result; // the script's result (the logged new name)
 };
 
 // The name a file should get on disk for a script result. The script's names carry a final "."
 // for an empty extension, which the file system of the original platform drops; so here, too,
 // one final "." is dropped, except when the result is the file's own unchanged name.
 Text diskNameFor(const Text& result, const FileEntry& entry) {
-    if (!result.empty() && result.back() == U'.' && !(result == entry.listed && result == entry.onDisk)) {
+    if (!result.empty() && result.back() == U'.' &&
+        !(result == entry.listed && result == entry.onDisk)) {
         return result.substr(0, result.size() - 1);
     }
     return result;
 }
 
-bool isUsableName(const Text& name) { return !name.empty() && name != U"." && name != U".."; }
+bool isUsableName(const Text& name) {
+    return !name.empty() && name != U"." && name != U"..";
+}
 
 Text lastComponent(TextView path) {
     TextView p = path;
@@ -75,7 +78,8 @@ Text parentFolder(TextView path) {
 Text realLineBreaks(TextView text) {
     Text out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == U'\\' && i + 1 < text.size() && (text[i + 1] == U'n' || text[i + 1] == U'N')) {
+        if (text[i] == U'\\' && i + 1 < text.size() &&
+            (text[i + 1] == U'n' || text[i + 1] == U'N')) {
             out.push_back(U'\n');
             ++i;
         } else {
@@ -85,7 +89,9 @@ Text realLineBreaks(TextView text) {
     return out;
 }
 
-Text errorText(int error) { return fromUtf8Lossless(std::strerror(error)); }
+Text errorText(int error) {
+    return fromUtf8Lossless(std::strerror(error));
+}
 
 // An error that ends the run after its clean-up: a failed copy.
 struct RunError {
@@ -95,8 +101,8 @@ struct RunError {
 class Run {
 public:
     Run(Session& session, const RunSettings& settings, RunEnvironment& env)
-        : m_session(session), m_settings(settings), m_env(env),
-          m_engineEnv{session.messages, env.prompter, env.fs, env.dataFolder, nullptr},
+        : m_session(session), m_settings(settings),
+          m_env(env), m_engineEnv{session.messages, env.prompter, env.fs, env.dataFolder, nullptr},
           m_interpreter(session.runState, m_engineEnv) {}
 
     RunOutcome execute();
@@ -131,8 +137,8 @@ private:
     Interpreter m_interpreter;
     CompiledScript m_script;
     RunOutcome m_outcome;
-    std::vector<std::string> m_log;                       // formatted undo log lines
-    std::vector<bool> m_logUndone;                        // lines whose rename was undone
+    std::vector<std::string> m_log; // formatted undo log lines
+    std::vector<bool> m_logUndone;  // lines whose rename was undone
     // New names given within the folder -> entry; built only when a name must be given back.
     std::unordered_map<Text, std::size_t> m_renamedHere;
     bool m_renamedHereBuilt = false;
@@ -223,9 +229,10 @@ bool Run::openJournal() {
     const FsResult begun = journal->begin(mode, m_env.logPath);
     if (!begun) {
         m_outcome.status = RunOutcome::Status::Failed;
-        m_outcome.error = begun.error == EEXIST || begun.error == EWOULDBLOCK
-                              ? m_session.messages.format(60, {journalPath})
-                              : m_session.messages.format(61, {journalPath, errorText(begun.error)});
+        m_outcome.error =
+            begun.error == EEXIST || begun.error == EWOULDBLOCK
+                ? m_session.messages.format(60, {journalPath})
+                : m_session.messages.format(61, {journalPath, errorText(begun.error)});
         if (begun.error != EEXIST && begun.error != EWOULDBLOCK) {
             journal->remove();
         }
@@ -280,13 +287,14 @@ void Run::renameFolders() {
             continue;
         }
         if (isUsableName(newName)) {
-            if (const FsResult noted = m_journal->folderIntent(path, target, parent + result); !noted) {
+            if (const FsResult noted = m_journal->folderIntent(path, target, parent + result);
+                !noted) {
                 throw RunError{m_session.messages.format(
                     61, {RunJournal::pathFor(m_env.logPath), errorText(noted.error)})};
             }
         }
-        const FsResult moved = isUsableName(newName) ? MoveFolderTree(m_env.fs, folder, target)
-                                                     : FsResult{EINVAL};
+        const FsResult moved =
+            isUsableName(newName) ? MoveFolderTree(m_env.fs, folder, target) : FsResult{EINVAL};
         if (moved) {
             addLog(path, parent + result);
             tell(RunEvent::Kind::Renamed, folder, target);
@@ -408,7 +416,8 @@ void Run::processFolder(const Text& folder, const Text& target, std::size_t fold
     std::vector<RunJournal::FileRecord> records;
     records.reserve(entries.size());
     for (const FileEntry& entry : entries) {
-        records.push_back({entry.inode, entry.onDisk, TemporaryName(entry.onDisk, 0), entry.listed});
+        records.push_back(
+            {entry.inode, entry.onDisk, TemporaryName(entry.onDisk, 0), entry.listed});
     }
     if (const FsResult noted = m_journal->folder(folder, target, records); !noted) {
         throw RunError{m_session.messages.format(
@@ -461,8 +470,8 @@ void Run::renameFolderFiles(const Text& folder, const Text& target,
             continue;
         }
         ++m_outcome.processed;
-        const Text result =
-            m_interpreter.RunScript(entry.listed, m_script.records, folder, target, false, entry.temp);
+        const Text result = m_interpreter.RunScript(entry.listed, m_script.records, folder, target,
+                                                    false, entry.temp);
         if (result == kStopResult) {
             restoreFolder(folder, entries);
             m_outcome.status = RunOutcome::Status::Stopped;
@@ -501,8 +510,8 @@ bool Run::giveTemporaryName(const Text& folder, FileEntry& entry, int& serial) {
 }
 
 void Run::fail(RunFailure failure) {
-    tell(RunEvent::Kind::Failed, failure.path, failure.keptAs.empty() ? failure.wanted : failure.keptAs,
-         failure.error);
+    tell(RunEvent::Kind::Failed, failure.path,
+         failure.keptAs.empty() ? failure.wanted : failure.keptAs, failure.error);
     m_outcome.failures.push_back(std::move(failure));
 }
 
@@ -608,9 +617,10 @@ void Run::copyFile(const Text& from, const Text& to) {
     const FsResult copied = m_env.fs.copyFile(from, destination);
     if (!copied) {
         const bool sourceFailed = copied.error == ENOENT && !m_env.fs.exists(from);
-        throw RunError{formatMessage(sourceFailed ? U"Cannot open file %s" : U"Cannot create file %s",
-                                     {sourceFailed ? from : destination}) +
-                       U" (" + errorText(copied.error) + U")"};
+        throw RunError{
+            formatMessage(sourceFailed ? U"Cannot open file %s" : U"Cannot create file %s",
+                          {sourceFailed ? from : destination}) +
+            U" (" + errorText(copied.error) + U")"};
     }
 }
 
@@ -650,8 +660,7 @@ void Run::giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std:
                     taken.newName.clear();
                     taken.atTemp = true;
                     m_logUndone[taken.logIndex] = true;
-                    fail(
-                        {folder + taken.onDisk, folder + taken.result, EEXIST, {}});
+                    fail({folder + taken.onDisk, folder + taken.result, EEXIST, {}});
                     pending.push_back(other);
                     pending.push_back(static_cast<std::size_t>(&entry - entries.data()));
                     continue;
@@ -661,7 +670,8 @@ void Run::giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std:
         // The name is taken by a file from outside this run: the first free "name (n).ext",
         // which the log records so that a rollback brings everything back.
         bool placed = false;
-        if (const auto variant = MoveToFreeVariant(m_env.fs, folder + entry.temp, folder, entry.onDisk)) {
+        if (const auto variant =
+                MoveToFreeVariant(m_env.fs, folder + entry.temp, folder, entry.onDisk)) {
             entry.atTemp = false;
             placed = true;
             m_journal->back(entry.inode, *variant);

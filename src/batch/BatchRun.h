@@ -40,8 +40,8 @@ struct RunEnvironment {
     Prompter& prompter;
     FileSystem& fs;
     ProgressSink& progress;
-    Text dataFolder;   // ending in "/": translite.txt, the settings file
-    Text logPath;      // the undo log
+    Text dataFolder; // ending in "/": translite.txt, the settings file
+    Text logPath;    // the undo log
     SortContext sortContext;
     // Told about every file as its fate is decided (optional). A file whose rename is undone
     // later in the run (its old name was needed back) is told about again, as failed.
@@ -50,10 +50,10 @@ struct RunEnvironment {
 
 // A file or folder the run could not give its new name.
 struct RunFailure {
-    Text path;      // where it was (and, unless said otherwise, still is)
-    Text wanted;    // the path it was to get
-    int error = 0;  // errno of the failed call
-    Text keptAs;    // when its old name was taken too: the name it got instead
+    Text path;     // where it was (and, unless said otherwise, still is)
+    Text wanted;   // the path it was to get
+    int error = 0; // errno of the failed call
+    Text keptAs;   // when its old name was taken too: the name it got instead
 };
 
 struct RunOutcome {
@@ -69,13 +69,13 @@ struct RunOutcome {
     // The control texts as the run left them.
     Text dir1;
     Text dir2;
-    bool masksReset = false;                      // the mask text became "*.*"
+    bool masksReset = false;                     // the mask text became "*.*"
     std::optional<std::vector<Text>> folderList; // folder mode: the list, sorted
-    bool rollbackEnabled = false;                 // "Откат"
-    int processed = 0;                            // files or folders handed to the script
-    int kept = 0;                                 // conflicts answered "keep"
+    bool rollbackEnabled = false;                // "Откат"
+    int processed = 0;                           // files or folders handed to the script
+    int kept = 0;                                // conflicts answered "keep"
     std::vector<RunFailure> failures;
-    Text error;                                   // the message of a raised error
+    Text error; // the message of a raised error
     bool logWritten = false;
 };
 

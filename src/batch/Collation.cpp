@@ -53,13 +53,16 @@ void appendCodePointOrder(TextView text, std::string& out) {
             byte(0x80 | (v & 0x3F));
         } else if (v < 0x4000000) {
             byte(0xF8 | (v >> 24));
-            for (int shift = 18; shift >= 0; shift -= 6) byte(0x80 | ((v >> shift) & 0x3F));
+            for (int shift = 18; shift >= 0; shift -= 6)
+                byte(0x80 | ((v >> shift) & 0x3F));
         } else if (v < 0x80000000U) {
             byte(0xFC | (v >> 30));
-            for (int shift = 24; shift >= 0; shift -= 6) byte(0x80 | ((v >> shift) & 0x3F));
+            for (int shift = 24; shift >= 0; shift -= 6)
+                byte(0x80 | ((v >> shift) & 0x3F));
         } else {
             byte(0xFE);
-            for (int shift = 30; shift >= 0; shift -= 6) byte(0x80 | ((v >> shift) & 0x3F));
+            for (int shift = 30; shift >= 0; shift -= 6)
+                byte(0x80 | ((v >> shift) & 0x3F));
         }
     }
 }
@@ -136,7 +139,9 @@ const Collation& Collation::instance() {
     return collation;
 }
 
-std::string Collation::localeName() const { return m_impl->locale; }
+std::string Collation::localeName() const {
+    return m_impl->locale;
+}
 
 int Collation::compare(TextView a, TextView b) const {
     if (m_impl->collator == nullptr) {

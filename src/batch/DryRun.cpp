@@ -26,7 +26,8 @@ RunOutcome DryRun(Session& session, const RunSettings& settings, RunEnvironment&
     outcome.dir2 = settings.dir2.empty() ? homeFolder() : withTrailingSlash(settings.dir2);
     session.runState.ResetRunState();
     session.runState.seedRandomFromClock();
-    const CompiledScript script = CompileScript(session.script.lines, session.messages, env.prompter);
+    const CompiledScript script =
+        CompileScript(session.script.lines, session.messages, env.prompter);
     if (!script.runnable()) {
         outcome.notRunReason = script.failedLine ? RunOutcome::NotRunReason::CompileError
                                                  : RunOutcome::NotRunReason::NoScript;
@@ -96,7 +97,8 @@ RunOutcome DryRun(Session& session, const RunSettings& settings, RunEnvironment&
                     return outcome;
                 }
                 produced.push_back(result);
-                sink(folder + onDisk, target + (result == listed ? onDisk : withoutFinalDot(result)));
+                sink(folder + onDisk,
+                     target + (result == listed ? onDisk : withoutFinalDot(result)));
             }
             if (session.runState.restartPerFolder) {
                 session.runState.counterValue = -1;

@@ -11,12 +11,14 @@ namespace vantor {
 
 namespace {
 
-constexpr int kMessageAddNested = 3;   // "add nested folders?"
+constexpr int kMessageAddNested = 3; // "add nested folders?"
 constexpr int kMessageChooseFolder = 36;
 constexpr std::size_t kMaxStarRuns = 30;
 constexpr int kPumpInterval = 256;
 
-bool isAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool isAsciiLetter(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
 
 char32_t otherAsciiCase(char32_t c) {
     if (c >= U'a' && c <= U'z') {
@@ -43,8 +45,8 @@ struct MaskMatcher::Compiled {
     struct Element {
         Kind kind;
         bool negate = false;
-        char32_t ch = 0;            // Literal: the character (an ASCII letter in lower case)
-        std::uint32_t firstRange = 0;  // Set: its ranges in `ranges`
+        char32_t ch = 0;              // Literal: the character (an ASCII letter in lower case)
+        std::uint32_t firstRange = 0; // Set: its ranges in `ranges`
         std::uint32_t rangeCount = 0;
     };
     struct Range {
@@ -316,7 +318,8 @@ AddFolderResult AddFolder(TextView lastChosen, TextView dir1Text, FileSystem& fs
     AddFolderResult result;
     result.lastChosen = Text(lastChosen);
     const Text start = NearestExistingFolder(lastChosen.empty() ? dir1Text : lastChosen, fs);
-    const std::optional<Text> chosen = prompter.chooseFolder(messages.text(kMessageChooseFolder), start);
+    const std::optional<Text> chosen =
+        prompter.chooseFolder(messages.text(kMessageChooseFolder), start);
     if (!chosen) {
         return result;
     }

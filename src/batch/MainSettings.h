@@ -12,14 +12,14 @@ namespace vantor {
 class TIniFile32;
 
 struct MainSettings {
-    Text dir1;                 // Dir1: the single folder
-    bool dirTo = false;        // DirTo: "Куда переименовываем"
-    bool renDirs = false;      // RenDirs: "Переим. папок"
-    bool dirMode = true;       // DirMode: "Одна папка:" (else the folder list)
-    bool fileRename = true;    // FileRename: "Переносить" (else "Копировать")
-    Text dir2;                 // Dir2: the target folder (default: the home folder)
-    Text masks = U"*.*";       // Masks
-    std::int32_t sortMode = 1; // SortMode: item index 0..8
+    Text dir1;                   // Dir1: the single folder
+    bool dirTo = false;          // DirTo: "Куда переименовываем"
+    bool renDirs = false;        // RenDirs: "Переим. папок"
+    bool dirMode = true;         // DirMode: "Одна папка:" (else the folder list)
+    bool fileRename = true;      // FileRename: "Переносить" (else "Копировать")
+    Text dir2;                   // Dir2: the target folder (default: the home folder)
+    Text masks = U"*.*";         // Masks
+    std::int32_t sortMode = 1;   // SortMode: item index 0..8
     std::int32_t sortNumst = -1; // SortNumst
     std::int32_t lastTemplate = 0; // LastTemplate: index of the selected script
     bool showDoneMessage = false;  // ShowDoneMessage: "Сказать "Done""

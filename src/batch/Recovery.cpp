@@ -156,8 +156,8 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
             continue;
         }
         if (kind == "DIR" && f.size() >= 4) {
-            dirs.push_back({RunJournal::unfield(f[1]), RunJournal::unfield(f[2]),
-                            RunJournal::unfield(f[3])});
+            dirs.push_back(
+                {RunJournal::unfield(f[1]), RunJournal::unfield(f[2]), RunJournal::unfield(f[3])});
             continue;
         }
         if (folders.empty() || f.size() < 3) {
@@ -191,8 +191,9 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
         } else if (kind == "BACK") {
             file->back = value;
         } else if (kind == "DONE" && f.size() >= 4) {
-            file->done = std::make_pair(block.target + value,
-                                        block.target + (f[3].empty() ? value : RunJournal::unfield(f[3])));
+            file->done =
+                std::make_pair(block.target + value,
+                               block.target + (f[3].empty() ? value : RunJournal::unfield(f[3])));
         }
     }
 

@@ -12,15 +12,15 @@
 namespace vantor {
 
 struct RecoveryReport {
-    bool found = false;       // there was a journal of an interrupted run
-    bool busy = false;        // a run is in progress in another process: nothing was touched
-    int restored = 0;         // files that got their old names back
-    int kept = 0;             // files that keep their new names (logged for the rollback)
-    int copiesRemoved = 0;    // unfinished copies removed
-    std::vector<Text> lost;   // files that could not be found or renamed (their paths)
-    Text logPath;             // the undo log written
+    bool found = false;     // there was a journal of an interrupted run
+    bool busy = false;      // a run is in progress in another process: nothing was touched
+    int restored = 0;       // files that got their old names back
+    int kept = 0;           // files that keep their new names (logged for the rollback)
+    int copiesRemoved = 0;  // unfinished copies removed
+    std::vector<Text> lost; // files that could not be found or renamed (their paths)
+    Text logPath;           // the undo log written
     bool logWritten = false;
-    Text error;               // the journal could not be read, or the log not written
+    Text error; // the journal could not be read, or the log not written
 };
 
 // Looks for the journal beside the undo log at `logPath` and finishes its run.

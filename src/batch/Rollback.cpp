@@ -39,10 +39,10 @@ Text restoredPath(const Text& path) {
 }
 
 struct Pair {
-    Text folder;  // where the file is now
-    Text name;    // its name there
-    Text temp;    // its name between the two phases
-    Text old;     // the path it goes back to
+    Text folder; // where the file is now
+    Text name;   // its name there
+    Text temp;   // its name between the two phases
+    Text old;    // the path it goes back to
     std::uint64_t inode = 0;
     bool atTemp = false;
 };
@@ -119,10 +119,11 @@ RollbackOutcome Button3Click(Session& session, Prompter& prompter, ProgressSink&
     if (!pairs.empty()) {
         const FsResult begun = journal.begin(RunJournal::Mode::Rollback, logPath);
         if (!begun) {
-            outcome.error = begun.error == EEXIST || begun.error == EWOULDBLOCK
-                                ? session.messages.format(60, {RunJournal::pathFor(logPath)})
-                                : session.messages.format(61, {RunJournal::pathFor(logPath),
-                                                               fromUtf8Lossless(std::strerror(begun.error))});
+            outcome.error =
+                begun.error == EEXIST || begun.error == EWOULDBLOCK
+                    ? session.messages.format(60, {RunJournal::pathFor(logPath)})
+                    : session.messages.format(61, {RunJournal::pathFor(logPath),
+                                                   fromUtf8Lossless(std::strerror(begun.error))});
             outcome.rollbackEnabled = true;
             progress.hide();
             return outcome;
@@ -132,14 +133,17 @@ RollbackOutcome Button3Click(Session& session, Prompter& prompter, ProgressSink&
             std::size_t end = start;
             std::vector<RunJournal::FileRecord> records;
             while (end < pairs.size() && pairs[end].folder == pairs[start].folder) {
-                records.push_back({pairs[end].inode, pairs[end].name, pairs[end].temp, pairs[end].old});
+                records.push_back(
+                    {pairs[end].inode, pairs[end].name, pairs[end].temp, pairs[end].old});
                 ++end;
             }
-            if (const FsResult noted = journal.folder(pairs[start].folder, pairs[start].folder, records);
+            if (const FsResult noted =
+                    journal.folder(pairs[start].folder, pairs[start].folder, records);
                 !noted) {
                 journal.remove();
-                outcome.error = session.messages.format(
-                    61, {RunJournal::pathFor(logPath), fromUtf8Lossless(std::strerror(noted.error))});
+                outcome.error =
+                    session.messages.format(61, {RunJournal::pathFor(logPath),
+                                                 fromUtf8Lossless(std::strerror(noted.error))});
                 outcome.rollbackEnabled = true;
                 progress.hide();
                 return outcome;

@@ -8,12 +8,12 @@ namespace vantor {
 struct RollbackOutcome {
     bool rollbackEnabled = false; // "Откат" after the rollback
     bool logMissing = false;
-    int lines = 0;                // lines in the log
-    int restored = 0;             // files renamed back
-    int skipped = 0;              // lines passed over (malformed, or the renamed file missing)
+    int lines = 0;                    // lines in the log
+    int restored = 0;                 // files renamed back
+    int skipped = 0;                  // lines passed over (malformed, or the renamed file missing)
     std::vector<RunFailure> failures; // renames back that failed (the old name taken, no access)
     bool stoppedByUser = false;
-    Text error;                   // the log exists but could not be read
+    Text error; // the log exists but could not be read
 };
 
 // The rollback: every line of the log, first to last, renames the new path back to the old

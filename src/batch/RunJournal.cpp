@@ -62,7 +62,10 @@ Text RunJournal::unfield(std::string_view bytes) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == U'\\' && i + 1 < text.size()) {
             const char32_t next = text[++i];
-            out.push_back(next == U't' ? U'\t' : next == U'n' ? U'\n' : next == U'r' ? U'\r' : next);
+            out.push_back(next == U't'   ? U'\t'
+                          : next == U'n' ? U'\n'
+                          : next == U'r' ? U'\r'
+                                         : next);
         } else {
             out.push_back(text[i]);
         }
@@ -75,7 +78,8 @@ std::vector<std::string> RunJournal::splitFields(std::string_view line) {
     std::size_t start = 0;
     while (true) {
         const std::size_t tab = line.find('\t', start);
-        fields.emplace_back(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
+        fields.emplace_back(
+            line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
         if (tab == std::string_view::npos) {
             break;
         }
@@ -210,7 +214,9 @@ void RunJournal::copied(std::uint64_t inode, const Text& destination) {
     add({"COPIED", std::to_string(inode), field(destination)});
 }
 
-FsResult RunJournal::flush() { return syncNow(); }
+FsResult RunJournal::flush() {
+    return syncNow();
+}
 
 void RunJournal::remove() {
     m_buffer.clear();

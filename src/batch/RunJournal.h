@@ -55,9 +55,9 @@ public:
     };
     // The files of a folder before any of them is renamed (durable).
     FsResult folder(const Text& folder, const Text& target, const std::vector<FileRecord>& files);
-    FsResult tempName(std::uint64_t inode, const Text& temp);       // durable
-    FsResult moveIntent(std::uint64_t inode, const Text& destination); // durable
-    FsResult copyIntent(std::uint64_t inode, const Text& destination); // durable
+    FsResult tempName(std::uint64_t inode, const Text& temp);                    // durable
+    FsResult moveIntent(std::uint64_t inode, const Text& destination);           // durable
+    FsResult copyIntent(std::uint64_t inode, const Text& destination);           // durable
     FsResult folderIntent(const Text& from, const Text& to, const Text& logged); // durable
     void done(std::uint64_t inode, const Text& newName, const Text& loggedName);
     void back(std::uint64_t inode, const Text& name);

@@ -18,7 +18,9 @@ namespace {
 constexpr int kLastExifField = 7;
 constexpr std::int32_t kNoNumber = 99999999;
 
-bool isDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+bool isDigit(char32_t c) {
+    return c >= U'0' && c <= U'9';
+}
 
 // The name with one final "." dropped, or nullopt when it has none. The run gives a name without
 // extension a final "." that the file on disk does not have.
@@ -157,8 +159,8 @@ bool sortbChange(SortState& state, int itemIndex) {
 }
 
 MonthNames DefaultMonthNames() {
-    return {U"jan.янв", U"feb.фев", U"mar.март", U"apr.апр",  U"may.май",    U"jun.июнь",
-            U"jul.июль", U"aug.август", U"sep.сен", U"oct.окт", U"nov.ноя", U"dec.дек"};
+    return {U"jan.янв",  U"feb.фев",    U"mar.март", U"apr.апр", U"may.май", U"jun.июнь",
+            U"jul.июль", U"aug.август", U"sep.сен",  U"oct.окт", U"nov.ноя", U"dec.дек"};
 }
 
 Text SizeSortKey(std::uint64_t size) {
@@ -228,8 +230,8 @@ Text DateSortKey(TextView name, SortState& state, const MonthNames& months) {
                     }
                 }
             } else {
-                for (std::int64_t p = monthPos; count < 2 && p <= lastUsable && isDigit(charAt(name, p));
-                     ++p) {
+                for (std::int64_t p = monthPos;
+                     count < 2 && p <= lastUsable && isDigit(charAt(name, p)); ++p) {
                     ++count;
                 }
                 if (count > 0) {

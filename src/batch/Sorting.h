@@ -13,15 +13,15 @@
 namespace vantor {
 
 enum class SortMode : std::uint8_t {
-    None = 0,   // the listing's order
-    Name,       // by name
-    Created,    // creation time
-    Modified,   // last-write time
-    Accessed,   // last-access time
-    Size,       // file size
-    Number,     // a number in the name
-    Date,       // a date written in the name
-    Exif,       // an Exif field of JPEG files
+    None = 0, // the listing's order
+    Name,     // by name
+    Created,  // creation time
+    Modified, // last-write time
+    Accessed, // last-access time
+    Size,     // file size
+    Number,   // a number in the name
+    Date,     // a date written in the name
+    Exif,     // an Exif field of JPEG files
 };
 
 // The sort settings of the session.
@@ -58,9 +58,10 @@ struct SortContext {
 // texts key + "_" + name ("|" in the Exif mode); the name is kept beside its key rather than cut
 // out again, so no key width or separator inside a key can damage it. The file of a name that
 // ends in "." is looked up without that "." when the exact name does not exist (the run gives
-// names without extension a final "."); a file that cannot be found has time 0 and size 0. An unknown mode leaves the order as it is. The date mode
-// may change state.monthLen (a month word sets it for the following names). The Exif mode
-// propagates what the Exif reader throws for an unreadable JPEG.
+// names without extension a final "."); a file that cannot be found has time 0 and size 0. An
+// unknown mode leaves the order as it is. The date mode may change state.monthLen (a month word
+// sets it for the following names). The Exif mode propagates what the Exif reader throws for an
+// unreadable JPEG.
 std::vector<Text> BuildSortedFileList(std::vector<Text> names, TextView folder, SortState& state,
                                       const SortContext& context);
 

@@ -7,7 +7,9 @@
 
 namespace vantor {
 
-std::size_t ByteLength(TextView text) { return toUtf8Lossless(text).size(); }
+std::size_t ByteLength(TextView text) {
+    return toUtf8Lossless(text).size();
+}
 
 Text FitBytes(TextView text, std::size_t bytes) {
     Text out;

@@ -4,8 +4,8 @@ namespace vantor {
 
 OperatorRun::OperatorRun(RunState& runState, EngineEnvironment& environment, TextView file,
                          TextView source, TextView dest, bool isPreview, TextView disk)
-    : fileName(file), sourceFolder(source), destFolder(dest), preview(isPreview),
-      state(runState), env(environment) {
+    : fileName(file), sourceFolder(source), destFolder(dest), preview(isPreview), state(runState),
+      env(environment) {
     splitName(fileName, namePart, extension);
     if (extension.empty()) {
         extension = U" ";
@@ -39,7 +39,9 @@ Text OperatorRun::diskPath() const {
     return Text(sourceFolder) + diskName;
 }
 
-bool OperatorRun::fileExists() { return env.fs.isFile(diskPath()); }
+bool OperatorRun::fileExists() {
+    return env.fs.isFile(diskPath());
+}
 
 void OperatorRun::stop() {
     namePart = U"%stop%";

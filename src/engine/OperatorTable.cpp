@@ -44,18 +44,19 @@ constexpr std::array<OperatorInfo, kOperatorCount> kOperators = {{
     {K::Utf8, U"utf8", U"UTF8       [%s]: %s", R::Separately},
 }};
 
-constexpr const OperatorInfo* at(K kind) { return &kOperators[static_cast<std::size_t>(kind)]; }
+constexpr const OperatorInfo* at(K kind) {
+    return &kOperators[static_cast<std::size_t>(kind)];
+}
 
 // The numbering is not the order of the keyword tests.
 constexpr std::array<const OperatorInfo*, kOperatorCount> kTestOrder = {
-    at(K::RegDown),    at(K::RegUp),      at(K::Capitalize), at(K::RegShablon),
-    at(K::PrintQuote), at(K::Translite),  at(K::Russian),    at(K::Utf8),
-    at(K::Add),        at(K::Delete),     at(K::Insert),     at(K::Replace),
-    at(K::RegExp),     at(K::Counter123), at(K::CounterAbc), at(K::OnNameExis),
-    at(K::PictSize),   at(K::Mp3Tag),     at(K::ChangeMp3),  at(K::DelMp3Tag),
-    at(K::MpegAudio),  at(K::MpegPlus),   at(K::Monkey),     at(K::OggTag),
-    at(K::AacTag),     at(K::WmaTag),     at(K::ApeTag),     at(K::TwinVqTag),
-    at(K::Wav),        at(K::Html),       at(K::JpegExif),   at(K::Input),
+    at(K::RegDown),    at(K::RegUp),    at(K::Capitalize), at(K::RegShablon), at(K::PrintQuote),
+    at(K::Translite),  at(K::Russian),  at(K::Utf8),       at(K::Add),        at(K::Delete),
+    at(K::Insert),     at(K::Replace),  at(K::RegExp),     at(K::Counter123), at(K::CounterAbc),
+    at(K::OnNameExis), at(K::PictSize), at(K::Mp3Tag),     at(K::ChangeMp3),  at(K::DelMp3Tag),
+    at(K::MpegAudio),  at(K::MpegPlus), at(K::Monkey),     at(K::OggTag),     at(K::AacTag),
+    at(K::WmaTag),     at(K::ApeTag),   at(K::TwinVqTag),  at(K::Wav),        at(K::Html),
+    at(K::JpegExif),   at(K::Input),
 };
 
 constexpr std::array<const char32_t*, 4> kTargetWords = {U"All ", U"Name", U"Ext ", U"Var "};
@@ -66,7 +67,9 @@ const OperatorInfo& operatorInfo(OperatorKind kind) {
     return kOperators[static_cast<std::size_t>(kind) % kOperatorCount];
 }
 
-std::span<const OperatorInfo* const> keywordTestOrder() { return kTestOrder; }
+std::span<const OperatorInfo* const> keywordTestOrder() {
+    return kTestOrder;
+}
 
 TextView targetWord(OperatorTarget target) {
     return kTargetWords[static_cast<std::size_t>(target) % kTargetWords.size()];

@@ -10,11 +10,11 @@ namespace vantor {
 
 // What an operator does with target 0 ("All ").
 enum class AllTargetRule : std::uint8_t {
-    WholeName,   // works on name + "." + extension as one text, split again afterwards
-    Separately,  // works on the name part and on the extension separately
-    NoEffect,    // does nothing with target 0
-    NamePart,    // ignores the target and writes the name part (or the variable)
-    NoName,      // does not touch the name (input, delmp3tag; changemp3 only reads it)
+    WholeName,  // works on name + "." + extension as one text, split again afterwards
+    Separately, // works on the name part and on the extension separately
+    NoEffect,   // does nothing with target 0
+    NamePart,   // ignores the target and writes the name part (or the variable)
+    NoName,     // does not touch the name (input, delmp3tag; changemp3 only reads it)
 };
 
 struct OperatorInfo {

@@ -5,7 +5,9 @@
 namespace vantor {
 
 namespace {
-inline bool isAsciiFast(char32_t c) { return c < 0x80; }
+inline bool isAsciiFast(char32_t c) {
+    return c < 0x80;
+}
 } // namespace
 
 char32_t toUpper(char32_t c) {

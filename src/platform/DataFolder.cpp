@@ -97,7 +97,8 @@ std::optional<Text> DataFolder::shippedFile(TextView name) const {
 
 bool DataFolder::ensureFolders() const {
     auto& fs = PosixFileSystem::instance();
-    return static_cast<bool>(fs.createFolders(m_data)) && static_cast<bool>(fs.createFolders(m_state));
+    return static_cast<bool>(fs.createFolders(m_data)) &&
+           static_cast<bool>(fs.createFolders(m_state));
 }
 
 } // namespace vantor

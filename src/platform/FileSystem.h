@@ -27,7 +27,7 @@ struct FileInfo {
     std::uint64_t inode = 0;
     std::uint64_t device = 0;
     FileTime modified;
-    FileTime created;  // birth time where the file system records it, else status change
+    FileTime created; // birth time where the file system records it, else status change
     FileTime accessed;
 };
 

@@ -15,8 +15,8 @@ Text formatMessage(TextView format, std::initializer_list<FormatArg> args) {
     auto next = args.begin();
     for (std::size_t i = 0; i < format.size(); ++i) {
         const char32_t c = format[i];
-        if (c == U'%' && i + 1 < format.size() && (format[i + 1] == U's' || format[i + 1] == U'd') &&
-            next != args.end()) {
+        if (c == U'%' && i + 1 < format.size() &&
+            (format[i + 1] == U's' || format[i + 1] == U'd') && next != args.end()) {
             out += next->toText();
             ++next;
             ++i;

@@ -52,7 +52,8 @@ std::optional<FileInfo> statBytes(int dirFd, const char* path) {
     info.device = (static_cast<std::uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
     info.modified = toFileTime(sx.stx_mtime);
     info.accessed = toFileTime(sx.stx_atime);
-    info.created = (sx.stx_mask & STATX_BTIME) ? toFileTime(sx.stx_btime) : toFileTime(sx.stx_ctime);
+    info.created =
+        (sx.stx_mask & STATX_BTIME) ? toFileTime(sx.stx_btime) : toFileTime(sx.stx_ctime);
     return info;
 }
 
@@ -60,7 +61,6 @@ bool pathExists(const std::string& bytes) {
     struct stat st {};
     return ::lstat(bytes.c_str(), &st) == 0;
 }
-
 
 struct FdCloser {
     int fd;
@@ -173,8 +173,8 @@ int nameUnnamedFile(int fd, const std::string& folder, std::string& name) {
     std::uint64_t seed = static_cast<std::uint64_t>(::getpid()) << 32;
     struct timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    seed ^= static_cast<std::uint64_t>(now.tv_nsec) ^
-            (static_cast<std::uint64_t>(now.tv_sec) << 20);
+    seed ^=
+        static_cast<std::uint64_t>(now.tv_nsec) ^ (static_cast<std::uint64_t>(now.tv_sec) << 20);
     for (int attempt = 0; attempt < 100; ++attempt) {
         seed = seed * 6364136223846793005u + 1442695040888963407u;
         char suffix[17];
@@ -195,7 +195,9 @@ int nameUnnamedFile(int fd, const std::string& folder, std::string& name) {
 
 } // namespace
 
-std::string pathBytes(const Text& path) { return toUtf8Lossless(path); }
+std::string pathBytes(const Text& path) {
+    return toUtf8Lossless(path);
+}
 
 bool FileSystem::isFile(const Text& path) {
     const auto info = stat(path);
@@ -207,7 +209,9 @@ bool FileSystem::isFolder(const Text& path) {
     return info && info->isFolder;
 }
 
-bool FileSystem::exists(const Text& path) { return stat(path).has_value(); }
+bool FileSystem::exists(const Text& path) {
+    return stat(path).has_value();
+}
 
 std::optional<FileInfo> PosixFileSystem::stat(const Text& path) {
     return statBytes(AT_FDCWD, pathBytes(path).c_str());
@@ -296,8 +300,9 @@ FsResult PosixFileSystem::move(const Text& from, const Text& to, MoveOptions opt
         return ::unlink(src.c_str()) == 0 ? FsResult::ok() : FsResult{errno};
     }
     if (m_noReplaceFlag && retryEintr([&] {
-            return ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
-        }) == 0) {
+                               return ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(),
+                                                  RENAME_NOREPLACE);
+                           }) == 0) {
         return FsResult::ok();
     }
     int error = m_noReplaceFlag ? errno : EINVAL;
@@ -433,12 +438,13 @@ std::optional<std::string> PosixFileSystem::readRange(const Text& path, std::uin
     if (offset >= size) {
         return std::string();
     }
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(length, size - offset));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, size - offset));
     std::string out(want, '\0');
     std::size_t done = 0;
     while (done < want) {
-        const ssize_t n = ::pread(fd, out.data() + done, want - done,
-                                  static_cast<off_t>(offset + done));
+        const ssize_t n =
+            ::pread(fd, out.data() + done, want - done, static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -565,7 +571,7 @@ FsResult PosixFileSystem::makeOwnerWritable(const Text& path) {
         return FsResult::ok();
     }
     return ::chmod(bytes.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0 ? FsResult::ok()
-                                                                        : FsResult{errno};
+                                                                       : FsResult{errno};
 }
 
 std::optional<std::uint64_t> FileSystem::fileSize(const Text& path) {
@@ -588,7 +594,9 @@ FsResult FileSystem::writeRange(const Text&, std::uint64_t, std::string_view) {
     return FsResult{ENOSYS};
 }
 
-FsResult FileSystem::truncate(const Text&, std::uint64_t) { return FsResult{ENOSYS}; }
+FsResult FileSystem::truncate(const Text&, std::uint64_t) {
+    return FsResult{ENOSYS};
+}
 
 FsResult FileSystem::replaceHead(const Text&, std::uint64_t, std::string_view) {
     return FsResult{ENOSYS};

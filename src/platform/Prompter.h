@@ -22,10 +22,10 @@ using Confirmed = bool;
 
 // The name-conflict dialog's four answers, by their answer codes.
 enum class ConflictAnswer {
-    Overwrite = 0,       // "Да"
-    Keep = 1,            // "Нет" (also Enter, and closing the dialog)
-    OverwriteAll = 2,    // "Да для всех"
-    KeepAll = 3,         // "Нет для всех"
+    Overwrite = 0,    // "Да"
+    Keep = 1,         // "Нет" (also Enter, and closing the dialog)
+    OverwriteAll = 2, // "Да для всех"
+    KeepAll = 3,      // "Нет для всех"
 };
 
 struct KeyState {

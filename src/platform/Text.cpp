@@ -185,7 +185,9 @@ Text decodeTextFile(std::string_view bytes) {
     return fromCp1251(bytes);
 }
 
-std::string encodeTextFile(TextView text) { return toUtf8Lossless(text); }
+std::string encodeTextFile(TextView text) {
+    return toUtf8Lossless(text);
+}
 
 Text fromAscii(std::string_view ascii) {
     Text out;
@@ -196,8 +198,12 @@ Text fromAscii(std::string_view ascii) {
     return out;
 }
 
-char32_t asciiLower(char32_t c) { return (c >= U'A' && c <= U'Z') ? c + 32 : c; }
-char32_t asciiUpper(char32_t c) { return (c >= U'a' && c <= U'z') ? c - 32 : c; }
+char32_t asciiLower(char32_t c) {
+    return (c >= U'A' && c <= U'Z') ? c + 32 : c;
+}
+char32_t asciiUpper(char32_t c) {
+    return (c >= U'a' && c <= U'z') ? c - 32 : c;
+}
 
 Text asciiLower(TextView text) {
     Text out(text);
@@ -235,7 +241,9 @@ Text trimRight(TextView text) {
     return Text(text.substr(0, e));
 }
 
-Text trim(TextView text) { return trimLeft(trimRight(text)); }
+Text trim(TextView text) {
+    return trimLeft(trimRight(text));
+}
 
 std::optional<std::int32_t> parseInt32(TextView text) {
     std::size_t i = 0;
@@ -251,7 +259,8 @@ std::optional<std::int32_t> parseInt32(TextView text) {
     if (i < text.size() && text[i] == U'$') {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == U'0' && (text[i + 1] == U'x' || text[i + 1] == U'X')) {
+    } else if (i + 1 < text.size() && text[i] == U'0' &&
+               (text[i + 1] == U'x' || text[i + 1] == U'X')) {
         base = 16;
         i += 2;
     }
@@ -291,7 +300,9 @@ std::optional<std::int32_t> parseInt32(TextView text) {
     return static_cast<std::int32_t>(value);
 }
 
-Text toText(std::int64_t value) { return fromAscii(std::to_string(value)); }
+Text toText(std::int64_t value) {
+    return fromAscii(std::to_string(value));
+}
 
 Text replaceAll(TextView text, TextView from, TextView to) {
     if (from.empty()) {

@@ -19,7 +19,9 @@ using TextView = std::u32string_view;
 inline constexpr char32_t kRawByteFirst = 0xDC80;
 inline constexpr char32_t kRawByteLast = 0xDCFF;
 
-inline constexpr bool isRawByte(char32_t c) { return c >= kRawByteFirst && c <= kRawByteLast; }
+inline constexpr bool isRawByte(char32_t c) {
+    return c >= kRawByteFirst && c <= kRawByteLast;
+}
 
 // Bytes to text: valid UTF-8 sequences give their code points (overlong forms, surrogates and
 // values above U+10FFFF are not valid); every other byte b gives U+DC00 + b.
@@ -50,7 +52,9 @@ std::string encodeTextFile(TextView text);
 
 // Plain ASCII conversions for literals and keywords.
 Text fromAscii(std::string_view ascii);
-inline Text operator""_t(const char32_t* s, std::size_t n) { return Text(s, n); }
+inline Text operator""_t(const char32_t* s, std::size_t n) {
+    return Text(s, n);
+}
 
 // ASCII letter case only (A-Z <-> a-z); every other character is unchanged.
 char32_t asciiLower(char32_t c);

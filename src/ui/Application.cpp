@@ -1,15 +1,15 @@
 #include "ui/Application.h"
 
+#include "batch/MainSettings.h"
 #include "platform/DataFolder.h"
+#include "storage/LanguageChoice.h"
 #include "storage/LanguageFile.h"
 #include "ui/Display.h"
-#include "batch/MainSettings.h"
-#include "storage/LanguageChoice.h"
+#include "ui/TForm1.h"
 #include "ui/TForm2.h"
 #include "ui/TForm3.h"
 #include "ui/TForm4.h"
 #include "ui/TForm5.h"
-#include "ui/TForm1.h"
 #include "ui/TForm6.h"
 
 #include <QApplication>
@@ -46,9 +46,10 @@ int RunApplication(int& argc, char** argv, const CommandLine& line) {
     form1.setEditor(form2);
     form1.setSortOptions(new TForm4(language, form1.session().messages, fs, &form1));
     const Text settingsPath = folders.dataFile(U"Vantor.ini");
-    form1.setDebugger(new TForm5(form1.session(), form1.prompter(), fs, folders.data(),
-                                 SortContext{fs, [settingsPath] { return ReadMonthNames(settingsPath); }},
-                                 [&form1] { return form1.runSettings(); }, language, &form1));
+    form1.setDebugger(new TForm5(
+        form1.session(), form1.prompter(), fs, folders.data(),
+        SortContext{fs, [settingsPath] { return ReadMonthNames(settingsPath); }},
+        [&form1] { return form1.runSettings(); }, language, &form1));
     auto* form6 = new TForm6(language, form1.session().messages, &form1);
     form1.setConflictDialog(form6);
 

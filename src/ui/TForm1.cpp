@@ -117,7 +117,6 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = true) {
     return layout;
 }
 
-
 Text errorText(int error) {
     return fromUtf8Lossless(std::strerror(error));
 }

@@ -25,13 +25,12 @@ Result runVantor(const std::vector<std::string>& args, const std::string& home) 
     return test::runProgram(args, home);
 }
 
-const char* kSettings =
-    "[Main]\r\nScriptVer=2.0\r\nSortMode=5\r\n\r\n"
-    "[Script1]\r\nName=lower\r\nline1=RegDown    [Name]: \r\n\r\n"
-    "[Script2]\r\nName=upper\r\nline1=RegUp      [Name]: \r\n\r\n"
-    "[Script3]\r\nName=same\r\nline1=RegExp     [Name]: ^.*$|same\r\n\r\n"
-    "[Script4]\r\nName=broken\r\nline1=Nonsense   [Name]: \r\n\r\n"
-    "[Script5]\r\nName=stop\r\nline1=RegExp     [Name]: (|x\r\n";
+const char* kSettings = "[Main]\r\nScriptVer=2.0\r\nSortMode=5\r\n\r\n"
+                        "[Script1]\r\nName=lower\r\nline1=RegDown    [Name]: \r\n\r\n"
+                        "[Script2]\r\nName=upper\r\nline1=RegUp      [Name]: \r\n\r\n"
+                        "[Script3]\r\nName=same\r\nline1=RegExp     [Name]: ^.*$|same\r\n\r\n"
+                        "[Script4]\r\nName=broken\r\nline1=Nonsense   [Name]: \r\n\r\n"
+                        "[Script5]\r\nName=stop\r\nline1=RegExp     [Name]: (|x\r\n";
 
 struct AutoModeTest : ::testing::Test {
     TempFolder home;

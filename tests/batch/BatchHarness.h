@@ -44,8 +44,8 @@ struct BatchHarness {
     std::string log() const { return data.read("vantor.log"); }
 
     RunEnvironment environment() {
-        return RunEnvironment{prompter, *fs, progress, data.path(), logPath(),
-                              SortContext{*fs, {}}};
+        return RunEnvironment{prompter,    *fs,       progress,
+                              data.path(), logPath(), SortContext{*fs, {}}};
     }
 
     RunOutcome run(const std::vector<Text>& script) {
@@ -54,9 +54,7 @@ struct BatchHarness {
         return Button2Click(session, settings, env);
     }
 
-    RollbackOutcome rollback() {
-        return Button3Click(session, prompter, progress, *fs, logPath());
-    }
+    RollbackOutcome rollback() { return Button3Click(session, prompter, progress, *fs, logPath()); }
 
     Text path(const std::string& relative) const { return dir.path() + fromUtf8Lossless(relative); }
 };

@@ -41,8 +41,8 @@ TEST(BatchRun, SwappingTwoNamesNeedsNoQuestion) {
     BatchHarness h;
     h.dir.write("a.txt", "was a");
     h.dir.write("b.txt", "was b");
-    const RunOutcome outcome =
-        h.run({U"RegExp     [Name]: ^a$|c", U"RegExp     [Name]: ^b$|a", U"RegExp     [Name]: ^c$|b"});
+    const RunOutcome outcome = h.run(
+        {U"RegExp     [Name]: ^a$|c", U"RegExp     [Name]: ^b$|a", U"RegExp     [Name]: ^c$|b"});
     EXPECT_EQ(outcome.status, Status::Completed);
     EXPECT_EQ(h.dir.read("a.txt"), "was b");
     EXPECT_EQ(h.dir.read("b.txt"), "was a");
@@ -84,11 +84,13 @@ TEST(BatchRun, EveryFileToTheSameNameWithEachConflictAnswer) {
         for (const auto& r : h.prompter.records) {
             if (r.kind == test::PromptRecord::Kind::Conflict) {
                 ++questions;
-                EXPECT_EQ(r.text, U"Файл \"" + h.path("same.txt") + U"\" уже существует. Перезаписать?");
+                EXPECT_EQ(r.text,
+                          U"Файл \"" + h.path("same.txt") + U"\" уже существует. Перезаписать?");
             } else if (r.kind == test::PromptRecord::Kind::Message) {
                 ++message35;
                 EXPECT_EQ(r.messageKind, MessageKind::Warning);
-                EXPECT_NE(r.text.find(U".\nВ папке \"" + h.dir.path() + U"\" файл \"same.txt\""), Text::npos)
+                EXPECT_NE(r.text.find(U".\nВ папке \"" + h.dir.path() + U"\" файл \"same.txt\""),
+                          Text::npos)
                     << test::utf8(r.text);
             }
         }
@@ -185,8 +187,7 @@ TEST(BatchRun, StopDuringTheThirdFileOfTheSecondFolder) {
     h.settings.singleFolder = false;
     h.settings.folderList = {h.dir.path(), second.path()};
     // Upper-cases every name; the third file of the second folder stops the script.
-    const RunOutcome outcome =
-        h.run({kUpper, U"RegExp     [All ]: ^C\\.txt$|%stop%.%now%"});
+    const RunOutcome outcome = h.run({kUpper, U"RegExp     [All ]: ^C\\.txt$|%stop%.%now%"});
     EXPECT_EQ(outcome.status, Status::Stopped);
     EXPECT_EQ(h.dir.names(), (Names{"F1.txt", "F2.txt"}));
     EXPECT_EQ(second.names(), (Names{"A.txt", "B.txt", "c.txt", "d.txt", "e.txt"}));
@@ -202,8 +203,8 @@ TEST(BatchRun, AStopWhoseOldNameWasTakenUndoesTheRenameThatTookIt) {
     h.dir.write("3.txt", "three");
     // 1 -> 2 (free: every file carries its temporary name), then the script stops on 2, whose
     // old name is now taken: the first rename is undone, so every file keeps its old name.
-    const RunOutcome outcome = h.run({U"RegExp     [All ]: ^2\\.txt$|%stop%.%now%",
-                                      U"RegExp     [Name]: ^1$|2"});
+    const RunOutcome outcome =
+        h.run({U"RegExp     [All ]: ^2\\.txt$|%stop%.%now%", U"RegExp     [Name]: ^1$|2"});
     EXPECT_EQ(outcome.status, Status::Stopped);
     EXPECT_EQ(h.dir.names(), (Names{"1.txt", "2.txt", "3.txt"}));
     EXPECT_EQ(h.dir.read("1.txt"), "one");
@@ -266,7 +267,8 @@ TEST(BatchRun, MessagesOfRunsThatDoNotRun) {
         const RunOutcome outcome = h.run({kUpper});
         EXPECT_EQ(outcome.status, Status::NotRun);
         EXPECT_EQ(outcome.notRunReason, RunOutcome::NotRunReason::NoFiles);
-        EXPECT_EQ(h.prompter.messages(), (std::vector<Text>{U"Нет ни одного файла для переименовывания!"}));
+        EXPECT_EQ(h.prompter.messages(),
+                  (std::vector<Text>{U"Нет ни одного файла для переименовывания!"}));
         EXPECT_FALSE(h.data.exists("vantor.log"));
     }
     {
@@ -391,8 +393,8 @@ TEST(BatchRun, RollbackAsksOnMissingFilesAndBadLines) {
     BatchHarness none;
     const RollbackOutcome missing = none.rollback();
     EXPECT_TRUE(missing.logMissing);
-    EXPECT_EQ(none.prompter.messages(),
-              (std::vector<Text>{U"Файл \"" + none.logPath() + U"\" не найден. Откат не возможен."}));
+    EXPECT_EQ(none.prompter.messages(), (std::vector<Text>{U"Файл \"" + none.logPath() +
+                                                           U"\" не найден. Откат не возможен."}));
 }
 
 TEST(BatchRun, RollbackNoEndsIt) {

@@ -11,17 +11,21 @@
 namespace vantor {
 namespace {
 
-int sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int sign(int v) {
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
-Text raw(const char* bytes) { return fromUtf8Lossless(bytes); }
+Text raw(const char* bytes) {
+    return fromUtf8Lossless(bytes);
+}
 
 // The names used to check that keys and comparisons agree: case pairs, accents, Cyrillic,
 // punctuation, prefixes, digits and names that are not UTF-8.
 std::vector<Text> mixedNames() {
-    return {U"a",        U"A",         U"ab",      U"a b",     U"a_b",      U"Ab",
-            U"b",        U"B.txt",     U"b.TXT",   U"e",       U"é",        U"É",
-            U"f",        U"2004",      U"10",      U"9",       U"_x",       U"|x",
-            U"яблоко",   U"Яблоко",    U"арбуз",   U"ёж",      U"Ель",      U"",
+    return {U"a",        U"A",         U"ab",        U"a b",     U"a_b",     U"Ab",
+            U"b",        U"B.txt",     U"b.TXT",     U"e",       U"é",       U"É",
+            U"f",        U"2004",      U"10",        U"9",       U"_x",      U"|x",
+            U"яблоко",   U"Яблоко",    U"арбуз",     U"ёж",      U"Ель",     U"",
             raw("\xff"), raw("a\xfe"), raw("a\xff"), U"a\uFFFD", raw("\xc3")};
 }
 
@@ -33,12 +37,20 @@ TEST(CollationTest, IgnoresLetterCaseButNotAccentsOrLetters) {
         int expected;
     };
     const Case cases[] = {
-        {U"apple", U"Banana", -1}, {U"Banana", U"apple", 1}, {U"ZEBRA.jpg", U"yak.jpg", 1},
-        {U"e", U"é", -1},          {U"é", U"f", -1},         {U"арбуз", U"Яблоко", -1},
-        {U"Арбуз", U"яблоко", -1}, {U"photo1", U"Photo2", -1},
+        {U"apple", U"Banana", -1},
+        {U"Banana", U"apple", 1},
+        {U"ZEBRA.jpg", U"yak.jpg", 1},
+        {U"e", U"é", -1},
+        {U"é", U"f", -1},
+        {U"арбуз", U"Яблоко", -1},
+        {U"Арбуз", U"яблоко", -1},
+        {U"photo1", U"Photo2", -1},
         // Blanks and punctuation count and come before digits, digits before letters.
-        {U"a", U"a b", -1},        {U"a b", U"ab", -1},      {U"_z", U"0", -1},
-        {U"9", U"a", -1},          {U"10", U"9", -1},
+        {U"a", U"a b", -1},
+        {U"a b", U"ab", -1},
+        {U"_z", U"0", -1},
+        {U"9", U"a", -1},
+        {U"10", U"9", -1},
     };
     for (const Case& t : cases) {
         EXPECT_EQ(sign(c.compare(t.a, t.b)), t.expected)
@@ -75,12 +87,12 @@ TEST(CollationTest, SortKeysOrderExactlyAsTheComparison) {
 
 TEST(CollationTest, SortOrdersCaseInsensitivelyAndDeterministically) {
     const Collation c("en_US");
-    std::vector<Text> names = {U"b.txt", U"C.txt", U"a.txt", U"B.txt", raw("\xff.txt"),
+    std::vector<Text> names = {U"b.txt", U"C.txt",  U"a.txt",  U"B.txt", raw("\xff.txt"),
                                U"A.TXT", U"_a.txt", U"10.txt", U"9.txt"};
     std::vector<Text> reversed(names.rbegin(), names.rend());
     c.sort(names);
     c.sort(reversed);
-    const std::vector<Text> expected = {U"_a.txt", U"10.txt", U"9.txt", U"A.TXT", U"a.txt",
+    const std::vector<Text> expected = {U"_a.txt", U"10.txt", U"9.txt", U"A.TXT",       U"a.txt",
                                         U"B.txt",  U"b.txt",  U"C.txt", raw("\xff.txt")};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(reversed, expected);

@@ -28,16 +28,22 @@ Result run(const std::vector<std::string>& args, const std::string& home) {
 // A counter that numbers the files in the order the run takes them.
 const std::string kNumber = "Counter123 [Name]: 1||2|%count%_%name%";
 
-std::string le16(unsigned v) { return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
-std::string le32(unsigned v) { return le16(v & 0xFFFF) + le16(v >> 16); }
-std::string be16(unsigned v) { return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)}; }
+std::string le16(unsigned v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+std::string le32(unsigned v) {
+    return le16(v & 0xFFFF) + le16(v >> 16);
+}
+std::string be16(unsigned v) {
+    return {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+}
 
 // A JPEG whose Exif block holds only DateTime.
 std::string jpegWithDate(const std::string& date) {
     std::string tiff = "II*" + std::string(1, '\0') + le32(8);
-    tiff += le16(1);                                      // one entry
-    tiff += le16(306) + le16(2) + le32(20) + le32(26);   // DateTime, ASCII, 20 bytes at 26
-    tiff += le32(0);                                      // no next directory
+    tiff += le16(1);                                   // one entry
+    tiff += le16(306) + le16(2) + le32(20) + le32(26); // DateTime, ASCII, 20 bytes at 26
+    tiff += le32(0);                                   // no next directory
     tiff += date + std::string(20 - date.size(), '\0');
     const std::string app1 = "\xFF\xE1" + be16(static_cast<unsigned>(tiff.size() + 8)) +
                              std::string("Exif\0\0", 6) + tiff;
@@ -72,8 +78,8 @@ TEST_F(Options, SortOrdersByNumberSizeAndExifDate) {
     photos.write("b.jpg", jpegWithDate("2003:01:01 09:00:00"));
     photos.write("c.png", "not a photo");
     photos.write("d.jpg", "\xFF\xD8\xFF\xD9 no exif at all, long enough to be read");
-    r = vantor({"--line", kNumber, "--sort", "exif", "--sort-param", "auto", "m", "skip",
-                photos.bytes()});
+    r = vantor(
+        {"--line", kNumber, "--sort", "exif", "--sort-param", "auto", "m", "skip", photos.bytes()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(photos.names(), (Names{"01_b.jpg", "02_a.jpg", "03_c.png", "04_d.jpg"}));
 }
@@ -81,8 +87,8 @@ TEST_F(Options, SortOrdersByNumberSizeAndExifDate) {
 TEST_F(Options, DateInTheNameByPattern) {
     dir.write("2004-12-25 x.txt", "");
     dir.write("2003-01-31 y.txt", "");
-    const Result r = vantor({"--line", kNumber, "--sort", "date", "--sort-param", "YYYY-MM-DD",
-                             "m", "skip", dir.bytes()});
+    const Result r = vantor({"--line", kNumber, "--sort", "date", "--sort-param", "YYYY-MM-DD", "m",
+                             "skip", dir.bytes()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(dir.names(), (Names{"01_2003-01-31 y.txt", "02_2004-12-25 x.txt"}));
 }
@@ -92,8 +98,8 @@ TEST_F(Options, MasksWithSetsAndWithoutExtension) {
     dir.write("b1.txt", "");
     dir.write("readme", "");
     dir.write("c.jpg", "");
-    const Result r = vantor({"--line", "RegUp      [Name]: ", "--mask", "[ab]*.txt, *.", "m",
-                             "skip", dir.bytes()});
+    const Result r = vantor(
+        {"--line", "RegUp      [Name]: ", "--mask", "[ab]*.txt, *.", "m", "skip", dir.bytes()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(dir.names(), (Names{"A1.txt", "B1.txt", "README", "c.jpg"}));
     // A mask text with nothing in it: no run.
@@ -126,8 +132,8 @@ TEST_F(Options, ScriptFilesAndLines) {
     home.write("scripts.ini", "[Main]\r\nScriptVer=2.0\r\n\r\n[Script1]\r\nName=up\r\n"
                               "line1=RegUp      [All ]: \r\n\r\n[Script2]\r\nName=down\r\n"
                               "line1=RegDown    [All ]: \r\n");
-    Result r = vantor({"--script-file", home.bytes() + "scripts.ini", "--script", "2", "m", "skip",
-                       dir.bytes()});
+    Result r = vantor(
+        {"--script-file", home.bytes() + "scripts.ini", "--script", "2", "m", "skip", dir.bytes()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(dir.names(), (Names{"photo.jpg"}));
     r = vantor({"--script-file", home.bytes() + "scripts.ini", "m", "skip", dir.bytes()});
@@ -191,9 +197,10 @@ TEST_F(Options, QuietVerboseDoneAndDryRun) {
 
 TEST_F(Options, BadOptionValuesAreRejected) {
     EXPECT_EQ(vantor({"--sort"}).exitCode, 1);
-    EXPECT_EQ(vantor({"--line", "RegUp      [Name]: ", "--sort", "sideways", "m", "skip", dir.bytes()})
-                  .exitCode,
-              1);
+    EXPECT_EQ(
+        vantor({"--line", "RegUp      [Name]: ", "--sort", "sideways", "m", "skip", dir.bytes()})
+            .exitCode,
+        1);
     EXPECT_EQ(vantor({"--line", "RegUp      [Name]: ", "--sort", "size", "--sort-param", "3", "m",
                       "skip", dir.bytes()})
                   .exitCode,

@@ -26,7 +26,9 @@ constexpr int kFiles = 6;
 // Numbering backwards: every new name is another file's old name.
 const std::vector<Text> kReverse = {U"Counter123 [Name]: 6|1|1|n%count%"};
 
-std::string oldName(int i) { return "n" + std::to_string(i) + ".t"; }
+std::string oldName(int i) {
+    return "n" + std::to_string(i) + ".t";
+}
 
 void makeFiles(BatchHarness& h) {
     // A taken name is kept without asking, as the automatic mode with "skip" does.
@@ -139,8 +141,8 @@ void crashRunAt(BatchHarness& h, int nth) {
 TEST(FaultInjection, RecoveriesThatFailOrDieCanBeRunAgain) {
     for (int crash = 1; crash <= 2 * kFiles; ++crash) {
         for (int recoveryFailure = 1; recoveryFailure <= kFiles; ++recoveryFailure) {
-            const std::string what =
-                "crash at " + std::to_string(crash) + ", recovery move " + std::to_string(recoveryFailure);
+            const std::string what = "crash at " + std::to_string(crash) + ", recovery move " +
+                                     std::to_string(recoveryFailure);
             BatchHarness h;
             makeFiles(h);
             crashRunAt(h, crash);

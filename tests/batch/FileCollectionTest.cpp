@@ -124,8 +124,9 @@ TEST(MatchesMaskTest, InvalidMasksRaiseTheErrorWithTheMaskAndPosition) {
             MatchesMask(U"anything", t.mask);
             ADD_FAILURE() << "no error for " << utf8(t.mask);
         } catch (const InvalidMaskError& error) {
-            const std::string expected =
-                t.message ? std::string(t.message) : "'" + utf8(t.mask) + "' is an invalid mask at (92)";
+            const std::string expected = t.message
+                                             ? std::string(t.message)
+                                             : "'" + utf8(t.mask) + "' is an invalid mask at (92)";
             EXPECT_EQ(utf8(error.message()), expected);
             EXPECT_STREQ(error.what(), expected.c_str());
         }
@@ -147,8 +148,11 @@ TEST(MatchesMaskTest, MatcherValidatesAllMasksFirstAndMatchesAny) {
         const char32_t* name;
         bool expected;
     };
-    const Case cases[] = {{U"a.JPG", true}, {U"b.png", true}, {U"README.", true},
-                          {U"readme.txt", false}, {U"c.gif", false}};
+    const Case cases[] = {{U"a.JPG", true},
+                          {U"b.png", true},
+                          {U"README.", true},
+                          {U"readme.txt", false},
+                          {U"c.gif", false}};
     for (const Case& t : cases) {
         EXPECT_EQ(matcher.matches(t.name), t.expected) << utf8(t.name);
     }
@@ -203,8 +207,8 @@ TEST_F(FileCollectionFolderTest, ListsFilesOfTheFolderOnlySortedWithoutRegardToC
     dir.write("sub/inner.txt");
     dir.write("\xff\xfe.bin");
     ASSERT_EQ(::symlink("b.txt", (dir.bytes() + "link").c_str()), 0);
-    const std::vector<Text> expected = {U".hidden", U"A.txt", U"b.txt", U"link", U"readme",
-                                        fromUtf8Lossless("\xff\xfe.bin")};
+    const std::vector<Text> expected = {U".hidden", U"A.txt",  U"b.txt",
+                                        U"link",    U"readme", fromUtf8Lossless("\xff\xfe.bin")};
     EXPECT_EQ(ScanFolder(dir.path(), false, fs), expected);
     // Without the final "/" the folder is the same.
     Text bare = dir.path();

@@ -37,7 +37,9 @@ pid_t start(const std::vector<std::string>& args, const std::string& home) {
     return test::startProgram(args, home);
 }
 
-int wait(pid_t pid) { return test::waitProgram(pid); }
+int wait(pid_t pid) {
+    return test::waitProgram(pid);
+}
 
 std::string fileName(int i) {
     char buf[32];

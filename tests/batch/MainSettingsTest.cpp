@@ -10,8 +10,9 @@ namespace {
 
 TEST(MainSettings, DefaultsOutOfRangeValuesAndFlags) {
     test::TempFolder dir;
-    const Text path = dir.write("Vantor.ini", "[Main]\r\nSortMode=12\r\nLastTemplate=7\r\nDirTo=yes\r\n"
-                                              "RenDirs=1\r\nSortNumst=0x1F\r\n");
+    const Text path =
+        dir.write("Vantor.ini", "[Main]\r\nSortMode=12\r\nLastTemplate=7\r\nDirTo=yes\r\n"
+                                "RenDirs=1\r\nSortNumst=0x1F\r\n");
     TIniFile32 ini(path);
     ini.setWriteBack(false);
     const MainSettings s = ReadMainSettings(ini, 3);
@@ -29,7 +30,8 @@ TEST(MainSettings, DefaultsOutOfRangeValuesAndFlags) {
 
 TEST(MainSettings, WrittenInOrderAndReadBack) {
     test::TempFolder dir;
-    const Text path = dir.write("Vantor.ini", "[Main]\r\nScriptVer=2.0\r\n\r\n[Script1]\r\nName=a\r\n");
+    const Text path =
+        dir.write("Vantor.ini", "[Main]\r\nScriptVer=2.0\r\n\r\n[Script1]\r\nName=a\r\n");
     MainSettings s;
     s.dir1 = U"/photos/";
     s.dirTo = true;

@@ -14,7 +14,9 @@ namespace {
 
 using test::TempFolder;
 
-std::string utf8Of(const Text& t) { return toUtf8Lossless(t); }
+std::string utf8Of(const Text& t) {
+    return toUtf8Lossless(t);
+}
 
 TEST(SortTest, ModeChangeSetsTheModeAndResetsItsOptions) {
     struct Case {
@@ -25,10 +27,9 @@ TEST(SortTest, ModeChangeSetsTheModeAndResetsItsOptions) {
         std::int32_t numstAfter;
     };
     const Case cases[] = {
-        {0, 5, false, 0, 5},  {1, 5, false, 1, 5},  {3, 5, false, 3, 5},
-        {4, 5, true, 4, 5},   {5, 5, true, 5, 5},   {6, 5, true, 6, -1},
-        {7, 5, true, 7, 5},   {8, 5, true, 8, 5},   {8, 7, true, 8, 7},
-        {8, 8, true, 8, 0},   {8, -1, true, 8, 0},  {-1, 5, false, 0, 5},
+        {0, 5, false, 0, 5}, {1, 5, false, 1, 5}, {3, 5, false, 3, 5}, {4, 5, true, 4, 5},
+        {5, 5, true, 5, 5},  {6, 5, true, 6, -1}, {7, 5, true, 7, 5},  {8, 5, true, 8, 5},
+        {8, 7, true, 8, 7},  {8, 8, true, 8, 0},  {8, -1, true, 8, 0}, {-1, 5, false, 0, 5},
         {9, 5, false, 0, 5},
     };
     for (const Case& t : cases) {
@@ -81,22 +82,14 @@ TEST(SortTest, NumberKeyTakesTheLastOrAFixedNumberOfTheNameWithoutExtension) {
         const char32_t* key;
     };
     const Case cases[] = {
-        {U"img2.jpg", -1, U"00000002"},
-        {U"img10.jpg", -1, U"00000010"},
-        {U"cover.jpg", -1, U"99999999"},
-        {U"readme.", -1, U"99999999"},
-        {U"x007.txt", -1, U"00000007"},
-        {U"2004.12", -1, U"00002004"},
-        {U"a1.b2\\c", -1, U"00000002"},
-        {U"v1.2.3.txt", -1, U"00000003"},
-        {U"abc12x5.txt", 3, U"00000012"},
-        {U"ab1x25.txt", 3, U"99999999"},
-        {U"12", 5, U"99999999"},
-        {U"abc12.txt", 0, U"99999999"},
-        {U"x123456789", -1, U"23456789"},
-        {U"x2147483647", -1, U"24748364"},
-        {U"x2147483648", -1, U"99999999"},
-        {U"x00000000000000000042", -1, U"00000042"},
+        {U"img2.jpg", -1, U"00000002"},    {U"img10.jpg", -1, U"00000010"},
+        {U"cover.jpg", -1, U"99999999"},   {U"readme.", -1, U"99999999"},
+        {U"x007.txt", -1, U"00000007"},    {U"2004.12", -1, U"00002004"},
+        {U"a1.b2\\c", -1, U"00000002"},    {U"v1.2.3.txt", -1, U"00000003"},
+        {U"abc12x5.txt", 3, U"00000012"},  {U"ab1x25.txt", 3, U"99999999"},
+        {U"12", 5, U"99999999"},           {U"abc12.txt", 0, U"99999999"},
+        {U"x123456789", -1, U"23456789"},  {U"x2147483647", -1, U"24748364"},
+        {U"x2147483648", -1, U"99999999"}, {U"x00000000000000000042", -1, U"00000042"},
         {U"x٣.txt", -1, U"99999999"},
     };
     for (const Case& t : cases) {
@@ -183,7 +176,8 @@ protected:
         return BuildSortedFileList(std::move(names), dir.path(), state, context);
     }
     void setTimes(const std::string& name, std::int64_t modified, std::int64_t accessed) const {
-        timespec times[2] = {{static_cast<time_t>(accessed), 0}, {static_cast<time_t>(modified), 0}};
+        timespec times[2] = {{static_cast<time_t>(accessed), 0},
+                             {static_cast<time_t>(modified), 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, (dir.bytes() + name).c_str(), times, 0), 0) << name;
     }
 };
@@ -201,7 +195,7 @@ TEST_F(SortFolderTest, NumberModeSortsByValueAndNamesWithoutNumberLast) {
     const std::vector<Text> dynamic = {U"img2.jpg", U"img10.jpg", U"cover.jpg", U"Img1.png",
                                        U"img1.jpg"};
     EXPECT_EQ(sorted(6, dynamic), (std::vector<Text>{U"img1.jpg", U"Img1.png", U"img2.jpg",
-                                                      U"img10.jpg", U"cover.jpg"}));
+                                                     U"img10.jpg", U"cover.jpg"}));
     state.SortNumst = 3;
     EXPECT_EQ(sorted(6, {U"ab1x25.txt", U"abc12x5.txt", U"zzz07.txt"}),
               (std::vector<Text>{U"zzz07.txt", U"abc12x5.txt", U"ab1x25.txt"}));
@@ -225,17 +219,17 @@ TEST_F(SortFolderTest, TimeModesUseTwoSecondStepsAndKeepNameOrderOnTies) {
         dir.write(name);
     }
     setTimes("b.txt", base, base + 50);
-    setTimes("a.txt", base + 1, base + 40);  // same two-second step as b.txt
+    setTimes("a.txt", base + 1, base + 40); // same two-second step as b.txt
     setTimes("c.txt", base - 100, base + 30);
     setTimes("d.txt", base + 2, base + 20);
     setTimes("e", base + 3, base + 10);
-    const std::vector<Text> names = {U"d.txt", U"b.txt", U"vanished.txt", U"c.txt", U"a.txt",
-                                     U"e."};
+    const std::vector<Text> names = {U"d.txt", U"b.txt", U"vanished.txt",
+                                     U"c.txt", U"a.txt", U"e."};
     // A file that is gone counts as the zero time and comes first.
-    EXPECT_EQ(sorted(3, names), (std::vector<Text>{U"vanished.txt", U"c.txt", U"a.txt", U"b.txt",
-                                                   U"d.txt", U"e."}));
-    EXPECT_EQ(sorted(4, names), (std::vector<Text>{U"vanished.txt", U"e.", U"d.txt", U"c.txt",
-                                                   U"a.txt", U"b.txt"}));
+    EXPECT_EQ(sorted(3, names),
+              (std::vector<Text>{U"vanished.txt", U"c.txt", U"a.txt", U"b.txt", U"d.txt", U"e."}));
+    EXPECT_EQ(sorted(4, names),
+              (std::vector<Text>{U"vanished.txt", U"e.", U"d.txt", U"c.txt", U"a.txt", U"b.txt"}));
 }
 
 // Birth times cannot be set, so the creation-time mode reads them from a stand-in.
@@ -270,11 +264,10 @@ TEST_F(SortFolderTest, DateModeSortsByTheDateInTheName) {
                                   return DefaultMonthNames();
                               }};
     sortbChange(state, 7);
-    std::vector<Text> names = {U"31012004b.txt", U"nodate.txt", U"01022003a.txt",
-                               U"15062003.txt"};
-    EXPECT_EQ(BuildSortedFileList(names, dir.path(), state, context),
-              (std::vector<Text>{U"01022003a.txt", U"15062003.txt", U"31012004b.txt",
-                                 U"nodate.txt"}));
+    std::vector<Text> names = {U"31012004b.txt", U"nodate.txt", U"01022003a.txt", U"15062003.txt"};
+    EXPECT_EQ(
+        BuildSortedFileList(names, dir.path(), state, context),
+        (std::vector<Text>{U"01022003a.txt", U"15062003.txt", U"31012004b.txt", U"nodate.txt"}));
     EXPECT_EQ(reads, 1);
 
     // Month words, and a key longer than its width that must not cut the name.
@@ -370,8 +363,8 @@ TEST_F(SortFolderTest, ExifModeSortsJpegsByTheChosenFieldAndTheRestLast) {
         check.Load(dir.path() + U"a.jpg");
         ASSERT_FALSE(check.Valid());
     }
-    const std::vector<Text> names = {U"b.png", U"p4.jpg", U"a.jpg", U"c.txt", U"p3.jpg",
-                                     U"p2.jpeg", U"p1.JPG"};
+    const std::vector<Text> names = {U"b.png",  U"p4.jpg",  U"a.jpg", U"c.txt",
+                                     U"p3.jpg", U"p2.jpeg", U"p1.JPG"};
     sortbChange(state, 8);
     EXPECT_EQ(sorted(8, names), (std::vector<Text>{U"p1.JPG", U"p2.jpeg", U"p3.jpg", U"p4.jpg",
                                                    U"a.jpg", U"b.png", U"c.txt"}));

@@ -28,7 +28,8 @@ TEST(CaseOperators, Capitalize) {
         {U"Capitalize [Name]: |0", U"_abc.txt", U"_Abc.txt"},
         {U"Capitalize [Name]: |1", U"a-b c_d.txt", U"A-B C_D.txt"},
         {U"Capitalize [Name]: |1", U"HELLO [WORLD].txt", U"Hello [World].txt"},
-        {U"Capitalize [Name]: |0", U"12 ^abc.txt", U"12 ^abc.txt"}, // "^" counts as the first letter
+        {U"Capitalize [Name]: |0", U"12 ^abc.txt",
+         U"12 ^abc.txt"}, // "^" counts as the first letter
         {U"Capitalize [Name]: |1", U"привет мир.txt", U"Привет Мир.txt"},
         {U"Capitalize [Name]: |", U"ab cd.txt", U"Ab Cd.txt"}, // anything but "0": every word
         {U"Capitalize [All ]: |1", U"photo.jpg", U"Photo.Jpg"},
@@ -53,7 +54,7 @@ TEST(CharacterOperators, DecodeEscapes) {
         {U"PrintQuote [Name]: ", U"a=.txt", U"a=.txt"},
         {U"PrintQuote [Name]: ", U"%zz%4.txt", U"%zz%4.txt"},
         {U"PrintQuote [Name]: ", U"\\'41b.txt", U"Ab.txt"},
-        {U"PrintQuote [Name]: ", U"a\\'b.txt", U"a'b.txt"},  // the backslash is dropped
+        {U"PrintQuote [Name]: ", U"a\\'b.txt", U"a'b.txt"},     // the backslash is dropped
         {U"PrintQuote [Name]: ", U"%CF%F0%E8.txt", U"При.txt"}, // bytes read as Windows-1251
         // '=3D' gives "=", '=0D' and '=0A' a CR and LF that the clean-up turns into blanks.
         {U"PrintQuote [Name]: ", U"a=3D=0D=0Ab.txt", U"a=  b.txt"},
@@ -123,12 +124,13 @@ TEST(CharacterOperators, Utf8Repair) {
         {U"UTF8       [Name]: ", U"plain ascii.txt", U"plain ascii.txt"},
         {U"UTF8       [Name]: ", U"РЅРѕРІРѕ.jpg", U"ново.jpg"},
         {U"UTF8       [Name]: ", U"ПЃРёРІРµС‚.txt", U"ПЃивет.txt"},
-        {U"UTF8       [Name]: ", U"ново.jpg", U"ново.jpg"},  // proper text stays
+        {U"UTF8       [Name]: ", U"ново.jpg", U"ново.jpg"}, // proper text stays
         {U"UTF8       [Name]: ", U"РЃ Ñ'.txt", U"Ё Ñ'.txt"},
     });
     ScriptHarness h;
     // Raw bytes D0 9F D1 80 (as a non-UTF-8 name would carry them) give "Пр".
-    const Text name = Text{char32_t{0xDCD0}, char32_t{0xDC9F}, char32_t{0xDCD1}, char32_t{0xDC80}} + U".t";
+    const Text name =
+        Text{char32_t{0xDCD0}, char32_t{0xDC9F}, char32_t{0xDCD1}, char32_t{0xDC80}} + U".t";
     EXPECT_EQ(h.run(U"UTF8       [Name]: ", name), U"Пр.t");
 }
 

@@ -84,8 +84,8 @@ TEST(RunScript, MalformedVariableReferences) {
         const char32_t* variable; // the variable that ends up holding "" or nullptr for none
     };
     // "%$" + name: the character before "=" (or the last one) is dropped as the closing "%".
-    const Case cases[] = {{U"%$x%=", U"x"}, {U"%$abc%", U"abc"}, {U"%$ab", U"a"},
-                          {U"%$=zz", nullptr}, {U"%$", nullptr}, {U"$x%", nullptr}};
+    const Case cases[] = {{U"%$x%=", U"x"},    {U"%$abc%", U"abc"}, {U"%$ab", U"a"},
+                          {U"%$=zz", nullptr}, {U"%$", nullptr},    {U"$x%", nullptr}};
     for (const auto& c : cases) {
         ScriptHarness h;
         Text line = U"RegUp      [Var ]: ";

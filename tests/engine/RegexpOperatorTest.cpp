@@ -23,14 +23,14 @@ TEST(RegexpOperator, ReplacesEveryMatch) {
         {U"RegExp     [Name]: (?i)a|b", U"AaA.txt", U"bbb.txt"},
         {U"RegExp     [Name]: (a)|\\$1", U"xa.txt", U"x$1.txt"},
         {U"RegExp     [Name]: (a)|${1}0", U"xa.txt", U"xa0.txt"},
-        {U"RegExp     [Name]: (a)|$10", U"xa.txt", U"x.txt"},      // group 10 does not exist
+        {U"RegExp     [Name]: (a)|$10", U"xa.txt", U"x.txt"}, // group 10 does not exist
         {U"RegExp     [Name]: (a)|[$&][${&}]", U"xa.txt", U"x[a][a].txt"},
         {U"RegExp     [Name]: (a)|$x\\\\", U"xa.txt", U"x$x .txt"}, // "\\" gives "\", cleaned
         {U"RegExp     [Name]: (a)|${x}", U"xa.txt", U"x${x}.txt"},
         {U"RegExp     [Name]: (a)(b)?|[$2]", U"ac.txt", U"[]c.txt"}, // unmatched group
         {U"RegExp     [All ]: \\.|_", U"a.b", U"a_b."},
         {U"RegExp     [Ext ]: ^jpe?g$|jpg", U"a.jpeg", U"a.jpg"},
-        {U"RegExp     [Name]: x*|-", U"ab.t", U"-a-b-.t"},   // empty matches step on
+        {U"RegExp     [Name]: x*|-", U"ab.t", U"-a-b-.t"}, // empty matches step on
         {U"RegExp     [Name]: ^|+", U"ab.t", U"+ab.t"},
         {U"RegExp     [Name]: [а-я]+|ru", U"Лёд и ёж.t", U"Лru ru ru.t"},
         {U"RegExp     [Name]: [А-Я]|X", U"ЁЖ.t", U"XX.t"},

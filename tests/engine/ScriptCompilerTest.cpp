@@ -23,14 +23,16 @@ TEST(CompileLine, ReadsFixedColumns) {
         // Two leading blanks push "[" into column 13: the target word reads "[NAM".
         {U"  REGUP     [NAME]: ", 1, 0, {U" ", U"", U"", U""}},
         {U"Replace    [Name]: _| ", 10, 1, {U"_", U" ", U"", U""}},
-        {U"Counter123 [Name]: 1|%fcount%|3|%name% %count%", 11, 1,
+        {U"Counter123 [Name]: 1|%fcount%|3|%name% %count%",
+         11,
+         1,
          {U"1", U"%fcount%", U"3", U"%name% %count%"}},
         {U"Delete     [Name]: 1|3", 8, 1, {U"1", U"3", U"", U""}},
         {U"Replace    [All ]: a||b", 10, 0, {U"a", U"", U"b", U""}},
         {U"DelMP3tag  [Name]", 26, 1, {U"", U"", U"", U""}},
         {U"Add        [Ext ]: jpg", 7, 2, {U"jpg", U"", U"", U""}},
-        {U"Add        [ext]: jpg", 7, 0, {U"pg", U"", U"", U""}},   // "ext]" is no target word
-        {U"Add        [Ext", 7, 0, {U"", U"", U"", U""}},           // line ends in column 15
+        {U"Add        [ext]: jpg", 7, 0, {U"pg", U"", U"", U""}}, // "ext]" is no target word
+        {U"Add        [Ext", 7, 0, {U"", U"", U"", U""}},         // line ends in column 15
         {U"Add        [VAR ]: %$x%=a", 7, 3, {U"%$x%=a", U"", U"", U""}},
         {U"Add        XName!!!abc", 7, 1, {U"abc", U"", U"", U""}}, // columns 12, 17-19 unread
         {U"onnameexis [Name]: %name%(%cnt%)", 13, 1, {U"%name%(%cnt%)", U"", U"", U""}},
@@ -72,8 +74,13 @@ TEST(CompileLine, EveryKeywordOfTheTableIsKnownInAnyCase) {
 }
 
 TEST(CompileLine, UnknownKeywordsFail) {
-    const char32_t* bad[] = {U"", U"   ", U"Foo        [All ]: x", U"Reg Down   [All ]: ",
-                             U"RegDownX   [All ]: ", U"регдаун    [All ]: ", U"onnameexist[Name]: "};
+    const char32_t* bad[] = {U"",
+                             U"   ",
+                             U"Foo        [All ]: x",
+                             U"Reg Down   [All ]: ",
+                             U"RegDownX   [All ]: ",
+                             U"регдаун    [All ]: ",
+                             U"onnameexist[Name]: "};
     for (const char32_t* line : bad) {
         CompiledOperator record;
         EXPECT_FALSE(CompileLine(line, record)) << u8(line);

@@ -12,10 +12,14 @@ struct ScriptHarness : EngineFixture {
         compile(lines);
         return EngineFixture::run(fileName);
     }
-    Text run(const Text& line, const Text& fileName) { return run(std::vector<Text>{line}, fileName); }
+    Text run(const Text& line, const Text& fileName) {
+        return run(std::vector<Text>{line}, fileName);
+    }
 };
 
 // Text as UTF-8 for readable failure output.
-inline std::string u8(const Text& text) { return shown(text); }
+inline std::string u8(const Text& text) {
+    return shown(text);
+}
 
 } // namespace vantor::test

@@ -1,5 +1,5 @@
-#include "fixtures/TempFolder.h"
 #include "platform/FileSystem.h"
+#include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/CaseMapping.h"
 #include "platform/Text.h"
+#include "platform/CaseMapping.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,15 @@ namespace {
 TEST(LosslessNames, EveryByteStringSurvivesTheRoundTrip) {
     const std::vector<std::string> names = {
         "plain.txt",
-        "\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xBE.jpg",     // ново.jpg in UTF-8
-        "\xE9t\xE9.mp3",                             // Latin-1 bytes: not UTF-8
-        "\xC0\xAF",                                  // overlong "/"
-        "\xED\xA0\x80",                              // encoded surrogate
-        "\xED\xB2\x80",                              // the UTF-8 form of U+DC80 itself
-        "\xF4\x90\x80\x80",                          // above U+10FFFF
-        "\xE2\x82",                                  // truncated sequence
-        "a\xFF" "b\xFE",
+        "\xD0\xBD\xD0\xBE\xD0\xB2\xD0\xBE.jpg", // ново.jpg in UTF-8
+        "\xE9t\xE9.mp3",                        // Latin-1 bytes: not UTF-8
+        "\xC0\xAF",                             // overlong "/"
+        "\xED\xA0\x80",                         // encoded surrogate
+        "\xED\xB2\x80",                         // the UTF-8 form of U+DC80 itself
+        "\xF4\x90\x80\x80",                     // above U+10FFFF
+        "\xE2\x82",                             // truncated sequence
+        "a\xFF"
+        "b\xFE",
     };
     for (const auto& name : names) {
         const Text text = fromUtf8Lossless(name);
@@ -48,9 +49,9 @@ TEST(Cp1251, MapsTheCodePageBothWays) {
         unsigned char byte;
         char32_t unicode;
     };
-    const Case cases[] = {{0x41, U'A'},  {0xC0, U'А'},   {0xFF, U'я'},   {0xA8, U'Ё'},
-                          {0xB8, U'ё'},  {0x80, U'Ђ'},   {0x88, U'€'},   {0xB9, U'№'},
-                          {0x96, U'–'},  {0xA0, 0x00A0}, {0x98, 0x0098}, {0xAA, U'Є'}};
+    const Case cases[] = {{0x41, U'A'}, {0xC0, U'А'},   {0xFF, U'я'},   {0xA8, U'Ё'},
+                          {0xB8, U'ё'}, {0x80, U'Ђ'},   {0x88, U'€'},   {0xB9, U'№'},
+                          {0x96, U'–'}, {0xA0, 0x00A0}, {0x98, 0x0098}, {0xAA, U'Є'}};
     for (const auto& c : cases) {
         EXPECT_EQ(cp1251ToUnicode(c.byte), c.unicode) << int(c.byte);
         ASSERT_TRUE(unicodeToCp1251(c.unicode).has_value()) << int(c.byte);
@@ -76,11 +77,21 @@ TEST(Integers, ParseAsTheWindowsToolsDo) {
         std::optional<std::int32_t> value;
     };
     const Case cases[] = {
-        {U"12", 12},          {U"-5", -5},         {U"+7", 7},         {U"  3", 3},
-        {U"0x1F", 31},        {U"$ff", 255},       {U"$FFFFFFFF", -1}, {U"12abc", std::nullopt},
-        {U"", std::nullopt},  {U"-", std::nullopt}, {U"3 ", std::nullopt},
-        {U"2147483647", 2147483647}, {U"-2147483648", INT32_MIN},
-        {U"2147483648", std::nullopt}, {U"99999999999999999999", std::nullopt},
+        {U"12", 12},
+        {U"-5", -5},
+        {U"+7", 7},
+        {U"  3", 3},
+        {U"0x1F", 31},
+        {U"$ff", 255},
+        {U"$FFFFFFFF", -1},
+        {U"12abc", std::nullopt},
+        {U"", std::nullopt},
+        {U"-", std::nullopt},
+        {U"3 ", std::nullopt},
+        {U"2147483647", 2147483647},
+        {U"-2147483648", INT32_MIN},
+        {U"2147483648", std::nullopt},
+        {U"99999999999999999999", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(parseInt32(c.text), c.value) << toUtf8Lossless(c.text);

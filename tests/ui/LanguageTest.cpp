@@ -1,8 +1,8 @@
 #include "WindowHarness.h"
 
 #include "fixtures/ScriptedPrompter.h"
-#include "ui/Hints.h"
 #include "storage/LanguageChoice.h"
+#include "ui/Hints.h"
 #include "ui/QtText.h"
 #include "ui/WindowLanguage.h"
 

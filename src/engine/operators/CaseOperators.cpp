@@ -8,10 +8,14 @@ namespace vantor::operators {
 namespace {
 
 // Separators before the first letter: codes below "A", and "[", "]", "_".
-bool isLeadSeparator(char32_t c) { return c < 65 || c == U'[' || c == U']' || c == U'_'; }
+bool isLeadSeparator(char32_t c) {
+    return c < 65 || c == U'[' || c == U']' || c == U'_';
+}
 
 // Separators that start a new word: the same, but the apostrophe belongs to its word (O'neil).
-bool isWordSeparator(char32_t c) { return (c < 65 && c != U'\'') || c == U'[' || c == U']' || c == U'_'; }
+bool isWordSeparator(char32_t c) {
+    return (c < 65 && c != U'\'') || c == U'[' || c == U']' || c == U'_';
+}
 
 Text capitalize(const Text& text, bool everyWord) {
     const Text lower = toLower(text);
