@@ -2,7 +2,7 @@
 // without creating any GUI object; otherwise the window starts ("/?" first shows the usage of
 // the automatic mode, one other argument is the folder to open).
 
-#include "batch/AutoMode.h"
+#include "cli/AutoMode.h"
 #include "storage/MessageTable.h"
 
 #ifdef VANTOR_WITH_UI
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
 #else
     // Built without the windows: the usage text of the automatic mode.
     vantor::MessageTable messages;
-    const std::string usage = vantor::toUtf8Lossless(messages.text(40));
+    const std::string usage = vantor::toUtf8Lossless(messages.text(Message::AutomaticModeUsage));
     std::fprintf(stderr, "%s\n", usage.c_str());
     return 1;
 #endif

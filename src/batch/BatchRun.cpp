@@ -1,11 +1,11 @@
 #include "batch/BatchRun.h"
 
-#include "batch/Collation.h"
-#include "batch/FileCollection.h"
-#include "batch/FolderTree.h"
 #include "batch/RunJournal.h"
 #include "batch/TemporaryName.h"
 #include "batch/UndoLog.h"
+#include "collect/Collation.h"
+#include "collect/FileCollection.h"
+#include "collect/FolderTree.h"
 #include "engine/Interpreter.h"
 #include "engine/ScriptCompiler.h"
 #include "platform/DataFolder.h"
@@ -127,7 +127,7 @@ private:
     void writeLog();
     void commonEnd();
     void pump(int position);
-    void warn(int message, std::initializer_list<FormatArg> args);
+    void warn(Message message, std::initializer_list<FormatArg> args);
     void reportFailures();
 
     Session& m_session;
@@ -189,7 +189,8 @@ RunOutcome Run::execute() {
         if (!m_outcome.failures.empty()) {
             reportFailures();
         } else if (!m_session.autoMode && m_outcome.processed > 0 && m_settings.reportDone) {
-            m_env.prompter.message(MessageKind::Information, m_session.messages.text(46));
+            m_env.prompter.message(MessageKind::Information,
+                                   m_session.messages.text(Message::RenameDone));
         }
     }
     return m_outcome;
@@ -229,10 +230,10 @@ bool Run::openJournal() {
     const FsResult begun = journal->begin(mode, m_env.logPath);
     if (!begun) {
         m_outcome.status = RunOutcome::Status::Failed;
-        m_outcome.error =
-            begun.error == EEXIST || begun.error == EWOULDBLOCK
-                ? m_session.messages.format(60, {journalPath})
-                : m_session.messages.format(61, {journalPath, errorText(begun.error)});
+        m_outcome.error = begun.error == EEXIST || begun.error == EWOULDBLOCK
+                              ? m_session.messages.format(Message::RunRefusedJournal, {journalPath})
+                              : m_session.messages.format(Message::JournalWriteFailed,
+                                                          {journalPath, errorText(begun.error)});
         if (begun.error != EEXIST && begun.error != EWOULDBLOCK) {
             journal->remove();
         }
@@ -247,7 +248,7 @@ void Run::pump(int position) {
     m_env.prompter.pump();
 }
 
-void Run::warn(int message, std::initializer_list<FormatArg> args) {
+void Run::warn(Message message, std::initializer_list<FormatArg> args) {
     m_env.prompter.message(MessageKind::Warning, m_session.messages.format(message, args));
 }
 
@@ -290,7 +291,8 @@ void Run::renameFolders() {
             if (const FsResult noted = m_journal->folderIntent(path, target, parent + result);
                 !noted) {
                 throw RunError{m_session.messages.format(
-                    61, {RunJournal::pathFor(m_env.logPath), errorText(noted.error)})};
+                    Message::JournalWriteFailed,
+                    {RunJournal::pathFor(m_env.logPath), errorText(noted.error)})};
             }
         }
         const FsResult moved =
@@ -316,7 +318,7 @@ void Run::renameFiles() {
     const std::vector<Text> masks = MaskListFromText(m_settings.masks);
     if (masks.empty()) {
         if (!m_session.autoMode) {
-            warn(4, {});
+            warn(Message::NoMasks, {});
         }
         m_outcome.masksReset = true;
         m_outcome.status = RunOutcome::Status::NotRun;
@@ -421,7 +423,8 @@ void Run::processFolder(const Text& folder, const Text& target, std::size_t fold
     }
     if (const FsResult noted = m_journal->folder(folder, target, records); !noted) {
         throw RunError{m_session.messages.format(
-            61, {RunJournal::pathFor(m_env.logPath), errorText(noted.error)})};
+            Message::JournalWriteFailed,
+            {RunJournal::pathFor(m_env.logPath), errorText(noted.error)})};
     }
     records.clear();
     records.shrink_to_fit();
@@ -544,7 +547,7 @@ void Run::finishFile(const Text& folder, const Text& target, std::vector<FileEnt
     if (m_env.fs.isFile(destination)) {
         replace = AskOverwrite(m_session, m_env.prompter, shown);
         if (!replace) {
-            const Text text = realLineBreaks(m_session.messages.text(35));
+            const Text text = realLineBreaks(m_session.messages.text(Message::NameTaken));
             m_env.prompter.message(MessageKind::Warning,
                                    formatMessage(text, {entry.listed, result, target, result}));
             ++m_outcome.kept;
@@ -722,7 +725,8 @@ void Run::commonEnd() {
         std::find(m_logUndone.begin(), m_logUndone.end(), false) != m_logUndone.end();
     m_env.progress.hide();
     if (m_outcome.processed == 0 && !m_session.autoMode) {
-        m_env.prompter.message(MessageKind::Information, m_session.messages.text(37));
+        m_env.prompter.message(MessageKind::Information,
+                               m_session.messages.text(Message::NoFilesToRename));
     }
 }
 
@@ -744,7 +748,8 @@ void Run::reportFailures() {
     }
     m_env.prompter.message(
         MessageKind::Warning,
-        m_session.messages.format(56, {static_cast<long long>(m_outcome.failures.size()), list}));
+        m_session.messages.format(Message::FailureList,
+                                  {static_cast<long long>(m_outcome.failures.size()), list}));
 }
 
 } // namespace
@@ -753,7 +758,8 @@ bool AskOverwrite(Session& session, Prompter& prompter, const Text& path) {
     if (session.answerForAll) {
         return session.overwriteAnswer;
     }
-    const ConflictAnswer answer = prompter.askConflict(session.messages.format(55, {path}));
+    const ConflictAnswer answer =
+        prompter.askConflict(session.messages.format(Message::OverwriteQuestion, {path}));
     switch (answer) {
     case ConflictAnswer::Overwrite:
         session.overwriteAnswer = true;
@@ -774,7 +780,7 @@ bool AskOverwrite(Session& session, Prompter& prompter, const Text& path) {
     return session.overwriteAnswer;
 }
 
-RunOutcome Button2Click(Session& session, const RunSettings& settings, RunEnvironment& env) {
+RunOutcome RunBatch(Session& session, const RunSettings& settings, RunEnvironment& env) {
     Run run(session, settings, env);
     return run.execute();
 }

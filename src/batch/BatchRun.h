@@ -80,7 +80,7 @@ struct RunOutcome {
 };
 
 // Runs one batch with the settings, the current script of the session and its answers.
-RunOutcome Button2Click(Session& session, const RunSettings& settings, RunEnvironment& env);
+RunOutcome RunBatch(Session& session, const RunSettings& settings, RunEnvironment& env);
 
 // The "skip or overwrite" question for one taken name: the remembered answer, or the conflict
 // dialog with message 55.

@@ -368,15 +368,16 @@ Text RecoveryMessage(const RecoveryReport& report, const MessageTable& messages)
         return {};
     }
     if (report.busy) {
-        return messages.text(58);
+        return messages.text(Message::OtherRunHoldsJournal);
     }
-    Text text = messages.format(57, {report.restored, report.kept});
+    Text text = messages.format(Message::RecoveryDone, {report.restored, report.kept});
     if (!report.lost.empty()) {
         Text list;
         for (const Text& path : report.lost) {
             list += path + U"\n";
         }
-        text += U"\n" + messages.format(59, {static_cast<long long>(report.lost.size()), list});
+        text += U"\n" + messages.format(Message::RecoveryFailures,
+                                        {static_cast<long long>(report.lost.size()), list});
     }
     if (!report.error.empty()) {
         text += U"\n" + report.error;

@@ -49,11 +49,12 @@ struct Pair {
 
 } // namespace
 
-RollbackOutcome Button3Click(Session& session, Prompter& prompter, ProgressSink& progress,
-                             FileSystem& fs, const Text& logPath) {
+RollbackOutcome RollBackRun(Session& session, Prompter& prompter, ProgressSink& progress,
+                            FileSystem& fs, const Text& logPath) {
     RollbackOutcome outcome;
     if (!fs.isFile(logPath)) {
-        prompter.message(MessageKind::Warning, session.messages.format(43, {logPath}));
+        prompter.message(MessageKind::Warning,
+                         session.messages.format(Message::LogNotFound, {logPath}));
         outcome.logMissing = true;
         return outcome;
     }
@@ -77,9 +78,10 @@ RollbackOutcome Button3Click(Session& session, Prompter& prompter, ProgressSink&
         const auto line = UndoLog::parseLine(lines[k]);
         if (!line) {
             ++outcome.skipped;
-            if (!prompter.ask(MessageKind::Question,
-                              session.messages.format(44, {static_cast<long long>(k + 1)}),
-                              QuestionButtons::YesNo)) {
+            if (!prompter.ask(
+                    MessageKind::Question,
+                    session.messages.format(Message::LogLineError, {static_cast<long long>(k + 1)}),
+                    QuestionButtons::YesNo)) {
                 outcome.stoppedByUser = true;
                 break;
             }
@@ -88,7 +90,8 @@ RollbackOutcome Button3Click(Session& session, Prompter& prompter, ProgressSink&
         const auto current = loggedFile(fs, line->newPath);
         if (!current) {
             ++outcome.skipped;
-            if (!prompter.ask(MessageKind::Question, session.messages.format(45, {line->newPath}),
+            if (!prompter.ask(MessageKind::Question,
+                              session.messages.format(Message::LogFileNotFound, {line->newPath}),
                               QuestionButtons::YesNo)) {
                 outcome.stoppedByUser = true;
                 break;
@@ -121,9 +124,11 @@ RollbackOutcome Button3Click(Session& session, Prompter& prompter, ProgressSink&
         if (!begun) {
             outcome.error =
                 begun.error == EEXIST || begun.error == EWOULDBLOCK
-                    ? session.messages.format(60, {RunJournal::pathFor(logPath)})
-                    : session.messages.format(61, {RunJournal::pathFor(logPath),
-                                                   fromUtf8Lossless(std::strerror(begun.error))});
+                    ? session.messages.format(Message::RunRefusedJournal,
+                                              {RunJournal::pathFor(logPath)})
+                    : session.messages.format(Message::JournalWriteFailed,
+                                              {RunJournal::pathFor(logPath),
+                                               fromUtf8Lossless(std::strerror(begun.error))});
             outcome.rollbackEnabled = true;
             progress.hide();
             return outcome;
@@ -141,9 +146,9 @@ RollbackOutcome Button3Click(Session& session, Prompter& prompter, ProgressSink&
                     journal.folder(pairs[start].folder, pairs[start].folder, records);
                 !noted) {
                 journal.remove();
-                outcome.error =
-                    session.messages.format(61, {RunJournal::pathFor(logPath),
-                                                 fromUtf8Lossless(std::strerror(noted.error))});
+                outcome.error = session.messages.format(
+                    Message::JournalWriteFailed,
+                    {RunJournal::pathFor(logPath), fromUtf8Lossless(std::strerror(noted.error))});
                 outcome.rollbackEnabled = true;
                 progress.hide();
                 return outcome;

@@ -19,7 +19,7 @@ struct RollbackOutcome {
 // The rollback: every line of the log, first to last, renames the new path back to the old
 // one. A line without " -> " asks message 44, a missing file message 45 (No ends the rollback).
 // A path logged with the final "." of a name without extension names the file without it.
-RollbackOutcome Button3Click(Session& session, Prompter& prompter, ProgressSink& progress,
-                             FileSystem& fs, const Text& logPath);
+RollbackOutcome RollBackRun(Session& session, Prompter& prompter, ProgressSink& progress,
+                            FileSystem& fs, const Text& logPath);
 
 } // namespace vantor

@@ -3,7 +3,7 @@
 // answers of the current run, the sort state and the script being edited. The main window shows
 // and edits it; the automatic mode uses it without any window; tests build it directly.
 
-#include "batch/Sorting.h"
+#include "collect/Sorting.h"
 #include "storage/MessageTable.h"
 #include "storage/ScriptSession.h"
 #include "templates/RunState.h"

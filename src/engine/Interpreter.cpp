@@ -89,7 +89,7 @@ Text Interpreter::RunScript(TextView fileName, std::span<const CompiledOperator>
         if (run.variableMode) {
             if (m_state.SetVariable(run.variableName, run.namePart, false) ==
                 RunState::SetResult::Full) {
-                run.showMessage(MessageKind::Warning, 30,
+                run.showMessage(MessageKind::Warning, Message::TooManyVariables,
                                 {static_cast<int>(RunState::kMaxVariables)});
             }
             run.namePart = run.savedName;

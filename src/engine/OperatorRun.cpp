@@ -49,8 +49,9 @@ void OperatorRun::stop() {
     stopRequested = true;
 }
 
-void OperatorRun::showMessage(MessageKind kind, int index, std::initializer_list<FormatArg> args) {
-    env.prompter.message(kind, env.messages.format(index, args));
+void OperatorRun::showMessage(MessageKind kind, Message message,
+                              std::initializer_list<FormatArg> args) {
+    env.prompter.message(kind, env.messages.format(message, args));
 }
 
 void OperatorRun::applyByTarget(AllTargetRule rule,

@@ -77,7 +77,7 @@ public:
     void stop();
 
     // Shows message `index` of the message table in a box with one OK button.
-    void showMessage(MessageKind kind, int index, std::initializer_list<FormatArg> args = {});
+    void showMessage(MessageKind kind, Message message, std::initializer_list<FormatArg> args = {});
 
     // Applies a text transform by the running operator's target: name part for targets 1 and 3,
     // the extension for 2, and for target 0 what `rule` says.

@@ -45,8 +45,10 @@ std::optional<std::size_t> CompileScript(std::span<const ScriptLine> lines,
     for (std::size_t i = 0; i < count; ++i) {
         if (!CompileLine(lines[i], records[i])) {
             records[0].code = kCompileFailed;
-            prompter.message(MessageKind::Information,
-                             messages.format(27, {static_cast<long long>(i), messages.text(28)}));
+            prompter.message(
+                MessageKind::Information,
+                messages.format(Message::ErrorInLine, {static_cast<long long>(i),
+                                                       messages.text(Message::UnknownOperator)}));
             return i;
         }
     }

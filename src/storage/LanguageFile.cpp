@@ -55,8 +55,8 @@ void LanguageFile::ApplyLanguage(MessageTable& messages) const {
     }
     // Also the messages the program adds after the traditional 55.
     for (int i = 1; i <= MessageTable::kLast; ++i) {
-        messages.set(i, withLineBreaks(m_ini->ReadString(U"Messages", MessageTable::key(i),
-                                                         messages.text(i))));
+        messages.setAt(i, withLineBreaks(m_ini->ReadString(U"Messages", MessageTable::key(i),
+                                                           messages.textAt(i))));
     }
 }
 

@@ -125,14 +125,14 @@ void MessageTable::FillMessageTable() {
     }
 }
 
-const Text& MessageTable::text(int index) const {
+const Text& MessageTable::textAt(int index) const {
     if (index < 1 || index > kLast) {
         return kEmpty;
     }
     return m_texts[static_cast<std::size_t>(index)];
 }
 
-void MessageTable::set(int index, Text text) {
+void MessageTable::setAt(int index, Text text) {
     if (index >= 1 && index <= kLast) {
         m_texts[static_cast<std::size_t>(index)] = std::move(text);
     }

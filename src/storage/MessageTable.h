@@ -9,6 +9,73 @@
 
 namespace vantor {
 
+// The messages by name; the number is the one the language file's "LangNN" keys use.
+enum class Message : int {
+    None = 0, // no message: an editor field without a label
+    ClearFolderList = 1,
+    ClearMaskList = 2,
+    AddNestedFolders = 3,
+    NoMasks = 4,
+    NewScriptCaption = 5,
+    NewScriptPrompt = 6,
+    Untitled = 7,
+    ScriptModified = 8,
+    ChooseOperator = 9,
+    TemplateLabel = 10,
+    FindLabel = 11,
+    ReplaceByLabel = 12,
+    PromptLabel = 13,
+    VariableNameLabel = 14,
+    OnceLabel = 15,
+    StartLabel = 16,
+    EndLabel = 17,
+    CounterTemplateLabel = 18,
+    RenameScriptCaption = 19,
+    RenameScriptPrompt = 20,
+    ConfirmDeleteScript = 21,
+    NumberPosition = 22,
+    DeleteFromLabel = 23,
+    CountLabel = 24,
+    InsertTextLabel = 25,
+    InsertAtLabel = 26,
+    ErrorInLine = 27,
+    UnknownOperator = 28,
+    InputCaption = 29,
+    TooManyVariables = 30,
+    AboutText = 31,
+    InputDefaultLabel = 32,
+    OnlyV2Label = 33,
+    VariableLabel = 34,
+    NameTaken = 35,
+    ChooseFolder = 36,
+    NoFilesToRename = 37,
+    TranslitTableError = 38,
+    EveryWordLabel = 39,
+    AutomaticModeUsage = 40,
+    WrongScriptNumber = 41,
+    FolderNotFound = 42,
+    LogNotFound = 43,
+    LogLineError = 44,
+    LogFileNotFound = 45,
+    RenameDone = 46,
+    RegExpLabel = 47,
+    RegExpByLabel = 48,
+    RegExpError = 49,
+    ScriptsConverted = 50,
+    ScriptFileFilter = 51,
+    NotAScriptFile = 52,
+    ScriptsImported = 53,
+    ScriptExported = 54,
+    OverwriteQuestion = 55,
+    FailureList = 56,
+    RecoveryDone = 57,
+    OtherRunHoldsJournal = 58,
+    RecoveryFailures = 59,
+    RunRefusedJournal = 60,
+    JournalWriteFailed = 61,
+    CommandLineHelp = 62,
+};
+
 class MessageTable {
 public:
     static constexpr int kCount = 55;
@@ -24,19 +91,24 @@ public:
     // Stores the 55 built-in texts (and empties entry 0).
     void FillMessageTable();
 
-    // The text of message `index`; an index outside 1..kLast gives an empty text.
-    const Text& text(int index) const;
-    void set(int index, Text text);
+    const Text& text(Message message) const { return textAt(static_cast<int>(message)); }
+    void set(Message message, Text text) { setAt(static_cast<int>(message), std::move(text)); }
 
-    // Message `index` formatted with the arguments (see formatMessage).
-    Text format(int index, std::initializer_list<FormatArg> args) const {
-        return formatMessage(text(index), args);
+    // The message formatted with the arguments (see formatMessage).
+    Text format(Message message, std::initializer_list<FormatArg> args) const {
+        return formatMessage(text(message), args);
     }
+
+    // By number, for the language file's keys: an index outside 1..kLast gives an empty text
+    // and is not stored.
+    const Text& textAt(int index) const;
+    void setAt(int index, Text text);
 
     // The built-in text of message `index`.
     static TextView builtIn(int index);
+    static TextView builtIn(Message message) { return builtIn(static_cast<int>(message)); }
 
-    // "Lang01" .. "Lang55".
+    // "Lang01" .. "Lang62".
     static Text key(int index);
 
 private:

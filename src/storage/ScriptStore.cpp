@@ -80,7 +80,7 @@ void ScriptStore::loadScriptList() {
         m_session.names.clear();
         for (int number : numbers) {
             m_session.names.push_back(
-                ini.ReadString(sectionName(number), kName, m_messages.text(7)));
+                ini.ReadString(sectionName(number), kName, m_messages.text(Message::Untitled)));
         }
     }
     m_session.selected = m_session.names.empty() ? -1 : 0;
@@ -117,7 +117,8 @@ void ScriptStore::offerToSave() {
     if (!m_session.modified) {
         return;
     }
-    if (m_prompter.ask(MessageKind::Warning, m_messages.text(8), QuestionButtons::YesNo)) {
+    if (m_prompter.ask(MessageKind::Warning, m_messages.text(Message::ScriptModified),
+                       QuestionButtons::YesNo)) {
         saveScript();
     }
 }
@@ -139,7 +140,8 @@ void ScriptStore::saveCommand() {
 }
 
 bool ScriptStore::newScript() {
-    const auto answer = m_prompter.input(m_messages.text(5), m_messages.text(6), {});
+    const auto answer = m_prompter.input(m_messages.text(Message::NewScriptCaption),
+                                         m_messages.text(Message::NewScriptPrompt), {});
     const Text name = trim(answer.value_or(Text()));
     if (name.empty()) {
         return false;
@@ -186,7 +188,8 @@ void ScriptStore::renameScript() {
         return;
     }
     auto& item = m_session.names[static_cast<std::size_t>(m_session.selected)];
-    const auto answer = m_prompter.input(m_messages.text(19), m_messages.text(20), item);
+    const auto answer = m_prompter.input(m_messages.text(Message::RenameScriptCaption),
+                                         m_messages.text(Message::RenameScriptPrompt), item);
     if (!answer) {
         return;
     }
@@ -202,7 +205,8 @@ void ScriptStore::deleteScript() {
         return;
     }
     const Text& name = m_session.names[static_cast<std::size_t>(m_session.selected)];
-    if (!m_prompter.ask(MessageKind::Warning, m_messages.format(21, {name}),
+    if (!m_prompter.ask(MessageKind::Warning,
+                        m_messages.format(Message::ConfirmDeleteScript, {name}),
                         QuestionButtons::OkCancel)) {
         return;
     }
@@ -245,7 +249,7 @@ void ScriptStore::renumberAfterDelete(int deleted) {
 }
 
 void ScriptStore::exportScript() {
-    const auto path = m_prompter.chooseSaveFile(m_messages.text(51));
+    const auto path = m_prompter.chooseSaveFile(m_messages.text(Message::ScriptFileFilter));
     if (!path) {
         return;
     }
@@ -263,7 +267,7 @@ void ScriptStore::exportScript() {
         writeScript(out, sectionName(number), name);
         out.UpdateFile();
     }
-    m_prompter.message(MessageKind::Information, m_messages.text(54));
+    m_prompter.message(MessageKind::Information, m_messages.text(Message::ScriptExported));
 }
 
 bool ScriptStore::isSettingsFile(const Text& path) {
@@ -276,14 +280,14 @@ bool ScriptStore::isSettingsFile(const Text& path) {
 }
 
 int ScriptStore::importScripts() {
-    const auto path = m_prompter.chooseOpenFile(m_messages.text(51));
+    const auto path = m_prompter.chooseOpenFile(m_messages.text(Message::ScriptFileFilter));
     if (!path || isSettingsFile(*path)) {
         return 0;
     }
     TIniFile32 source(*path, m_fs);
     source.setWriteBack(false);
     if (source.ReadString(kMain, kScriptVer, {}) != kCurrentVersion) {
-        m_prompter.message(MessageKind::Warning, m_messages.text(52));
+        m_prompter.message(MessageKind::Warning, m_messages.text(Message::NotAScriptFile));
         return 0;
     }
     int imported = 0;
@@ -312,7 +316,8 @@ int ScriptStore::importScripts() {
         loadSelected();
         ++imported;
     }
-    m_prompter.message(MessageKind::Information, m_messages.format(53, {imported}));
+    m_prompter.message(MessageKind::Information,
+                       m_messages.format(Message::ScriptsImported, {imported}));
     return imported;
 }
 
@@ -337,7 +342,8 @@ bool ScriptStore::convertOldScripts() {
     }
     ini.WriteString(kMain, kScriptVer, kCurrentVersion);
     ini.UpdateFile();
-    m_prompter.message(MessageKind::Information, m_messages.format(50, {kCurrentVersion}));
+    m_prompter.message(MessageKind::Information,
+                       m_messages.format(Message::ScriptsConverted, {kCurrentVersion}));
     return true;
 }
 

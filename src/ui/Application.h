@@ -2,7 +2,7 @@
 // The program with its windows: checks for a display, creates the windows in their order and
 // runs until the main window closes.
 
-#include "batch/AutoMode.h"
+#include "cli/AutoMode.h"
 
 namespace vantor {
 

@@ -1,6 +1,6 @@
 #include "ui/EditorWidgets.h"
 
-#include "engine/OperatorEditorModel.h"
+#include "models/OperatorEditorModel.h"
 
 #include <QProxyStyle>
 

@@ -1,7 +1,7 @@
 #include "ui/QtPrompter.h"
 
+#include "ui/NameConflictDialog.h"
 #include "ui/QtText.h"
-#include "ui/TForm6.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace vantor {
 
-class TForm6;
+class NameConflictDialog;
 
 // The filter of the script file dialogs, "description|patterns|description|patterns" with
 // patterns separated by ";", in Qt's form: "description (pattern pattern);;...". A pattern list
@@ -25,7 +25,7 @@ public:
 
     void setParent(QWidget* parent) { m_parent = parent; }
     // The dialog of askConflict; without it the question gets the answer "keep".
-    void setConflictDialog(TForm6* dialog) { m_conflict = dialog; }
+    void setConflictDialog(NameConflictDialog* dialog) { m_conflict = dialog; }
     // The title of message boxes.
     void setTitle(const QString& title) { m_title = title; }
     // Where keyState() looks (tests give their own); default: the keyboard.
@@ -44,7 +44,7 @@ public:
 
 private:
     QWidget* m_parent;
-    TForm6* m_conflict = nullptr;
+    NameConflictDialog* m_conflict = nullptr;
     QString m_title = QStringLiteral("Vantor");
     std::function<KeyState()> m_keys;
 };

@@ -51,10 +51,10 @@ struct BatchHarness {
     RunOutcome run(const std::vector<Text>& script) {
         session.script.lines = script;
         RunEnvironment env = environment();
-        return Button2Click(session, settings, env);
+        return RunBatch(session, settings, env);
     }
 
-    RollbackOutcome rollback() { return Button3Click(session, prompter, progress, *fs, logPath()); }
+    RollbackOutcome rollback() { return RollBackRun(session, prompter, progress, *fs, logPath()); }
 
     Text path(const std::string& relative) const { return dir.path() + fromUtf8Lossless(relative); }
 };

@@ -14,7 +14,7 @@ std::vector<Text> inputPrompts(const EngineFixture& f) {
     std::vector<Text> prompts;
     for (const auto& r : f.prompter.records) {
         if (r.kind == PromptRecord::Kind::Input) {
-            EXPECT_EQ(r.caption, f.messages.text(29));
+            EXPECT_EQ(r.caption, f.messages.text(Message::InputCaption));
             prompts.push_back(r.text);
         }
     }
@@ -75,7 +75,7 @@ TEST(InputOperator, AFullVariableTableLosesTheValueAndAsksAgain) {
     EXPECT_EQ(inputPrompts(f).size(), 2u);
     const auto shownMessages = f.prompter.messages();
     ASSERT_EQ(shownMessages.size(), 2u);
-    EXPECT_EQ(shownMessages[0], f.messages.format(30, {60}));
+    EXPECT_EQ(shownMessages[0], f.messages.format(Message::TooManyVariables, {60}));
 }
 
 } // namespace

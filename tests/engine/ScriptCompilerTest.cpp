@@ -119,8 +119,8 @@ TEST(CompileScript, EmptyLineFailsAndEmptyScriptIsNotRunnable) {
 
 TEST(CompileScript, MessagesComeFromTheTable) {
     MessageTable messages;
-    messages.set(27, U"Error in line %d: %s");
-    messages.set(28, U"Unknown operator");
+    messages.set(Message::ErrorInLine, U"Error in line %d: %s");
+    messages.set(Message::UnknownOperator, U"Unknown operator");
     ScriptedPrompter prompter;
     const std::vector<Text> lines = {U"RegUp      [Name]: ", U"RegUp      [Name]: ", U"x"};
     CompileScript(lines, messages, prompter);

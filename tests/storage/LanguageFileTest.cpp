@@ -23,16 +23,16 @@ TEST(LanguageFile, OnlyLang28ChangesMessage28AndTurnsBackslashNIntoBreaks) {
     ASSERT_TRUE(language.exists());
     language.ApplyLanguage(messages);
 
-    EXPECT_EQ(utf8(messages.text(28)), "Unknown operator");
-    EXPECT_EQ(utf8(messages.text(35)), kMessage35WithBreak);
+    EXPECT_EQ(utf8(messages.text(Message::UnknownOperator)), "Unknown operator");
+    EXPECT_EQ(utf8(messages.text(Message::NameTaken)), kMessage35WithBreak);
     for (int i = 1; i <= MessageTable::kLast; ++i) {
         if (i != 28 && i != 35) {
-            EXPECT_EQ(utf8(messages.text(i)), utf8(Text(MessageTable::builtIn(i)))) << i;
+            EXPECT_EQ(utf8(messages.textAt(i)), utf8(Text(MessageTable::builtIn(i)))) << i;
         }
     }
     // Applying again (every window does) changes nothing.
     language.ApplyLanguage(messages);
-    EXPECT_EQ(utf8(messages.text(35)), kMessage35WithBreak);
+    EXPECT_EQ(utf8(messages.text(Message::NameTaken)), kMessage35WithBreak);
 }
 
 TEST(LanguageFile, WithoutAFileTheBuiltInTextsStay) {
@@ -41,7 +41,7 @@ TEST(LanguageFile, WithoutAFileTheBuiltInTextsStay) {
     LanguageFile missing(folder.path() + U"Vantor.lng");
     EXPECT_FALSE(missing.exists());
     missing.ApplyLanguage(messages);
-    EXPECT_EQ(utf8(messages.text(35)),
+    EXPECT_EQ(utf8(messages.text(Message::NameTaken)),
               "Не могу переименовать файл \"%s\" в файл \"%s\".\\nВ папке \"%s\" файл \"%s\" уже "
               "существует!");
     EXPECT_FALSE(missing.tip(1));
@@ -52,7 +52,7 @@ TEST(LanguageFile, WithoutAFileTheBuiltInTextsStay) {
     LanguageFile unreadable(folder.path() + U"dir.lng");
     EXPECT_FALSE(unreadable.exists());
     unreadable.ApplyLanguage(messages);
-    EXPECT_EQ(messages.text(28), MessageTable::builtIn(28));
+    EXPECT_EQ(messages.text(Message::UnknownOperator), MessageTable::builtIn(28));
 }
 
 TEST(LanguageFile, KeysInAnyAsciiCaseHostileTextsAndNoWriteBack) {
@@ -64,10 +64,10 @@ TEST(LanguageFile, KeysInAnyAsciiCaseHostileTextsAndNoWriteBack) {
     const Text path = folder.write("Vantor.lng", bytes);
     MessageTable messages;
     LanguageFile(path).ApplyLanguage(messages);
-    EXPECT_EQ(utf8(messages.text(5)), "New \n script");
-    EXPECT_EQ(utf8(messages.text(6)), "Привет");
-    EXPECT_EQ(utf8(messages.text(7)), "Без имени");
-    EXPECT_EQ(utf8(messages.format(21, {U"x"})), "x%s%d%n %x");
+    EXPECT_EQ(utf8(messages.text(Message::NewScriptCaption)), "New \n script");
+    EXPECT_EQ(utf8(messages.text(Message::NewScriptPrompt)), "Привет");
+    EXPECT_EQ(utf8(messages.text(Message::Untitled)), "Без имени");
+    EXPECT_EQ(utf8(messages.format(Message::ConfirmDeleteScript, {U"x"})), "x%s%d%n %x");
     EXPECT_EQ(folder.read("Vantor.lng"), bytes);
 }
 

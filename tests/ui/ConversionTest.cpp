@@ -1,6 +1,6 @@
+#include "ui/MainWindow.h"
 #include "ui/QtPrompter.h"
 #include "ui/QtText.h"
-#include "ui/TForm1.h"
 
 #include "fixtures/ScriptedPrompter.h"
 

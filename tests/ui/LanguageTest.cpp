@@ -132,8 +132,8 @@ TEST(WindowLanguage, MainWindowTextsFollowTheRulesOfEachKind) {
     h.open({}, h.data.path() + U"Vantor.lng");
 
     EXPECT_EQ(s(h.form->windowTitle()), "Renamer");
-    EXPECT_EQ(utf8(h.form->session().messages.text(5)), "New one");
-    EXPECT_NE(h.form->session().messages.text(35).find(U'\n'), Text::npos);
+    EXPECT_EQ(utf8(h.form->session().messages.text(Message::NewScriptCaption)), "New one");
+    EXPECT_NE(h.form->session().messages.text(Message::NameTaken).find(U'\n'), Text::npos);
 
     // A label: "\n" is a line break in caption and hint; its hint stays off as it was.
     auto* label1 = h.find<QLabel>("Label1");
@@ -249,9 +249,9 @@ TEST(EnglishLanguageFile, HasEveryMessageWithItsPlaceholdersEveryTipAndEveryWind
     for (int i = 1; i <= MessageTable::kLast; ++i) {
         const Text builtIn(MessageTable::builtIn(i));
         EXPECT_TRUE(texts.value(MessageTable::key(i)).has_value()) << "message " << i;
-        EXPECT_EQ(placeholders(messages.text(i)), placeholders(builtIn)) << "message " << i;
+        EXPECT_EQ(placeholders(messages.textAt(i)), placeholders(builtIn)) << "message " << i;
     }
-    EXPECT_EQ(utf8(messages.text(51)),
+    EXPECT_EQ(utf8(messages.text(Message::ScriptFileFilter)),
               "Script files (*.ini;*.txt)|*.ini;*.txt|All files (*.*)|*.*");
 
     for (int i = 1; i <= LanguageFile::kTipCount; ++i) {
@@ -287,7 +287,7 @@ TEST(EnglishLanguageFile, CoversEveryCaptionOfTheMainWindowAndTheConflictDialog)
          {std::pair<QWidget*, const char32_t*>{h.form.get(), U"Form1"},
           std::pair<QWidget*, const char32_t*>{h.conflict, U"Form6"}}) {
         const LanguageSection section = english.section(name);
-        for (QWidget* w : captioned(window, TForm1::creditLabels())) {
+        for (QWidget* w : captioned(window, MainWindow::creditLabels())) {
             EXPECT_TRUE(section.value(fromQString(w->objectName())).has_value())
                 << utf8(name) << " " << s(w->objectName());
         }
@@ -308,7 +308,8 @@ TEST(EnglishLanguageFile, IsChosenByAnEnglishLocaleAndTranslatesTheWindows) {
     EXPECT_EQ(s(h.widget("SpeedButton7")->toolTip()), "Add a folder");
     EXPECT_EQ(s(h.widget("Label5")->toolTip()),
               "Turns folder renaming on\nIn this mode the folders of the list are renamed");
-    EXPECT_EQ(utf8(h.form->session().messages.text(37)), "There are no files to rename!");
+    EXPECT_EQ(utf8(h.form->session().messages.text(Message::NoFilesToRename)),
+              "There are no files to rename!");
     EXPECT_EQ(s(h.conflict->windowTitle()), "File exists");
     EXPECT_EQ(s(h.conflict->button(ConflictAnswer::KeepAll)->text()), "No to all");
     // The tool buttons keep their glyphs: the file gives them empty captions.

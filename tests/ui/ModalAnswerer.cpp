@@ -1,6 +1,6 @@
 #include "ModalAnswerer.h"
 
-#include "ui/TForm6.h"
+#include "ui/NameConflictDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -48,7 +48,7 @@ void ModalAnswerer::poll() {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         seen.text = box->text();
         seen.icon = static_cast<int>(box->icon());
-    } else if (auto* conflict = qobject_cast<TForm6*>(modal)) {
+    } else if (auto* conflict = qobject_cast<NameConflictDialog*>(modal)) {
         seen.text = conflict->questionLabel()->text();
     }
     m_seen.push_back(seen);

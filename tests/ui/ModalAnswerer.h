@@ -16,7 +16,7 @@ class QWidget;
 namespace vantor::test {
 
 struct SeenDialog {
-    QString className; // "QMessageBox", "vantor::TForm6", ...
+    QString className; // "QMessageBox", "vantor::NameConflictDialog", ...
     QString text;      // the message box's text or the conflict dialog's question
     int icon = 0;      // QMessageBox::Icon for a message box
 };

@@ -130,7 +130,7 @@ TEST(WindowRun, ConflictDialogAnswersDecideEachTakenName) {
         int questions = 0;
         int kept = 0;
         for (const auto& seen : answers.seen()) {
-            if (seen.className == QLatin1String("vantor::TForm6")) {
+            if (seen.className == QLatin1String("vantor::NameConflictDialog")) {
                 ++questions;
                 EXPECT_EQ(seen.text, toQString(U"Файл \"" + h.files.path() +
                                                U"x.txt\" уже существует. Перезаписать?"))
@@ -161,7 +161,7 @@ TEST(WindowRun, AnAnswerForAllHoldsForOneRunOnly) {
     answers.then(ModalAnswerer::press(QStringLiteral("OK")));
     QTest::mouseClick(h.widget("Button2"), Qt::LeftButton);
     ASSERT_EQ(answers.seen().size(), 3u);
-    EXPECT_EQ(answers.seen()[1].className, QLatin1String("vantor::TForm6"));
+    EXPECT_EQ(answers.seen()[1].className, QLatin1String("vantor::NameConflictDialog"));
     EXPECT_EQ(h.files.names(), (Names{"a.txt", "x.txt"}));
     EXPECT_EQ(h.files.read("x.txt"), "C");
     EXPECT_EQ(answers.unexpected(), 0);
@@ -179,8 +179,8 @@ TEST(WindowRun, ASecondRunIsRefusedWhileOneIsInProgress) {
         barShown = bar->isVisible();
         barOverCredits = bar->geometry() == h.find<QLabel>("Label15")->parentWidget()->geometry();
         QTest::keyClick(h.widget("mask"), Qt::Key_F5);
-        h.form->Button2Click();
-        h.form->Button3Click();
+        h.form->RunBatch();
+        h.form->RollBackRun();
         h.form->close(); // not while the run goes on
         dialog->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
     });
@@ -202,7 +202,7 @@ TEST(WindowRun, RollbackWithoutALogSaysSo) {
     h.open();
     ModalAnswerer answers;
     answers.then(ModalAnswerer::press(QStringLiteral("OK")));
-    h.form->Button3Click();
+    h.form->RollBackRun();
     ASSERT_EQ(answers.seen().size(), 1u);
     EXPECT_EQ(answers.seen()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(answers.seen()[0].text, toQString(U"Файл \"" + h.data.path() +

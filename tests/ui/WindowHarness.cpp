@@ -29,9 +29,9 @@ WindowHarness::~WindowHarness() {
 
 void WindowHarness::open(std::vector<Text> arguments, std::optional<Text> languagePath) {
     language = std::make_unique<LanguageFile>(languagePath.value_or(Text()));
-    form = std::make_unique<TForm1>(DataFolder(data.path(), data.path(), data.path()),
-                                    std::move(arguments), *language);
-    conflict = new TForm6(*language, form->session().messages, form.get());
+    form = std::make_unique<MainWindow>(DataFolder(data.path(), data.path(), data.path()),
+                                        std::move(arguments), *language);
+    conflict = new NameConflictDialog(*language, form->session().messages, form.get());
     form->setConflictDialog(conflict);
     form->show();
     QCoreApplication::processEvents();

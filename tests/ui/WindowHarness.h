@@ -4,8 +4,8 @@
 
 #include "fixtures/TempFolder.h"
 #include "storage/LanguageFile.h"
-#include "ui/TForm1.h"
-#include "ui/TForm6.h"
+#include "ui/MainWindow.h"
+#include "ui/NameConflictDialog.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -29,8 +29,8 @@ extern const char* const kTwoScripts;
 struct WindowHarness {
     TempFolder data;
     std::unique_ptr<LanguageFile> language;
-    std::unique_ptr<TForm1> form;
-    TForm6* conflict = nullptr;
+    std::unique_ptr<MainWindow> form;
+    NameConflictDialog* conflict = nullptr;
 
     // Writes Vantor.ini (unless empty) into the data folder.
     explicit WindowHarness(const std::string& settings = settingsWith(kTwoScripts));

@@ -3,8 +3,8 @@
 
 #include "ModalAnswerer.h"
 #include "WindowHarness.h"
-#include "ui/TForm2.h"
-#include "ui/TForm3.h"
+#include "ui/OperatorEditor.h"
+#include "ui/OperatorHelpWindow.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -22,7 +22,7 @@ using test::WindowHarness;
 TEST(Wiring, TheEditorOpensFromTheMainWindowAndItsLineLandsInTheList) {
     WindowHarness h;
     h.open();
-    auto* editor = new TForm2(h.form->session(), *h.language, h.form.get());
+    auto* editor = new OperatorEditor(h.form->session(), *h.language, h.form.get());
     h.form->setEditor(editor);
 
     auto* list = h.find<QListWidget>("lb2");
@@ -48,7 +48,7 @@ TEST(Wiring, TheEditorOpensFromTheMainWindowAndItsLineLandsInTheList) {
     emit list->itemDoubleClicked(list->item(0));
     EXPECT_TRUE(test::waitFor([&] { return answerer.done() && !editor->isVisible(); }));
     ASSERT_EQ(answerer.seen().size(), 1u);
-    EXPECT_EQ(answerer.seen()[0].className, QStringLiteral("vantor::TForm2"));
+    EXPECT_EQ(answerer.seen()[0].className, QStringLiteral("vantor::OperatorEditor"));
     EXPECT_EQ(list->count(), 2);
 }
 

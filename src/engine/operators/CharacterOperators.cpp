@@ -234,7 +234,7 @@ void Translite(OperatorRun& run) {
     run.applyByTarget(AllTargetRule::Separately, [&run](const Text& text) {
         const auto [source, target] = transliteTable(run);
         if (source.size() != target.size()) {
-            run.showMessage(MessageKind::Error, 38);
+            run.showMessage(MessageKind::Error, Message::TranslitTableError);
             return text;
         }
         return transliterate(text, source, target);

@@ -10,15 +10,16 @@ void Input(OperatorRun& run) {
     if (!run.state.AskFlag(variableName)) {
         return;
     }
-    const auto answer =
-        run.env.prompter.input(run.env.messages.text(29), run.expand(run.param(1)), Text());
+    const auto answer = run.env.prompter.input(run.env.messages.text(Message::InputCaption),
+                                               run.expand(run.param(1)), Text());
     if (!answer) {
         run.stop();
         return;
     }
     const bool askEveryFile = run.param(3) == U"0";
     if (run.state.SetVariable(variableName, *answer, askEveryFile) == RunState::SetResult::Full) {
-        run.showMessage(MessageKind::Warning, 30, {static_cast<int>(RunState::kMaxVariables)});
+        run.showMessage(MessageKind::Warning, Message::TooManyVariables,
+                        {static_cast<int>(RunState::kMaxVariables)});
     }
 }
 

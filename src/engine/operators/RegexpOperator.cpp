@@ -119,7 +119,7 @@ void RegExp(OperatorRun& run) {
             break;
         }
     } catch (const RegexError& error) {
-        run.showMessage(MessageKind::Information, 49, {error.message()});
+        run.showMessage(MessageKind::Information, Message::RegExpError, {error.message()});
         run.stop();
     }
 }

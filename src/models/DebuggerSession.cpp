@@ -1,0 +1,297 @@
+#include "models/DebuggerSession.h"
+
+#include "collect/FileCollection.h"
+#include "engine/Interpreter.h"
+#include "engine/ScriptCompiler.h"
+#include "platform/CaseMapping.h"
+#include "platform/DataFolder.h"
+#include "storage/LanguageFile.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+
+namespace vantor {
+
+namespace {
+
+constexpr int kPlaceholderCount = 15;
+
+Text withoutFinalSlash(const Text& path) {
+    return !path.empty() && path.back() == U'/' ? path.substr(0, path.size() - 1) : path;
+}
+
+Text lastComponent(const Text& folder) {
+    const auto slash = folder.find_last_of(U'/');
+    return slash == Text::npos ? folder : folder.substr(slash + 1);
+}
+
+Text parentFolder(const Text& folder) {
+    const auto slash = folder.find_last_of(U'/');
+    return slash == Text::npos ? Text() : folder.substr(0, slash + 1);
+}
+
+Text errorText(const std::exception& error) {
+    if (const auto* mask = dynamic_cast<const InvalidMaskError*>(&error)) {
+        return mask->message();
+    }
+    return fromUtf8Lossless(error.what());
+}
+
+} // namespace
+
+DebuggerSession::DebuggerSession(Session& session, Prompter& prompter, FileSystem& fs,
+                                 Text dataFolder, SortContext sort)
+    : m_session(session), m_prompter(prompter), m_fs(fs), m_dataFolder(std::move(dataFolder)),
+      m_sort(std::move(sort)) {}
+
+DebuggerSession::Prepared DebuggerSession::prepare(const RunSettings& settings) {
+    Prepared out;
+    out.dir1 = settings.dir1;
+    out.dir2 = settings.dir2;
+    m_sources.clear();
+    m_results.clear();
+    m_rows.clear();
+    m_row = 0;
+    m_command = 0;
+    m_failedLine.reset();
+
+    struct Entry {
+        Text listed;
+        Row row;
+    };
+    std::vector<Entry> entries;
+    Text sortFolder;
+    if (!settings.renameFolders) {
+        out.dir1 = settings.dir1.empty() ? homeFolder() : withTrailingSlash(settings.dir1);
+        out.dir2 = settings.dir2.empty() ? homeFolder() : withTrailingSlash(settings.dir2);
+        if (settings.singleFolder) {
+            sortFolder = out.dir1;
+        } else if (!settings.folderList.empty()) {
+            sortFolder = withTrailingSlash(settings.folderList.front());
+        }
+        if (!sortFolder.empty()) {
+            for (Text& name : ScanFolder(sortFolder, false, m_fs, &m_prompter)) {
+                Text listed = WithExtensionDot(name);
+                entries.push_back({std::move(listed), Row{sortFolder, std::move(name)}});
+            }
+        }
+    } else {
+        // Each folder is renamed in its parent; a run hands the folder itself to the script as
+        // the source folder, and so does each row here.
+        for (const Text& listedFolder : settings.folderList) {
+            const Text path = withTrailingSlash(listedFolder);
+            const Text name = lastComponent(withoutFinalSlash(path));
+            if (name.empty()) {
+                continue;
+            }
+            if (sortFolder.empty()) {
+                sortFolder = parentFolder(withoutFinalSlash(path));
+            }
+            entries.push_back({WithExtensionDot(name), Row{path, name}});
+        }
+    }
+
+    const std::vector<Text> masks = MaskListFromText(settings.masks);
+    if (masks.empty()) {
+        m_prompter.message(MessageKind::Warning, m_session.messages.text(Message::NoMasks));
+        out.masksReset = true;
+        return out;
+    }
+    std::vector<Text> names;
+    std::multimap<Text, Row> rows;
+    try {
+        const MaskMatcher matcher(masks);
+        for (Entry& entry : entries) {
+            if (matcher.matches(entry.listed)) {
+                names.push_back(entry.listed);
+                rows.emplace(std::move(entry.listed), std::move(entry.row));
+            }
+        }
+    } catch (const InvalidMaskError& error) {
+        m_prompter.message(MessageKind::Error, error.message());
+        return out;
+    }
+    if (names.empty()) {
+        for (int n = 1; n <= kPlaceholderCount; ++n) {
+            Text name = U"file" + toText(n) + U".jpg";
+            names.push_back(name);
+            rows.emplace(name, Row{sortFolder, name});
+        }
+    }
+
+    try {
+        SortState sort = m_session.sort; // a look at the order must not change the settings
+        names = BuildSortedFileList(std::move(names), sortFolder, sort, m_sort);
+    } catch (const std::exception& error) {
+        m_prompter.message(MessageKind::Error, errorText(error));
+    }
+
+    m_session.runState.ResetRunState();
+    m_session.runState.seedRandomFromClock();
+
+    for (const Text& name : names) {
+        const auto it = rows.find(name);
+        m_rows.push_back(it->second);
+        rows.erase(it);
+    }
+    m_sources = names;
+    m_results = std::move(names);
+    out.filled = true;
+    return out;
+}
+
+std::size_t DebuggerSession::lastLine() const {
+    const auto& lines = m_session.script.lines;
+    return lines.empty() ? 0 : lines.size() - 1;
+}
+
+bool DebuggerSession::runPrefix(std::optional<std::size_t> count, bool checkTaken) {
+    m_failedLine.reset();
+    m_session.runState.folderNumber = 1;
+    const CompiledScript script =
+        CompileScript(m_session.script.lines, m_session.messages, m_prompter);
+    if (!script.runnable()) {
+        m_failedLine = script.failedLine;
+        return false;
+    }
+    const std::size_t n = std::min(count.value_or(script.records.size()), script.records.size());
+
+    // The name-exists operator tests the names of the other rows: the row being run would
+    // otherwise always find itself, which a file of a run never does.
+    std::vector<Text> others;
+    for (std::size_t i = 0; i < m_results.size(); ++i) {
+        if (i != m_row) {
+            others.push_back(m_results[i]);
+        }
+    }
+    EngineEnvironment env{m_session.messages, m_prompter, m_fs, m_dataFolder, &others};
+    Interpreter interpreter(m_session.runState, env);
+    const Row& row = m_rows[m_row];
+    Text result;
+    try {
+        result = interpreter.RunScript(m_sources[m_row],
+                                       std::span<const CompiledOperator>(script.records.data(), n),
+                                       row.folder, {}, true, row.disk);
+    } catch (const std::exception& error) {
+        m_prompter.message(MessageKind::Error, errorText(error));
+        return true;
+    }
+    if (result == kStopResult) {
+        return true;
+    }
+    if (checkTaken) {
+        const Text folded = toLower(result);
+        for (std::size_t i = 0; i < m_results.size(); ++i) {
+            if (i != m_row && toLower(m_results[i]) == folded) {
+                m_prompter.message(
+                    MessageKind::Warning,
+                    withLineBreaks(m_session.messages.format(
+                        Message::NameTaken, {m_sources[m_row], result, U"", result})));
+                break;
+            }
+        }
+    }
+    m_results[m_row] = std::move(result);
+    return true;
+}
+
+void DebuggerSession::next() {
+    if (!filled()) {
+        return;
+    }
+    const std::size_t command = m_command;
+    const std::size_t row = m_row;
+    if (m_command + 1 > lastLine()) {
+        m_command = 0;
+        if (m_row + 1 < m_sources.size()) {
+            ++m_row;
+        }
+    } else {
+        ++m_command;
+    }
+    if (!runPrefix(m_command + 1, m_command >= lastLine())) {
+        m_command = command;
+        m_row = row;
+    }
+}
+
+void DebuggerSession::previous() {
+    if (!filled()) {
+        return;
+    }
+    const std::size_t command = m_command;
+    const std::size_t row = m_row;
+    if (m_command == 0) {
+        m_command = lastLine();
+        if (m_row > 0) {
+            --m_row;
+        }
+    } else {
+        m_command = std::min(m_command - 1, lastLine());
+    }
+    if (!runPrefix(m_command + 1, m_command >= lastLine())) {
+        m_command = command;
+        m_row = row;
+    }
+}
+
+void DebuggerSession::whole() {
+    if (!filled()) {
+        return;
+    }
+    const std::size_t command = m_command;
+    m_command = 0;
+    if (!runPrefix(std::nullopt, true)) {
+        m_command = command;
+        return;
+    }
+    if (m_row + 1 < m_sources.size()) {
+        ++m_row;
+    }
+}
+
+void DebuggerSession::first() {
+    m_failedLine.reset();
+    m_command = 0;
+}
+
+void DebuggerSession::last() {
+    m_failedLine.reset();
+    m_command = lastLine();
+}
+
+void DebuggerSession::selectRow(std::size_t row) {
+    if (row < m_sources.size()) {
+        m_row = row;
+    }
+}
+
+std::size_t DebuggerSession::commandLine() const {
+    return m_failedLine ? *m_failedLine : std::min(m_command, lastLine());
+}
+
+Text DebuggerSession::commandText() const {
+    const auto& lines = m_session.script.lines;
+    if (lines.empty()) {
+        return {};
+    }
+    const std::size_t k = std::min(m_command, lastLine());
+    return toText(static_cast<std::int64_t>(k + 1)) + U". " + lines[k];
+}
+
+DebuggerButtons DebuggerSession::buttons() const {
+    DebuggerButtons b;
+    if (!filled()) {
+        return b;
+    }
+    const bool lastRow = m_row + 1 >= m_sources.size();
+    b.next = !(lastRow && m_command >= lastLine());
+    b.last = m_command < lastLine();
+    b.first = m_command > 0;
+    b.previous = m_command > 0 || m_row > 0;
+    b.whole = true;
+    return b;
+}
+
+} // namespace vantor

@@ -1,0 +1,130 @@
+#pragma once
+// The operator editor's node table and its rules, without any window: the 39 tree nodes in seven
+// groups, the parameter layout of each node, the line a node writes (through the line format of
+// the operator table) and the reverse, loading a script line back into the editor's fields.
+
+#include "engine/OperatorTable.h"
+#include "engine/ScriptTypes.h"
+#include "storage/MessageTable.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vantor {
+
+class MessageTable;
+
+struct EditorNode {
+    const char32_t* text;             // the tree text
+    std::optional<OperatorKind> kind; // none for a group
+    const char32_t* description;      // built-in; "\n" stands for a line break
+    int helpTopic;                    // section "Help" + topic of the help file; 0 = none
+    bool isGroup() const { return !kind.has_value(); }
+};
+
+inline constexpr int kEditorNodeCount = 39;
+
+// The nodes in display order (index 0..38 over both levels; a group is followed by its
+// operators).
+std::span<const EditorNode> editorNodes();
+// Node `index`; an index outside 0..38 gives node 0 (a group).
+const EditorNode& editorNode(int index);
+// The node whose operator is `kind`.
+int editorNodeOf(OperatorKind kind);
+
+// A set of targets, one bit per OperatorTarget.
+using TargetSet = std::uint8_t;
+inline constexpr TargetSet targetBit(OperatorTarget t) {
+    return static_cast<TargetSet>(1u << static_cast<unsigned>(t));
+}
+inline constexpr TargetSet kAllTargets = 0x0F;
+
+// How the dialog looks for a node. Labels are message numbers of the message table; 0 hides the
+// field.
+struct EditorLayout {
+    TargetSet enabledTargets = 0;
+    // The target selected when the node is selected; nullopt keeps the current one.
+    std::optional<OperatorTarget> defaultTarget;
+    // False for the tag writer: its only target is chosen and cannot be changed.
+    bool targetFrameEnabled = true;
+    Message e1Label = Message::None;
+    Message e2Label = Message::None;
+    Message e3Label = Message::None;  // the counters' template
+    Message cb1Label = Message::None; // the flag parameter
+    bool widthField = false;
+    // e1 is shown (and kept) only while the "Var " target is selected.
+    bool e1OnlyWithVar = false;
+    bool okEnabled = true;
+
+    // Defaults written when the node is selected. e1Message, when set, takes e1's default from
+    // the message table instead of e1Default.
+    Text e1Default;
+    Message e1Message = Message::None;
+    Text e2Default;
+    Text e3Default;
+    int widthDefault = 0;
+
+    bool e1Visible(OperatorTarget target) const {
+        return e1Label != Message::None && (!e1OnlyWithVar || target == OperatorTarget::Var);
+    }
+};
+
+EditorLayout editorLayout(int node);
+
+// What the dialog's fields hold.
+struct EditorFields {
+    Text e1;
+    Text e2;
+    Text e3;
+    bool cb1 = false;
+    int width = 0; // the number of characters in the width field
+};
+
+// The fields a node starts with when it is selected.
+EditorFields editorDefaults(int node, const MessageTable& messages);
+
+// The line the node writes for the target and the fields, through its operator's line format:
+// "%s" takes the target word and then the fields the node uses, "%d" the flag (0 or 1) or the
+// width. A group gives "ERROR".
+Text FormatEditorLine(int node, OperatorTarget target, const EditorFields& fields);
+
+// What the main window hands over for editing a line: the keyword (columns 1-11, trimmed, lower
+// case), the target word (columns 13-16, trimmed, lower case) and the parameter text (column 20
+// to the end).
+struct EditRequest {
+    Text keyword;
+    Text target;
+    Text params;
+};
+EditRequest SplitScriptLine(TextView line);
+
+struct EditorLoad {
+    int node = 0;
+    OperatorTarget target = OperatorTarget::All;
+    EditorFields fields;
+};
+
+// The node, target and fields for a line to edit. The node is the one whose line format, cut to
+// eleven characters, trimmed and lower-cased, is the keyword; nullopt when no node has it. The
+// target word "all" gives All, "name" Name, "ext" Ext, anything else Var. The parameter text is
+// split at "|" into at most four fields (text after a fourth "|" is ignored, as the compiler
+// does). A width that is not an integer counts as 3; the width field holds at most 8 characters,
+// so a width is clamped to 0..8.
+std::optional<EditorLoad> LoadEditorLine(const EditRequest& request);
+
+// Puts a line the editor made into the script. Editing (`editIndex` inside the script) replaces
+// that line. A new line is appended to an empty script, else inserted after the selected line, or
+// at the top when no line (or one outside the script) is selected. Returns the line's index.
+std::size_t PlaceEditorLine(std::vector<Text>& lines, Text line,
+                            std::optional<std::size_t> editIndex,
+                            std::optional<std::size_t> selected);
+
+inline constexpr int kWidthFieldMax = 8;
+
+// The description shown for a node: the language file's text when there is one (its "\n"
+// already turned into line breaks), else the built-in one with "\n" turned into line breaks.
+Text EditorDescription(int node, const std::optional<Text>& languageTip);
+
+} // namespace vantor

@@ -1,0 +1,103 @@
+#include "ui/NameConflictDialog.h"
+
+#include "ui/WindowLanguage.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace vantor {
+
+namespace {
+
+// Dialog results beyond Accepted and Rejected, one per answer.
+constexpr int kResultBase = 100;
+
+} // namespace
+
+NameConflictDialog::NameConflictDialog(const LanguageFile& language, MessageTable& messages,
+                                       QWidget* parent)
+    : QDialog(parent), m_label(new QLabel(this)) {
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Ошибка, файл существует"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    picture->setPixmap(style()
+                           ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
+                           .pixmap(iconSize, iconSize));
+    picture->setAlignment(Qt::AlignCenter);
+
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_label->setMinimumWidth(380);
+
+    const char* captions[4] = {"Да", "Нет", "Да для всех", "Нет для всех"};
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(captions[i]), this);
+        b->setObjectName(QStringLiteral("Button%1").arg(i + 1));
+        b->setAutoDefault(false);
+        b->setMinimumWidth(90);
+        connect(b, &QPushButton::clicked, this, [this, i] { done(kResultBase + i); });
+        buttons->addWidget(b);
+        m_buttons[i] = b;
+    }
+    buttons->addStretch(1);
+    button(ConflictAnswer::Keep)->setDefault(true);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(picture, 0, Qt::AlignCenter);
+    top->addSpacing(8);
+    top->addWidget(m_label, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addSpacing(6);
+    layout->addLayout(buttons);
+
+    ApplyLanguage(this, language, messages);
+    resize(500, 113);
+}
+
+QPushButton* NameConflictDialog::button(ConflictAnswer answer) const {
+    return m_buttons[static_cast<int>(answer)];
+}
+
+ConflictAnswer NameConflictDialog::Ask(const QString& question) {
+    m_label->setText(question);
+    adjustSize();
+    resize(std::max(width(), 500), std::max(height(), 113));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    button(ConflictAnswer::Keep)->setFocus();
+    const int result = exec();
+    switch (result - kResultBase) {
+    case 0:
+        return ConflictAnswer::Overwrite;
+    case 2:
+        return ConflictAnswer::OverwriteAll;
+    case 3:
+        return ConflictAnswer::KeepAll;
+    default:
+        return ConflictAnswer::Keep;
+    }
+}
+
+} // namespace vantor

@@ -1,0 +1,81 @@
+#pragma once
+// The sort options dialog: the number position of the number mode, the date pattern of the date
+// mode and the Exif field of the Exif mode, each picked on a real name from the folder.
+
+#include "batch/BatchRun.h"
+#include "models/SortOptions.h"
+#include "storage/LanguageFile.h"
+#include "storage/MessageTable.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSlider;
+
+namespace vantor {
+
+class SortOptionsDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    SortOptionsDialog(const LanguageFile& language, MessageTable& messages, FileSystem& fs,
+                      QWidget* parent = nullptr);
+
+    // Shows the panel of `state.mode` (none for the other modes) modally, centred on the main
+    // window, after the opening effect from `from` (screen coordinates); the samples come from
+    // the single folder or the first listed folder of `settings`. "&Ok" stores the panel's value
+    // in `state` and returns true; closing otherwise changes nothing.
+    bool execFor(SortState& state, const RunSettings& settings, const QRect& from);
+
+    // Prepares the dialog for `state` and `settings` as execFor does, without showing it (the
+    // window's tests drive it from here), and what "&Ok" stores.
+    void prepare(const SortState& state, const RunSettings& settings);
+    void store(SortState& state) const;
+
+    QWidget* panel(int mode) const;
+    QSlider* trackBar() const { return m_track; }
+    QLineEdit* numberSample() const { return m_numberSample; }
+    QLabel* positionLabel() const { return m_positionLabel; }
+    QCheckBox* dynamicBox() const { return m_dynamic; }
+    QListWidget* numberSamples() const { return m_numberList; }
+    QListWidget* dateSamples() const { return m_dateList; }
+    QLineEdit* dateEdit(int part) const { return m_dateEdits[part]; } // 0 day, 1 month, 2 year
+    QLineEdit* pattern() const { return m_pattern; }
+    QCheckBox* autoBox() const { return m_auto; }
+    QComboBox* exifList() const { return m_exif; }
+    QPushButton* okButton() const { return m_ok; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showNumberSample(int row);
+    void trackMoved(int position);
+    void dynamicToggled(bool on);
+    void highlightDate();
+    void fitToPanel();
+
+    MessageTable& m_messages;
+    FileSystem& m_fs;
+    int m_mode = 0;
+
+    QWidget* m_panels[3];
+    QLabel* m_positionLabel;
+    QLineEdit* m_numberSample;
+    QSlider* m_track;
+    QListWidget* m_numberList;
+    QCheckBox* m_dynamic;
+    QListWidget* m_dateList;
+    QLineEdit* m_dateEdits[3];
+    QLineEdit* m_pattern;
+    QCheckBox* m_auto;
+    QComboBox* m_exif;
+    QPushButton* m_ok;
+};
+
+} // namespace vantor
