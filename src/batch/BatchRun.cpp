@@ -9,6 +9,7 @@
 #include "engine/Interpreter.h"
 #include "engine/ScriptCompiler.h"
 #include "platform/DataFolder.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -42,36 +43,14 @@ struct FileEntry {
 // for an empty extension, which the file system of the original platform drops; so here, too,
 // one final "." is dropped, except when the result is the file's own unchanged name.
 Text diskNameFor(const Text& result, const FileEntry& entry) {
-    if (!result.empty() && result.back() == U'.' &&
-        !(result == entry.listed && result == entry.onDisk)) {
-        return result.substr(0, result.size() - 1);
+    if (result == entry.listed && result == entry.onDisk) {
+        return result;
     }
-    return result;
+    return withoutFinalDot(result);
 }
 
 bool isUsableName(const Text& name) {
     return !name.empty() && name != U"." && name != U"..";
-}
-
-Text lastComponent(TextView path) {
-    TextView p = path;
-    while (p.size() > 1 && p.back() == U'/') {
-        p.remove_suffix(1);
-    }
-    const auto slash = p.find_last_of(U'/');
-    return Text(slash == TextView::npos ? p : p.substr(slash + 1));
-}
-
-Text parentFolder(TextView path) {
-    TextView p = path;
-    while (p.size() > 1 && p.back() == U'/') {
-        p.remove_suffix(1);
-    }
-    const auto slash = p.find_last_of(U'/');
-    if (slash == TextView::npos) {
-        return {};
-    }
-    return Text(p.substr(0, slash + 1));
 }
 
 // Replaces the two characters backslash-n (either case) by a line break.
@@ -261,7 +240,7 @@ void Run::renameFolders() {
     for (std::size_t i = 0; i < folders.size(); ++i) {
         const Text& listed = folders[folders.size() - 1 - i];
         const Text path = withTrailingSlash(listed);
-        const Text folder = path.substr(0, path.size() - 1);
+        const Text folder = withoutFinalSlash(path);
         if (folder.empty() || !m_env.fs.isFolder(folder)) {
             continue;
         }
@@ -269,7 +248,7 @@ void Run::renameFolders() {
             pump(m_outcome.processed);
         }
         ++m_outcome.processed;
-        const Text name = lastComponent(folder);
+        const Text name = lastComponent(withoutFinalSlashes(folder));
         const Text result =
             m_interpreter.RunScript(name, m_script.records, path, path, false, name);
         if (result == kStopResult) {
@@ -280,7 +259,7 @@ void Run::renameFolders() {
         entry.listed = name;
         entry.onDisk = name;
         const Text newName = diskNameFor(result, entry);
-        const Text parent = parentFolder(folder);
+        const Text parent = parentFolder(withoutFinalSlashes(folder));
         const Text target = parent + newName;
         if (newName == name) {
             addLog(path, parent + result);

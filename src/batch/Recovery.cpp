@@ -6,6 +6,7 @@
 #include "engine/OperatorRun.h"
 #include "platform/DataFolder.h"
 #include "platform/Format.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 #include <map>
@@ -339,10 +340,7 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
         }
     }
     for (const DirState& dir : dirs) {
-        Text from = dir.from;
-        while (from.size() > 1 && from.back() == U'/') {
-            from.pop_back();
-        }
+        const Text from = withoutFinalSlashes(dir.from);
         if (!fs.exists(from) && fs.isFolder(dir.to)) {
             logLines.push_back({withTrailingSlash(from), dir.logged});
             ++report.kept;
@@ -350,9 +348,8 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
     }
 
     report.logPath = log;
-    const auto slash = log.find_last_of(U'/');
-    if (slash != Text::npos) {
-        fs.createFolders(log.substr(0, slash + 1));
+    if (const Text folder = parentFolder(log); !folder.empty()) {
+        fs.createFolders(folder);
     }
     if (fs.writeFileAtomic(log, UndoLog::format(logLines))) {
         report.logWritten = true;

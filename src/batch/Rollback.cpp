@@ -4,6 +4,7 @@
 #include "batch/TemporaryName.h"
 #include "batch/UndoLog.h"
 #include "engine/OperatorRun.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -20,8 +21,8 @@ std::optional<Text> loggedFile(FileSystem& fs, const Text& path) {
     if (fs.isFile(path)) {
         return path;
     }
-    if (!path.empty() && path.back() == U'.') {
-        Text stripped = path.substr(0, path.size() - 1);
+    if (path.ends_with(U'.')) {
+        Text stripped = withoutFinalDot(path);
         if (fs.isFile(stripped)) {
             return stripped;
         }
@@ -33,7 +34,7 @@ std::optional<Text> loggedFile(FileSystem& fs, const Text& path) {
 // which the name on disk does not have.
 Text restoredPath(const Text& path) {
     if (path.size() > 1 && path.back() == U'.' && path[path.size() - 2] != U'/') {
-        return path.substr(0, path.size() - 1);
+        return withoutFinalDot(path);
     }
     return path;
 }
@@ -103,10 +104,9 @@ RollbackOutcome RollBackRun(Session& session, Prompter& prompter, ProgressSink& 
             ++outcome.restored;
             continue;
         }
-        const auto slash = current->find_last_of(U'/');
         Pair pair;
-        pair.folder = current->substr(0, slash + 1);
-        pair.name = current->substr(slash + 1);
+        pair.folder = parentFolder(*current);
+        pair.name = lastComponent(*current);
         pair.temp = TemporaryName(pair.name, 0);
         pair.old = old;
         if (const auto info = fs.stat(*current)) {

@@ -5,19 +5,9 @@
 #include "engine/Interpreter.h"
 #include "engine/ScriptCompiler.h"
 #include "platform/DataFolder.h"
+#include "platform/Paths.h"
 
 namespace vantor {
-
-namespace {
-
-Text withoutFinalDot(const Text& name) {
-    if (!name.empty() && name.back() == U'.') {
-        return name.substr(0, name.size() - 1);
-    }
-    return name;
-}
-
-} // namespace
 
 RunOutcome DryRun(Session& session, const RunSettings& settings, RunEnvironment& env,
                   const DryRunSink& sink) {
@@ -42,18 +32,18 @@ RunOutcome DryRun(Session& session, const RunSettings& settings, RunEnvironment&
         Collation::instance().sort(folders);
         for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
             const Text path = withTrailingSlash(*it);
-            const Text folder = path.substr(0, path.size() - 1);
+            const Text folder = withoutFinalSlash(path);
             if (folder.empty() || !env.fs.isFolder(folder)) {
                 continue;
             }
-            const Text name = folder.substr(folder.find_last_of(U'/') + 1);
+            const Text name = lastComponent(folder);
             ++outcome.processed;
             const Text result = interpreter.RunScript(name, script.records, path, path, true, name);
             if (result == kStopResult) {
                 outcome.status = RunOutcome::Status::Stopped;
                 return outcome;
             }
-            sink(folder, folder.substr(0, folder.size() - name.size()) + withoutFinalDot(result));
+            sink(folder, parentFolder(folder) + withoutFinalDot(result));
         }
         outcome.status = RunOutcome::Status::Completed;
         return outcome;

@@ -3,6 +3,7 @@
 #include "collect/Collation.h"
 #include "platform/DataFolder.h"
 #include "platform/Format.h"
+#include "platform/Paths.h"
 #include "storage/MessageTable.h"
 
 #include <utility>
@@ -26,13 +27,6 @@ char32_t otherAsciiCase(char32_t c) {
         return c - U'A' + U'a';
     }
     return c;
-}
-
-Text withFinalSlash(Text folder) {
-    if (folder.empty() || folder.back() != U'/') {
-        folder.push_back(U'/');
-    }
-    return folder;
 }
 
 } // namespace
@@ -248,7 +242,7 @@ std::vector<Text> ScanFolder(TextView folder, bool foldersOnly, FileSystem& fs, 
             pump->pump();
         }
     };
-    const Text root = withFinalSlash(folder.empty() ? homeFolder() : Text(folder));
+    const Text root = withTrailingSlash(folder.empty() ? homeFolder() : Text(folder));
     if (!foldersOnly) {
         for (DirEntry& entry : fs.list(root, false)) {
             entrySeen();
@@ -285,24 +279,10 @@ Text CleanFolderEdit(TextView text) {
     return Text(text);
 }
 
-namespace {
-
-// The folder a path is in: everything before its last "/" ("/" itself for a folder at the
-// root); empty when it has no "/".
-Text parentFolder(const Text& path) {
-    const auto slash = path.rfind(U'/');
-    if (slash == Text::npos) {
-        return {};
-    }
-    return slash == 0 ? Text(U"/") : path.substr(0, slash);
-}
-
-} // namespace
-
 Text NearestExistingFolder(TextView start, FileSystem& fs) {
     Text folder(start);
     while (!folder.empty() && !fs.isFolder(folder)) {
-        Text parent = parentFolder(folder);
+        Text parent = parentPath(folder);
         if (parent == folder) {
             break;
         }
@@ -323,7 +303,7 @@ AddFolderResult AddFolder(TextView lastChosen, TextView dir1Text, FileSystem& fs
     }
     result.cancelled = false;
     result.lastChosen = *chosen;
-    const Text folder = withFinalSlash(chosen->empty() ? homeFolder() : *chosen);
+    const Text folder = withTrailingSlash(chosen->empty() ? homeFolder() : *chosen);
     result.added.push_back(folder);
 
     bool hasSubfolder = false;

@@ -1,20 +1,12 @@
 #include "collect/FolderTree.h"
 
-#include "platform/DataFolder.h"
+#include "platform/Paths.h"
 
 #include <cerrno>
 
 namespace vantor {
 
 namespace {
-
-Text withoutTrailingSlash(TextView path) {
-    Text out(path);
-    while (out.size() > 1 && out.back() == U'/') {
-        out.pop_back();
-    }
-    return out;
-}
 
 FsResult mergeInto(FileSystem& fs, const Text& from, const Text& to) {
     if (FsResult created = fs.createFolders(to); !created) {
@@ -39,8 +31,8 @@ FsResult mergeInto(FileSystem& fs, const Text& from, const Text& to) {
 } // namespace
 
 FsResult MoveFolderTree(FileSystem& fs, const Text& fromPath, const Text& toPath) {
-    const Text from = withoutTrailingSlash(fromPath);
-    Text to = withoutTrailingSlash(toPath);
+    const Text from = withoutFinalSlashes(fromPath);
+    Text to = withoutFinalSlashes(toPath);
     if (from.size() <= 2 || to.size() <= 2) {
         return FsResult{EINVAL};
     }

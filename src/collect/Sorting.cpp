@@ -3,6 +3,7 @@
 #include "collect/Collation.h"
 #include "metadata/TExif.h"
 #include "platform/CaseMapping.h"
+#include "platform/Paths.h"
 #include "templates/FileTime.h"
 
 #include <algorithm>
@@ -22,21 +23,12 @@ bool isDigit(char32_t c) {
     return c >= U'0' && c <= U'9';
 }
 
-// The name with one final "." dropped, or nullopt when it has none. The run gives a name without
-// extension a final "." that the file on disk does not have.
-std::optional<Text> withoutFinalDot(TextView name) {
-    if (name.empty() || name.back() != U'.') {
-        return std::nullopt;
-    }
-    return Text(name.substr(0, name.size() - 1));
-}
-
+// The run gives a name without extension a final "." that the file on disk does not have: such a
+// name is looked up without it when the exact name is not there.
 std::optional<FileInfo> statEntry(FileSystem& fs, const Text& folder, TextView name) {
     auto info = fs.stat(folder + Text(name));
-    if (!info) {
-        if (auto bare = withoutFinalDot(name)) {
-            info = fs.stat(folder + *bare);
-        }
+    if (!info && name.ends_with(U'.')) {
+        info = fs.stat(folder + withoutFinalDot(name));
     }
     return info;
 }
@@ -59,10 +51,8 @@ Text timeSortKey(const DateTime& t) {
 
 DateTime fileTime(FileSystem& fs, const Text& folder, TextView name, FileTimeKind kind) {
     DateTime t = ReadFileTime(fs, folder + Text(name), kind);
-    if (t.isZero()) {
-        if (auto bare = withoutFinalDot(name)) {
-            t = ReadFileTime(fs, folder + *bare, kind);
-        }
+    if (t.isZero() && name.ends_with(U'.')) {
+        t = ReadFileTime(fs, folder + withoutFinalDot(name), kind);
     }
     return t;
 }

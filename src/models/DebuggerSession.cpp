@@ -5,6 +5,7 @@
 #include "engine/ScriptCompiler.h"
 #include "platform/CaseMapping.h"
 #include "platform/DataFolder.h"
+#include "platform/Paths.h"
 #include "storage/LanguageFile.h"
 
 #include <algorithm>
@@ -16,20 +17,6 @@ namespace vantor {
 namespace {
 
 constexpr int kPlaceholderCount = 15;
-
-Text withoutFinalSlash(const Text& path) {
-    return !path.empty() && path.back() == U'/' ? path.substr(0, path.size() - 1) : path;
-}
-
-Text lastComponent(const Text& folder) {
-    const auto slash = folder.find_last_of(U'/');
-    return slash == Text::npos ? folder : folder.substr(slash + 1);
-}
-
-Text parentFolder(const Text& folder) {
-    const auto slash = folder.find_last_of(U'/');
-    return slash == Text::npos ? Text() : folder.substr(0, slash + 1);
-}
 
 Text errorText(const std::exception& error) {
     if (const auto* mask = dynamic_cast<const InvalidMaskError*>(&error)) {

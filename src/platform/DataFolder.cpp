@@ -25,14 +25,6 @@ std::optional<Text> env(const char* name) {
 
 } // namespace
 
-Text withTrailingSlash(TextView folder) {
-    Text out(folder);
-    if (!out.empty() && out.back() != U'/') {
-        out.push_back(U'/');
-    }
-    return out;
-}
-
 Text homeFolder() {
     if (auto home = env("HOME")) {
         return withTrailingSlash(*home);

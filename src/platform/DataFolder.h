@@ -7,6 +7,7 @@
 // folder with VANTOR_HOME or in portable use, else to $XDG_STATE_HOME/vantor (default
 // ~/.local/state/vantor). Every folder path ends in "/".
 
+#include "platform/Paths.h"
 #include "platform/Text.h"
 
 #include <optional>
@@ -48,8 +49,5 @@ Text executableFolder();
 
 // The user's home folder, ending in "/".
 Text homeFolder();
-
-// Appends a "/" to a folder path that does not end in one (an empty path stays empty).
-Text withTrailingSlash(TextView folder);
 
 } // namespace vantor

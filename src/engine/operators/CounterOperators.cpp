@@ -4,6 +4,7 @@
 #include "engine/Operators.h"
 #include "engine/operators/ReplaceAll.h"
 #include "platform/CaseMapping.h"
+#include "platform/Paths.h"
 
 #include <algorithm>
 
@@ -39,13 +40,6 @@ Text finalName(const Text& namePart, const Text& extension) {
     if (!extension.empty() && extension != U" ") {
         name += U".";
         name += CleanName(extension);
-    }
-    return name;
-}
-
-Text withoutFinalDot(Text name) {
-    if (!name.empty() && name.back() == U'.') {
-        name.pop_back();
     }
     return name;
 }
