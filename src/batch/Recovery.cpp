@@ -3,8 +3,6 @@
 #include "batch/RunJournal.h"
 #include "batch/TemporaryName.h"
 #include "batch/UndoLog.h"
-#include "engine/OperatorRun.h"
-#include "platform/DataFolder.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 
@@ -16,47 +14,6 @@
 namespace vantor {
 
 namespace {
-
-struct FileState {
-    std::uint64_t inode = 0;
-    Text onDisk;
-    Text temp;
-    Text listed;
-    std::optional<std::pair<Text, Text>> done; // destination, logged new path
-    std::optional<Text> back;
-    std::optional<Text> moveIntent;
-    std::optional<Text> copyIntent;
-    bool copied = false;
-};
-
-struct FolderBlock {
-    Text folder;
-    Text target;
-    std::vector<FileState> files;
-    std::unordered_map<std::uint64_t, std::size_t> byInode;
-
-    FileState* find(std::uint64_t inode) {
-        auto it = byInode.find(inode);
-        return it == byInode.end() ? nullptr : &files[it->second];
-    }
-};
-
-struct DirState {
-    Text from;
-    Text to;
-    Text logged;
-};
-
-std::uint64_t toInode(const std::string& text) {
-    std::uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return 0;
-        }
-        v = v * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    return v;
-}
 
 // Where a file with this inode is now in a folder, by one listing per folder.
 class InodeIndex {
@@ -93,12 +50,246 @@ bool hasInode(FileSystem& fs, const Text& path, std::uint64_t inode) {
 
 // Gives a file under its temporary name its old name back, or, when that is taken, the first
 // free "name (n).ext". Returns the name it got, or nullopt.
-std::optional<Text> giveNameBack(FileSystem& fs, const Text& folder, const FileState& file) {
+std::optional<Text> giveNameBack(FileSystem& fs, const Text& folder, const JournalFile& file) {
     const FsResult back = fs.move(folder + file.temp, folder + file.onDisk);
     if (back) {
         return file.onDisk;
     }
     return MoveToFreeVariant(fs, folder + file.temp, folder, file.onDisk);
+}
+
+// The journal's records, under the journal's lock; nullopt (and the report's error) when it
+// cannot be read or is not a journal.
+std::optional<JournalContents> readJournal(FileSystem& fs, const Text& journalPath,
+                                           RecoveryReport& report) {
+    const auto content = fs.readFile(journalPath);
+    if (!content) {
+        report.error = formatMessage(U"Cannot open file %s", {journalPath});
+        return std::nullopt;
+    }
+    auto journal = RunJournal::read(*content);
+    if (!journal) {
+        report.error = formatMessage(U"%s is not a run journal", {journalPath});
+    }
+    return journal;
+}
+
+// An interrupted rollback is finished: files under temporary names go on to the paths they were
+// going back to (or, when those are taken, to the names they had).
+void finishRollback(FileSystem& fs, const JournalContents& journal, RecoveryReport& report) {
+    for (const JournalFolder& block : journal.folders) {
+        for (const JournalFile& file : block.files) {
+            if (!hasInode(fs, block.folder + file.temp, file.inode)) {
+                continue;
+            }
+            if (fs.move(block.folder + file.temp, file.listed) ||
+                fs.move(block.folder + file.temp, block.folder + file.onDisk) ||
+                MoveToFreeVariant(fs, block.folder + file.temp, block.folder, file.onDisk)) {
+                ++report.restored;
+            } else {
+                report.lost.push_back(block.folder + file.temp);
+            }
+        }
+    }
+}
+
+// The files of one folder of an interrupted run: each is found where it is now, every file
+// under a temporary name gets its old name back, and what keeps a new name is logged.
+class FolderRecovery {
+public:
+    FolderRecovery(FileSystem& fs, const JournalFolder& block, InodeIndex& index,
+                   RecoveryReport& report)
+        : m_fs(fs), m_block(block), m_folder(block.folder), m_index(index), m_report(report),
+          m_at(block.files.size()) {}
+
+    void run(std::vector<LogLine>& logLines) {
+        for (std::size_t i = 0; i < m_at.size(); ++i) {
+            m_at[i] = locate(m_block.files[i]);
+        }
+        noteOccupants();
+        giveNamesBack();
+        m_index.forget(m_folder);
+        logRenames(logLines);
+    }
+
+private:
+    enum class Where { Temp, Destination, Folder, Missing };
+    struct Located {
+        Where where = Where::Missing;
+        Text path;   // destination path, or the name in the folder
+        Text logged; // the logged new path of a destination
+    };
+
+    Located locate(const JournalFile& file);
+    void removeUnfinishedCopies(const JournalFile& file);
+    void noteOccupants();
+    void giveNamesBack();
+    bool takeBackOccupant(const Text& name, std::vector<std::size_t>& pending);
+    void logRenames(std::vector<LogLine>& logLines);
+
+    FileSystem& m_fs;
+    const JournalFolder& m_block;
+    const Text& m_folder;
+    InodeIndex& m_index;
+    RecoveryReport& m_report;
+    std::vector<Located> m_at; // by file
+    // The names of this folder that files of the run took -> the file.
+    std::unordered_map<Text, std::size_t> m_occupants;
+};
+
+// Where a file is now.
+FolderRecovery::Located FolderRecovery::locate(const JournalFile& file) {
+    const Text& target = m_block.target;
+    if (hasInode(m_fs, m_folder + file.temp, file.inode)) {
+        removeUnfinishedCopies(file);
+        return {Where::Temp, {}, {}};
+    }
+    if (file.done && hasInode(m_fs, file.done->first, file.inode)) {
+        return {Where::Destination, file.done->first, file.done->second};
+    }
+    if (file.back && hasInode(m_fs, m_folder + *file.back, file.inode)) {
+        return {Where::Folder, *file.back, {}};
+    }
+    if (hasInode(m_fs, m_folder + file.onDisk, file.inode)) {
+        return {Where::Folder, file.onDisk, {}};
+    }
+    if (auto there = m_index.find(target, file.inode)) {
+        // Its last record was lost: the inode tells where it went.
+        return {Where::Destination, target + *there, target + *there};
+    }
+    if (auto here = m_index.find(m_folder, file.inode)) {
+        return {Where::Folder, *here, {}};
+    }
+    if (file.moveIntent && m_fs.isFile(*file.moveIntent)) {
+        return {Where::Destination, *file.moveIntent, *file.moveIntent};
+    }
+    return {};
+}
+
+// A file still under its temporary name: an unfinished copy (or a move to another file system)
+// goes.
+void FolderRecovery::removeUnfinishedCopies(const JournalFile& file) {
+    for (const auto* unfinished : {&file.copyIntent, &file.moveIntent}) {
+        if (*unfinished && (unfinished == &file.moveIntent || !file.copied) &&
+            m_fs.isFile(**unfinished) && !hasInode(m_fs, **unfinished, file.inode) &&
+            m_fs.removeFile(**unfinished)) {
+            ++m_report.copiesRemoved;
+        }
+    }
+}
+
+void FolderRecovery::noteOccupants() {
+    for (std::size_t i = 0; i < m_at.size(); ++i) {
+        if (m_at[i].where == Where::Destination && m_block.target == m_folder) {
+            m_occupants[m_at[i].path.substr(m_folder.size())] = i;
+        } else if (m_at[i].where == Where::Folder && m_at[i].path != m_block.files[i].onDisk) {
+            m_occupants[m_at[i].path] = i;
+        }
+    }
+}
+
+// Every file under a temporary name gets its old name back; where another file of the run took
+// that name, that rename is undone too, so both keep their old names.
+void FolderRecovery::giveNamesBack() {
+    std::vector<std::size_t> pending;
+    for (std::size_t i = m_at.size(); i-- > 0;) {
+        if (m_at[i].where == Where::Temp) {
+            pending.push_back(i);
+        }
+    }
+    while (!pending.empty()) {
+        const std::size_t i = pending.back();
+        pending.pop_back();
+        const JournalFile& file = m_block.files[i];
+        if (m_at[i].where != Where::Temp) {
+            continue;
+        }
+        const FsResult back = m_fs.move(m_folder + file.temp, m_folder + file.onDisk);
+        if (back) {
+            m_at[i] = {Where::Folder, file.onDisk, {}};
+            ++m_report.restored;
+            continue;
+        }
+        if (back.error == EEXIST && takeBackOccupant(file.onDisk, pending)) {
+            pending.push_back(i);
+            continue;
+        }
+        if (const auto name = giveNameBack(m_fs, m_folder, file)) {
+            m_at[i] = {Where::Folder, *name, {}};
+            ++m_report.restored;
+        } else {
+            m_report.lost.push_back(m_folder + file.temp);
+        }
+    }
+}
+
+// The file of the run that took `name` goes back to its temporary name, to get its own old name
+// back in turn. False when no file of the run has the name, or it cannot be moved.
+bool FolderRecovery::takeBackOccupant(const Text& name, std::vector<std::size_t>& pending) {
+    const auto owner = m_occupants.find(name);
+    if (owner == m_occupants.end()) {
+        return false;
+    }
+    const std::size_t other = owner->second;
+    const Text from =
+        m_at[other].where == Where::Destination ? m_at[other].path : m_folder + m_at[other].path;
+    if (!m_fs.move(from, m_folder + m_block.files[other].temp)) {
+        return false;
+    }
+    m_occupants.erase(owner);
+    m_at[other] = {Where::Temp, {}, {}};
+    --m_report.kept;
+    pending.push_back(other);
+    return true;
+}
+
+void FolderRecovery::logRenames(std::vector<LogLine>& logLines) {
+    for (std::size_t i = 0; i < m_at.size(); ++i) {
+        const JournalFile& file = m_block.files[i];
+        const Text oldLogged = m_folder + file.listed;
+        switch (m_at[i].where) {
+        case Where::Destination:
+            logLines.push_back({oldLogged, m_at[i].logged});
+            ++m_report.kept;
+            break;
+        case Where::Folder:
+            if (m_at[i].path != file.onDisk) {
+                logLines.push_back({oldLogged, m_folder + m_at[i].path});
+            }
+            break;
+        case Where::Temp:
+        case Where::Missing:
+            m_report.lost.push_back(m_folder + file.onDisk);
+            break;
+        }
+    }
+}
+
+// A folder that has its new name (its old path gone, the new one there) is logged.
+void logFolderRenames(FileSystem& fs, const std::vector<JournalFolderRename>& renames,
+                      std::vector<LogLine>& logLines, RecoveryReport& report) {
+    for (const JournalFolderRename& dir : renames) {
+        const Text from = withoutFinalSlashes(dir.from);
+        if (!fs.exists(from) && fs.isFolder(dir.to)) {
+            logLines.push_back({withTrailingSlash(from), dir.logged});
+            ++report.kept;
+        }
+    }
+}
+
+// The undo log for what was done; the journal goes once the log is on disk.
+void writeUndoLog(FileSystem& fs, const Text& log, const Text& journalPath,
+                  const std::vector<LogLine>& logLines, RecoveryReport& report) {
+    report.logPath = log;
+    if (const Text folder = parentFolder(log); !folder.empty()) {
+        fs.createFolders(folder);
+    }
+    if (fs.writeFileAtomic(log, UndoLog::format(logLines))) {
+        report.logWritten = true;
+        fs.removeFile(journalPath);
+    } else {
+        report.error = formatMessage(U"Cannot create file %s", {log});
+    }
 }
 
 } // namespace
@@ -120,243 +311,24 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
         }
         return report;
     }
-    const auto content = fs.readFile(journalPath);
-    if (!content) {
-        report.error = formatMessage(U"Cannot open file %s", {journalPath});
+    const std::optional<JournalContents> journal = readJournal(fs, journalPath, report);
+    if (!journal) {
         return report;
     }
-
-    // Only complete lines count: the last one may have been cut off by the crash.
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t nl = content->find('\n'); nl != std::string::npos;
-         nl = content->find('\n', start)) {
-        lines.push_back(content->substr(start, nl - start));
-        start = nl + 1;
-    }
-    Text log = logPath;
-    bool rollback = false;
-    std::vector<FolderBlock> folders;
-    std::vector<DirState> dirs;
-    bool headerSeen = false;
-    for (const std::string& line : lines) {
-        const std::vector<std::string> f = RunJournal::splitFields(line);
-        const std::string& kind = f[0];
-        if (!headerSeen) {
-            if (kind != "VANTOR-JOURNAL" || f.size() < 4) {
-                report.error = formatMessage(U"%s is not a run journal", {journalPath});
-                return report;
-            }
-            headerSeen = true;
-            rollback = f[2] == "rollback";
-            log = RunJournal::unfield(f[3]);
-            continue;
-        }
-        if (kind == "FOLDER" && f.size() >= 3) {
-            folders.push_back({RunJournal::unfield(f[1]), RunJournal::unfield(f[2]), {}, {}});
-            continue;
-        }
-        if (kind == "DIR" && f.size() >= 4) {
-            dirs.push_back(
-                {RunJournal::unfield(f[1]), RunJournal::unfield(f[2]), RunJournal::unfield(f[3])});
-            continue;
-        }
-        if (folders.empty() || f.size() < 3) {
-            continue;
-        }
-        FolderBlock& block = folders.back();
-        const std::uint64_t inode = toInode(f[1]);
-        if (kind == "FILE" && f.size() >= 5) {
-            block.byInode[inode] = block.files.size();
-            FileState file;
-            file.inode = inode;
-            file.onDisk = RunJournal::unfield(f[2]);
-            file.temp = f[3].empty() ? TemporaryName(file.onDisk, 0) : RunJournal::unfield(f[3]);
-            file.listed = f[4].empty() ? file.onDisk : RunJournal::unfield(f[4]);
-            block.files.push_back(std::move(file));
-            continue;
-        }
-        FileState* file = block.find(inode);
-        if (file == nullptr) {
-            continue;
-        }
-        const Text value = RunJournal::unfield(f[2]);
-        if (kind == "TEMP") {
-            file->temp = value;
-        } else if (kind == "MOVE") {
-            file->moveIntent = value;
-        } else if (kind == "COPY") {
-            file->copyIntent = value;
-        } else if (kind == "COPIED") {
-            file->copied = true;
-        } else if (kind == "BACK") {
-            file->back = value;
-        } else if (kind == "DONE" && f.size() >= 4) {
-            file->done =
-                std::make_pair(block.target + value,
-                               block.target + (f[3].empty() ? value : RunJournal::unfield(f[3])));
-        }
-    }
-
-    if (rollback) {
-        // An interrupted rollback is finished: files under temporary names go on to the paths
-        // they were going back to (or, when those are taken, to the names they had).
-        for (FolderBlock& block : folders) {
-            for (const FileState& file : block.files) {
-                if (!hasInode(fs, block.folder + file.temp, file.inode)) {
-                    continue;
-                }
-                if (fs.move(block.folder + file.temp, file.listed) ||
-                    fs.move(block.folder + file.temp, block.folder + file.onDisk) ||
-                    MoveToFreeVariant(fs, block.folder + file.temp, block.folder, file.onDisk)) {
-                    ++report.restored;
-                } else {
-                    report.lost.push_back(block.folder + file.temp);
-                }
-            }
-        }
+    const Text log = journal->logPath.value_or(logPath);
+    if (journal->mode == RunJournal::Mode::Rollback) {
+        finishRollback(fs, *journal, report);
         report.logPath = log;
         fs.removeFile(journalPath);
         return report;
     }
-
     std::vector<LogLine> logLines;
     InodeIndex index(fs);
-    for (FolderBlock& block : folders) {
-        const Text& folder = block.folder;
-        enum class Where { Temp, Destination, Folder, Missing };
-        struct Located {
-            Where where = Where::Missing;
-            Text path;   // destination path, or the name in the folder
-            Text logged; // the logged new path of a destination
-        };
-        std::vector<Located> at(block.files.size());
-
-        // Where each file is now.
-        for (std::size_t i = 0; i < block.files.size(); ++i) {
-            const FileState& file = block.files[i];
-            Located& l = at[i];
-            if (hasInode(fs, folder + file.temp, file.inode)) {
-                l.where = Where::Temp;
-                // An unfinished copy (or a move to another file system) goes.
-                for (const auto* unfinished : {&file.copyIntent, &file.moveIntent}) {
-                    if (*unfinished && (unfinished == &file.moveIntent || !file.copied) &&
-                        fs.isFile(**unfinished) && !hasInode(fs, **unfinished, file.inode) &&
-                        fs.removeFile(**unfinished)) {
-                        ++report.copiesRemoved;
-                    }
-                }
-            } else if (file.done && hasInode(fs, file.done->first, file.inode)) {
-                l = {Where::Destination, file.done->first, file.done->second};
-            } else if (file.back && hasInode(fs, folder + *file.back, file.inode)) {
-                l = {Where::Folder, *file.back, {}};
-            } else if (hasInode(fs, folder + file.onDisk, file.inode)) {
-                l = {Where::Folder, file.onDisk, {}};
-            } else if (auto there = index.find(block.target, file.inode)) {
-                // Its last record was lost: the inode tells where it went.
-                l = {Where::Destination, block.target + *there, block.target + *there};
-            } else if (auto here = index.find(folder, file.inode)) {
-                l = {Where::Folder, *here, {}};
-            } else if (file.moveIntent && fs.isFile(*file.moveIntent)) {
-                l = {Where::Destination, *file.moveIntent, *file.moveIntent};
-            }
-        }
-
-        // The names of this folder that files of the run took.
-        std::unordered_map<Text, std::size_t> occupants;
-        for (std::size_t i = 0; i < at.size(); ++i) {
-            if (at[i].where == Where::Destination && block.target == folder) {
-                occupants[at[i].path.substr(folder.size())] = i;
-            } else if (at[i].where == Where::Folder && at[i].path != block.files[i].onDisk) {
-                occupants[at[i].path] = i;
-            }
-        }
-
-        // Every file under a temporary name gets its old name back; where another file of the
-        // run took that name, that rename is undone too, so both keep their old names.
-        std::vector<std::size_t> pending;
-        for (std::size_t i = at.size(); i-- > 0;) {
-            if (at[i].where == Where::Temp) {
-                pending.push_back(i);
-            }
-        }
-        while (!pending.empty()) {
-            const std::size_t i = pending.back();
-            pending.pop_back();
-            const FileState& file = block.files[i];
-            if (at[i].where != Where::Temp) {
-                continue;
-            }
-            const FsResult back = fs.move(folder + file.temp, folder + file.onDisk);
-            if (back) {
-                at[i] = {Where::Folder, file.onDisk, {}};
-                ++report.restored;
-                continue;
-            }
-            if (back.error == EEXIST) {
-                const auto owner = occupants.find(file.onDisk);
-                if (owner != occupants.end()) {
-                    const std::size_t other = owner->second;
-                    const Text from = at[other].where == Where::Destination
-                                          ? at[other].path
-                                          : folder + at[other].path;
-                    if (fs.move(from, folder + block.files[other].temp)) {
-                        occupants.erase(owner);
-                        at[other] = {Where::Temp, {}, {}};
-                        --report.kept;
-                        pending.push_back(other);
-                        pending.push_back(i);
-                        continue;
-                    }
-                }
-            }
-            if (const auto name = giveNameBack(fs, folder, file)) {
-                at[i] = {Where::Folder, *name, {}};
-                ++report.restored;
-            } else {
-                report.lost.push_back(folder + file.temp);
-            }
-        }
-        index.forget(folder);
-
-        for (std::size_t i = 0; i < at.size(); ++i) {
-            const FileState& file = block.files[i];
-            const Text oldLogged = folder + file.listed;
-            switch (at[i].where) {
-            case Where::Destination:
-                logLines.push_back({oldLogged, at[i].logged});
-                ++report.kept;
-                break;
-            case Where::Folder:
-                if (at[i].path != file.onDisk) {
-                    logLines.push_back({oldLogged, folder + at[i].path});
-                }
-                break;
-            case Where::Temp:
-            case Where::Missing:
-                report.lost.push_back(folder + file.onDisk);
-                break;
-            }
-        }
+    for (const JournalFolder& block : journal->folders) {
+        FolderRecovery(fs, block, index, report).run(logLines);
     }
-    for (const DirState& dir : dirs) {
-        const Text from = withoutFinalSlashes(dir.from);
-        if (!fs.exists(from) && fs.isFolder(dir.to)) {
-            logLines.push_back({withTrailingSlash(from), dir.logged});
-            ++report.kept;
-        }
-    }
-
-    report.logPath = log;
-    if (const Text folder = parentFolder(log); !folder.empty()) {
-        fs.createFolders(folder);
-    }
-    if (fs.writeFileAtomic(log, UndoLog::format(logLines))) {
-        report.logWritten = true;
-        fs.removeFile(journalPath);
-    } else {
-        report.error = formatMessage(U"Cannot create file %s", {log});
-    }
+    logFolderRenames(fs, journal->folderRenames, logLines, report);
+    writeUndoLog(fs, log, journalPath, logLines, report);
     return report;
 }
 

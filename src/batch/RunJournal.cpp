@@ -2,60 +2,39 @@
 
 #include "batch/TemporaryName.h"
 
+#include <array>
 #include <cerrno>
+#include <unordered_map>
 
 namespace vantor {
 
 namespace {
+
 constexpr std::size_t kBufferLimit = 1 << 16;
-} // namespace
 
-Text RunJournal::pathFor(const Text& logPath) {
-    Text path = logPath;
-    const auto slash = path.find_last_of(U'/');
-    const auto dot = path.find_last_of(U'.');
-    if (dot != Text::npos && (slash == Text::npos || dot > slash)) {
-        path.resize(dot);
-    }
-    return path + U".journal";
-}
+// By RunJournal::Record.
+constexpr std::array<std::string_view, 10> kRecordNames = {
+    "VANTOR-JOURNAL", "FOLDER", "FILE", "TEMP", "MOVE", "COPY", "DONE", "BACK", "COPIED", "DIR"};
+// By RunJournal::Mode.
+constexpr std::array<std::string_view, 4> kModeNames = {"move", "copy", "folders", "rollback"};
 
-RunJournal::RunJournal(FileSystem& fs, Text path) : m_fs(fs), m_path(std::move(path)) {}
-
-RunJournal::~RunJournal() = default;
-
-void RunJournal::appendField(std::string& out, TextView text) {
-    for (char32_t c : text) {
-        switch (c) {
-        case U'\\':
-            out += "\\\\";
-            break;
-        case U'\t':
-            out += "\\t";
-            break;
-        case U'\n':
-            out += "\\n";
-            break;
-        case U'\r':
-            out += "\\r";
-            break;
-        default:
-            if (c < 0x80) {
-                out.push_back(static_cast<char>(c));
-            } else {
-                out += toUtf8Lossless(TextView(&c, 1));
-            }
-        }
+// The escapes of a field: "\" "\t" "\n" "\r"; nullptr for a character written as it is.
+const char* fieldEscape(char32_t c) {
+    switch (c) {
+    case U'\\':
+        return "\\\\";
+    case U'\t':
+        return "\\t";
+    case U'\n':
+        return "\\n";
+    case U'\r':
+        return "\\r";
+    default:
+        return nullptr;
     }
 }
 
-std::string RunJournal::field(TextView text) {
-    std::string out;
-    appendField(out, text);
-    return out;
-}
-
-Text RunJournal::unfield(std::string_view bytes) {
+Text unescapeField(std::string_view bytes) {
     const Text text = fromUtf8Lossless(bytes);
     Text out;
     out.reserve(text.size());
@@ -73,12 +52,12 @@ Text RunJournal::unfield(std::string_view bytes) {
     return out;
 }
 
-std::vector<std::string> RunJournal::splitFields(std::string_view line) {
-    std::vector<std::string> fields;
+std::vector<std::string_view> splitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
     std::size_t start = 0;
     while (true) {
         const std::size_t tab = line.find('\t', start);
-        fields.emplace_back(
+        fields.push_back(
             line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
         if (tab == std::string_view::npos) {
             break;
@@ -88,13 +67,85 @@ std::vector<std::string> RunJournal::splitFields(std::string_view line) {
     return fields;
 }
 
-void RunJournal::add(const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) {
-            m_buffer.push_back('\t');
-        }
-        m_buffer += fields[i];
+// The complete lines of the bytes: the last one may have been cut off by a crash.
+std::vector<std::string_view> completeLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t nl = bytes.find('\n'); nl != std::string_view::npos;
+         nl = bytes.find('\n', start)) {
+        lines.push_back(bytes.substr(start, nl - start));
+        start = nl + 1;
     }
+    return lines;
+}
+
+std::uint64_t toInode(std::string_view text) {
+    std::uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return v;
+}
+
+template <typename Enum, std::size_t N>
+std::optional<Enum> byName(const std::array<std::string_view, N>& names, std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (names[i] == name) {
+            return static_cast<Enum>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Text RunJournal::pathFor(const Text& logPath) {
+    Text path = logPath;
+    const auto slash = path.find_last_of(U'/');
+    const auto dot = path.find_last_of(U'.');
+    if (dot != Text::npos && (slash == Text::npos || dot > slash)) {
+        path.resize(dot);
+    }
+    return path + U".journal";
+}
+
+RunJournal::RunJournal(FileSystem& fs, Text path) : m_fs(fs), m_path(std::move(path)) {}
+
+RunJournal::~RunJournal() = default;
+
+// Writing
+
+void RunJournal::startRecord(Record kind) {
+    m_buffer += kRecordNames[static_cast<std::size_t>(kind)];
+}
+
+void RunJournal::field(std::uint64_t number) {
+    m_buffer.push_back('\t');
+    m_buffer += std::to_string(number);
+}
+
+void RunJournal::field(std::string_view ascii) {
+    m_buffer.push_back('\t');
+    m_buffer += ascii;
+}
+
+void RunJournal::field(TextView text) {
+    m_buffer.push_back('\t');
+    for (char32_t c : text) {
+        if (const char* escape = fieldEscape(c)) {
+            m_buffer += escape;
+        } else if (c < 0x80) {
+            m_buffer.push_back(static_cast<char>(c));
+        } else {
+            m_buffer += toUtf8Lossless(TextView(&c, 1));
+        }
+    }
+}
+
+void RunJournal::endRecord() {
     m_buffer.push_back('\n');
     if (m_buffer.size() >= kBufferLimit && m_file) {
         if (const FsResult r = m_file->append(m_buffer); !r && m_error == 0) {
@@ -133,85 +184,55 @@ FsResult RunJournal::begin(Mode mode, const Text& logPath) {
         m_error = opened.error;
         return opened;
     }
-    const char* name = mode == Mode::Move       ? "move"
-                       : mode == Mode::Copy     ? "copy"
-                       : mode == Mode::Rollback ? "rollback"
-                                                : "folders";
-    add({"VANTOR-JOURNAL", "1", name, field(logPath)});
+    add(Record::Header, std::string_view("1"), kModeNames[static_cast<std::size_t>(mode)],
+        TextView(logPath));
     return syncNow();
 }
 
 FsResult RunJournal::folder(const Text& folder, const Text& target,
                             const std::vector<FileRecord>& files) {
-    add({"FOLDER", field(folder), field(target)});
+    add(Record::Folder, TextView(folder), TextView(target));
     for (const FileRecord& f : files) {
-        m_buffer += "FILE\t";
-        m_buffer += std::to_string(f.inode);
-        m_buffer.push_back('\t');
-        appendField(m_buffer, f.onDisk);
-        m_buffer.push_back('\t');
-        if (f.temp != TemporaryName(f.onDisk, 0)) {
-            appendField(m_buffer, f.temp);
-        }
-        m_buffer.push_back('\t');
-        if (f.listed != f.onDisk) {
-            appendField(m_buffer, f.listed);
-        }
-        m_buffer.push_back('\n');
-        if (m_buffer.size() >= kBufferLimit && m_file) {
-            if (const FsResult r = m_file->append(m_buffer); !r && m_error == 0) {
-                m_error = r.error;
-            }
-            m_buffer.clear();
-        }
+        // The usual temporary name, and a name handed to the script that is the name on disk,
+        // are left out.
+        add(Record::File, f.inode, TextView(f.onDisk),
+            f.temp != TemporaryName(f.onDisk, 0) ? TextView(f.temp) : TextView(),
+            f.listed != f.onDisk ? TextView(f.listed) : TextView());
     }
     return syncNow();
 }
 
 FsResult RunJournal::tempName(std::uint64_t inode, const Text& temp) {
-    add({"TEMP", std::to_string(inode), field(temp)});
+    add(Record::Temp, inode, TextView(temp));
     return syncNow();
 }
 
 FsResult RunJournal::moveIntent(std::uint64_t inode, const Text& destination) {
-    add({"MOVE", std::to_string(inode), field(destination)});
+    add(Record::Move, inode, TextView(destination));
     return syncNow();
 }
 
 FsResult RunJournal::copyIntent(std::uint64_t inode, const Text& destination) {
-    add({"COPY", std::to_string(inode), field(destination)});
+    add(Record::Copy, inode, TextView(destination));
     return syncNow();
 }
 
 FsResult RunJournal::folderIntent(const Text& from, const Text& to, const Text& logged) {
-    add({"DIR", field(from), field(to), field(logged)});
+    add(Record::Dir, TextView(from), TextView(to), TextView(logged));
     return syncNow();
 }
 
 void RunJournal::done(std::uint64_t inode, const Text& newName, const Text& loggedName) {
-    m_buffer += "DONE\t";
-    m_buffer += std::to_string(inode);
-    m_buffer.push_back('\t');
-    appendField(m_buffer, newName);
-    m_buffer.push_back('\t');
-    if (loggedName != newName) {
-        appendField(m_buffer, loggedName);
-    }
-    m_buffer.push_back('\n');
-    if (m_buffer.size() >= kBufferLimit && m_file) {
-        if (const FsResult r = m_file->append(m_buffer); !r && m_error == 0) {
-            m_error = r.error;
-        }
-        m_buffer.clear();
-    }
+    add(Record::Done, inode, TextView(newName),
+        loggedName != newName ? TextView(loggedName) : TextView());
 }
 
 void RunJournal::back(std::uint64_t inode, const Text& name) {
-    add({"BACK", std::to_string(inode), field(name)});
+    add(Record::Back, inode, TextView(name));
 }
 
 void RunJournal::copied(std::uint64_t inode, const Text& destination) {
-    add({"COPIED", std::to_string(inode), field(destination)});
+    add(Record::Copied, inode, TextView(destination));
 }
 
 FsResult RunJournal::flush() {
@@ -224,6 +245,119 @@ void RunJournal::remove() {
         m_fs.removeFile(m_path);
         m_file.reset();
     }
+}
+
+// Reading
+
+namespace {
+
+using Fields = std::vector<std::string_view>;
+using Record = RunJournal::Record;
+
+// Builds the contents line by line.
+class JournalReader {
+public:
+    // False when the first line is not a journal header.
+    bool line(std::string_view line);
+
+    JournalContents contents;
+
+private:
+    void header(const Fields& f);
+    void file(const Fields& f);
+    // A record about a file of the last folder listed before.
+    void change(Record kind, const Fields& f);
+
+    bool m_headerSeen = false;
+    std::unordered_map<std::uint64_t, std::size_t> m_byInode; // the files of the last folder
+};
+
+bool JournalReader::line(std::string_view line) {
+    const Fields f = splitFields(line);
+    const std::optional<Record> kind = byName<Record>(kRecordNames, f[0]);
+    if (!m_headerSeen) {
+        if (kind != Record::Header || f.size() < 4) {
+            return false;
+        }
+        header(f);
+    } else if (kind == Record::Folder && f.size() >= 3) {
+        contents.folders.push_back({unescapeField(f[1]), unescapeField(f[2]), {}});
+        m_byInode.clear();
+    } else if (kind == Record::Dir && f.size() >= 4) {
+        contents.folderRenames.push_back(
+            {unescapeField(f[1]), unescapeField(f[2]), unescapeField(f[3])});
+    } else if (kind && !contents.folders.empty() && f.size() >= 3) {
+        if (*kind != Record::File) {
+            change(*kind, f);
+        } else if (f.size() >= 5) {
+            file(f);
+        }
+    }
+    return true;
+}
+
+void JournalReader::header(const Fields& f) {
+    m_headerSeen = true;
+    contents.mode = byName<RunJournal::Mode>(kModeNames, f[2]).value_or(RunJournal::Mode::Move);
+    contents.logPath = unescapeField(f[3]);
+}
+
+void JournalReader::file(const Fields& f) {
+    JournalFolder& block = contents.folders.back();
+    JournalFile file;
+    file.inode = toInode(f[1]);
+    file.onDisk = unescapeField(f[2]);
+    file.temp = f[3].empty() ? TemporaryName(file.onDisk, 0) : unescapeField(f[3]);
+    file.listed = f[4].empty() ? file.onDisk : unescapeField(f[4]);
+    m_byInode[file.inode] = block.files.size();
+    block.files.push_back(std::move(file));
+}
+
+void JournalReader::change(Record kind, const Fields& f) {
+    const auto it = m_byInode.find(toInode(f[1]));
+    if (it == m_byInode.end()) {
+        return;
+    }
+    JournalFolder& block = contents.folders.back();
+    JournalFile& file = block.files[it->second];
+    const Text value = unescapeField(f[2]);
+    switch (kind) {
+    case Record::Temp:
+        file.temp = value;
+        break;
+    case Record::Move:
+        file.moveIntent = value;
+        break;
+    case Record::Copy:
+        file.copyIntent = value;
+        break;
+    case Record::Copied:
+        file.copied = true;
+        break;
+    case Record::Back:
+        file.back = value;
+        break;
+    case Record::Done:
+        if (f.size() >= 4) {
+            file.done = std::make_pair(block.target + value,
+                                       block.target + (f[3].empty() ? value : unescapeField(f[3])));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+std::optional<JournalContents> RunJournal::read(std::string_view bytes) {
+    JournalReader reader;
+    for (const std::string_view line : completeLines(bytes)) {
+        if (!reader.line(line)) {
+            return std::nullopt;
+        }
+    }
+    return std::move(reader.contents);
 }
 
 } // namespace vantor

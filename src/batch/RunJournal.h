@@ -24,16 +24,24 @@
 #include "platform/FileSystem.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantor {
+
+struct JournalContents;
 
 class RunJournal {
 public:
     // A rollback is journalled too: its FILE records name the file in its folder as it is before
     // the rollback, and carry the path it goes back to in place of the name handed to the script.
     enum class Mode { Move, Copy, Folders, Rollback };
+
+    // The kinds of record, each written as its name in the first field of a line (the format
+    // above), and told apart by it when the journal is read.
+    enum class Record { Header, Folder, File, Temp, Move, Copy, Done, Back, Copied, Dir };
 
     // The journal's file beside the undo log.
     static Text pathFor(const Text& logPath);
@@ -63,29 +71,67 @@ public:
     void back(std::uint64_t inode, const Text& name);
     void copied(std::uint64_t inode, const Text& destination);
 
-    // Whether every write so far succeeded.
-    bool healthy() const { return m_error == 0; }
-    int error() const { return m_error; }
-
     // Flushes what is buffered (durable).
     FsResult flush();
     // Removes the journal (after the undo log is on disk).
     void remove();
 
-    static std::string field(TextView text);
-    static void appendField(std::string& out, TextView text);
-    static Text unfield(std::string_view field);
-    static std::vector<std::string> splitFields(std::string_view line);
+    // The records of a journal's bytes, file by file. Only complete lines count (a crash may cut
+    // off the last one); records of an unknown kind, too short, or about a file the journal
+    // has not listed are passed over. nullopt when the first line is not a journal header.
+    static std::optional<JournalContents> read(std::string_view bytes);
 
 private:
-    void add(const std::vector<std::string>& fields);
+    void field(std::uint64_t number);
+    void field(std::string_view ascii);
+    void field(TextView text);
+    template <typename... Fields> void add(Record kind, const Fields&... fields) {
+        startRecord(kind);
+        (field(fields), ...);
+        endRecord();
+    }
+    void startRecord(Record kind);
+    void endRecord();
     FsResult syncNow();
 
     FileSystem& m_fs;
     Text m_path;
     std::unique_ptr<AppendFile> m_file;
     std::string m_buffer;
-    int m_error = 0;
+    int m_error = 0; // the first failed write
+};
+
+// What a journal says about one file of a folder.
+struct JournalFile {
+    std::uint64_t inode = 0;
+    Text onDisk; // its name before the run
+    Text temp;   // its temporary name (the last one taken)
+    Text listed; // the name handed to the script; in a rollback, the path it goes back to
+    std::optional<std::pair<Text, Text>> done; // DONE: the path it got, its logged new path
+    std::optional<Text> back;                  // BACK: the name it has again in its folder
+    std::optional<Text> moveIntent;            // MOVE: the destination on another file system
+    std::optional<Text> copyIntent;            // COPY: the destination of a copy
+    bool copied = false;                       // COPIED: the copy is complete
+};
+
+struct JournalFolder {
+    Text folder;
+    Text target;
+    std::vector<JournalFile> files; // in the order of the FILE records
+};
+
+struct JournalFolderRename {
+    Text from;
+    Text to;
+    Text logged;
+};
+
+struct JournalContents {
+    RunJournal::Mode mode = RunJournal::Mode::Move; // an unknown mode reads as a move
+    // The undo log named by the header; nullopt when the journal holds no complete line.
+    std::optional<Text> logPath;
+    std::vector<JournalFolder> folders;
+    std::vector<JournalFolderRename> folderRenames;
 };
 
 } // namespace vantor
