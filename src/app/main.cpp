@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         return vantor::RunAutomatic(line);
     }
 #ifdef VANTOR_WITH_UI
-    return vantor::RunApplication(argc, argv, line);
+    return vantor::RunApplication(argc, argv, line, vantor::PosixFileSystem::instance());
 #else
     // Built without the windows: the usage text of the automatic mode.
     vantor::MessageTable messages;

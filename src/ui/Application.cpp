@@ -18,7 +18,7 @@
 
 namespace vantor {
 
-int RunApplication(int& argc, char** argv, const CommandLine& line) {
+int RunApplication(int& argc, char** argv, const CommandLine& line, FileSystem& fs) {
     if (const std::string problem = displayProblem(); !problem.empty()) {
         std::fprintf(stderr,
                      "vantor: %s.\n"
@@ -30,7 +30,6 @@ int RunApplication(int& argc, char** argv, const CommandLine& line) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantor"));
 
-    FileSystem& fs = PosixFileSystem::instance();
     const DataFolder folders = DataFolder::fromEnvironment(executableFolder());
     folders.ensureFolders();
     const auto languagePath = LanguageFileFor(folders, fs);
@@ -39,21 +38,21 @@ int RunApplication(int& argc, char** argv, const CommandLine& line) {
     // The windows in their order: the main window first; the operator editor, the help
     // window, the sort options and the debugger follow it when they exist; the name-conflict
     // dialog last.
-    MainWindow form1(folders, line.positional, language);
-    auto* form2 = new OperatorEditor(form1.session(), language, &form1);
-    auto* form3 = new OperatorHelpWindow(language, form1.session().messages, folders, &form1);
-    form2->setHelpWindow(form3);
-    form1.setEditor(form2);
-    form1.setSortOptions(new SortOptionsDialog(language, form1.session().messages, fs, &form1));
+    MainWindow mainWindow(fs, folders, line.positional, language);
+    Session& session = mainWindow.session();
+    auto* editor = new OperatorEditor(session, language, &mainWindow);
+    editor->setHelpWindow(
+        new OperatorHelpWindow(language, session.messages, folders, fs, &mainWindow));
+    mainWindow.setEditor(editor);
+    mainWindow.setSortOptions(new SortOptionsDialog(language, session.messages, fs, &mainWindow));
     const Text settingsPath = folders.dataFile(U"Vantor.ini");
-    form1.setDebugger(new ScriptDebugger(
-        form1.session(), form1.prompter(), fs, folders.data(),
+    mainWindow.setDebugger(new ScriptDebugger(
+        session, mainWindow.prompter(), fs, folders.data(),
         SortContext{fs, [settingsPath] { return ReadMonthNames(settingsPath); }},
-        [&form1] { return form1.runSettings(); }, language, &form1));
-    auto* form6 = new NameConflictDialog(language, form1.session().messages, &form1);
-    form1.setConflictDialog(form6);
+        [&mainWindow] { return mainWindow.runSettings(); }, language, &mainWindow));
+    mainWindow.setConflictDialog(new NameConflictDialog(language, session.messages, &mainWindow));
 
-    form1.show();
+    mainWindow.show();
     return QApplication::exec();
 }
 

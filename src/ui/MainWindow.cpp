@@ -151,21 +151,13 @@ private:
 
 } // namespace
 
-OperatorLineParts splitOperatorLine(TextView line) {
-    auto columns = [&](std::size_t first, std::size_t count) {
-        return first < line.size() ? line.substr(first, count) : TextView();
-    };
-    return OperatorLineParts{asciiLower(trim(columns(0, 11))), asciiLower(trim(columns(12, 4))),
-                             Text(columns(19, TextView::npos))};
-}
-
 QSet<QString> MainWindow::creditLabels() {
     return {QStringLiteral("Label15"), QStringLiteral("Label16"), QStringLiteral("Label17")};
 }
 
-MainWindow::MainWindow(DataFolder folders, std::vector<Text> arguments,
+MainWindow::MainWindow(FileSystem& fs, DataFolder folders, std::vector<Text> arguments,
                        const LanguageFile& language, QWidget* parent)
-    : QWidget(parent), m_folders(std::move(folders)), m_arguments(std::move(arguments)),
+    : QWidget(parent), m_fs(fs), m_folders(std::move(folders)), m_arguments(std::move(arguments)),
       m_language(language), m_prompter(this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(productCaption());
@@ -174,12 +166,12 @@ MainWindow::MainWindow(DataFolder folders, std::vector<Text> arguments,
                    Qt::WindowCloseButtonHint);
     m_prompter.setTitle(productCaption());
     m_store = std::make_unique<ScriptStore>(m_folders.dataFile(U"Vantor.ini"), m_session.script,
-                                            m_session.messages, m_prompter);
+                                            m_session.messages, m_prompter, m_fs);
     buildControls();
-    m_progress = std::make_unique<ProgressBarSink>(pb1);
+    m_progress = std::make_unique<ProgressBarSink>(m_progressBar);
     connectControls();
     qApp->installEventFilter(this);
-    FormCreate();
+    startUp();
 }
 
 MainWindow::~MainWindow() {
@@ -194,145 +186,151 @@ void MainWindow::buildControls() {
     setAutoFillBackground(true);
 
     // Left: where and what to rename.
-    GroupBox1 = new QGroupBox(QStringLiteral("Главные настройки"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* heading = label(GroupBox1, "Label1", "Где переименовываем:");
-    rb1 = smallBox<QRadioButton>(GroupBox1, "rb1");
-    rb1->setChecked(true);
-    labelSingle = label(GroupBox1, "Label2", "Одна папка:");
-    dir1 = new FolderEdit(GroupBox1);
-    dir1->setObjectName(QStringLiteral("dir1"));
-    rb2 = smallBox<QRadioButton>(GroupBox1, "rb2");
-    auto* labelList = label(GroupBox1, "Label3", "Список папок:");
-    lb1 = new DragListBox(GroupBox1);
-    lb1->setObjectName(QStringLiteral("lb1"));
-    lb1->setHintFollowsItem(true);
-    lb1->setEnabled(false);
-    SpeedButton7 = toolButton(GroupBox1, "SpeedButton7", QStyle::SP_FileDialogNewFolder,
-                              "Добавить директорию");
-    SpeedButton8 =
-        toolButton(GroupBox1, "SpeedButton8", QStyle::SP_TrashIcon, "Удалить директорию");
-    SpeedButton9 = toolButton(GroupBox1, "SpeedButton9", QStyle::SP_ArrowUp, "Директорию вверх");
-    SpeedButton10 = toolButton(GroupBox1, "SpeedButton10", QStyle::SP_ArrowDown, "Директорию вниз");
-    SpeedButton11 = toolButton(GroupBox1, "SpeedButton11", QStyle::SP_DialogResetButton,
-                               "Очистить список директорий");
-    cb1 = smallBox<QCheckBox>(GroupBox1, "cb1");
-    labelTarget = label(GroupBox1, "Label4", "Куда переименовываем");
-    dir2 = new FolderEdit(GroupBox1);
-    dir2->setObjectName(QStringLiteral("dir2"));
-    dir2->setText(toQString(homeFolder()));
-    dir2->setEnabled(false);
-    cb2 = smallBox<QCheckBox>(GroupBox1, "cb2");
-    auto* labelFolders = label(GroupBox1, "Label5", "Переим. папок");
+    m_mainSettingsPanel = new QGroupBox(QStringLiteral("Главные настройки"), this);
+    m_mainSettingsPanel->setObjectName(QStringLiteral("GroupBox1"));
+    auto* heading = label(m_mainSettingsPanel, "Label1", "Где переименовываем:");
+    m_singleFolderChoice = smallBox<QRadioButton>(m_mainSettingsPanel, "rb1");
+    m_singleFolderChoice->setChecked(true);
+    m_singleFolderLabel = label(m_mainSettingsPanel, "Label2", "Одна папка:");
+    m_singleFolderEdit = new FolderEdit(m_mainSettingsPanel);
+    m_singleFolderEdit->setObjectName(QStringLiteral("dir1"));
+    m_folderListChoice = smallBox<QRadioButton>(m_mainSettingsPanel, "rb2");
+    auto* labelList = label(m_mainSettingsPanel, "Label3", "Список папок:");
+    m_folderList = new DragListBox(m_mainSettingsPanel);
+    m_folderList->setObjectName(QStringLiteral("lb1"));
+    m_folderList->setHintFollowsItem(true);
+    m_folderList->setEnabled(false);
+    m_addFolderButton = toolButton(m_mainSettingsPanel, "SpeedButton7",
+                                   QStyle::SP_FileDialogNewFolder, "Добавить директорию");
+    m_deleteFolderButton =
+        toolButton(m_mainSettingsPanel, "SpeedButton8", QStyle::SP_TrashIcon, "Удалить директорию");
+    m_folderUpButton =
+        toolButton(m_mainSettingsPanel, "SpeedButton9", QStyle::SP_ArrowUp, "Директорию вверх");
+    m_folderDownButton =
+        toolButton(m_mainSettingsPanel, "SpeedButton10", QStyle::SP_ArrowDown, "Директорию вниз");
+    m_clearFoldersButton = toolButton(m_mainSettingsPanel, "SpeedButton11",
+                                      QStyle::SP_DialogResetButton, "Очистить список директорий");
+    m_intoTargetBox = smallBox<QCheckBox>(m_mainSettingsPanel, "cb1");
+    m_intoTargetLabel = label(m_mainSettingsPanel, "Label4", "Куда переименовываем");
+    m_targetFolderEdit = new FolderEdit(m_mainSettingsPanel);
+    m_targetFolderEdit->setObjectName(QStringLiteral("dir2"));
+    m_targetFolderEdit->setText(toQString(homeFolder()));
+    m_targetFolderEdit->setEnabled(false);
+    m_renameFoldersBox = smallBox<QCheckBox>(m_mainSettingsPanel, "cb2");
+    auto* labelFolders = label(m_mainSettingsPanel, "Label5", "Переим. папок");
     giveHint(labelFolders, QStringLiteral("Включает режим переименовывания папок\n"
                                           "При этом режиме переименовываются папки из списка"));
-    labelMasks = label(GroupBox1, "Label6", "Маски:");
-    mask = new QLineEdit(QStringLiteral("*.*"), GroupBox1);
-    mask->setObjectName(QStringLiteral("mask"));
-    giveHint(mask, QStringLiteral("Маски файлов. Разделяются запятыми\n"
-                                  "Например: \"*.pas, *.ini, a??b*.c*\""));
-    labelSort = label(GroupBox1, "Label7", "Сортировка:");
-    sortb = new QComboBox(GroupBox1);
-    sortb->setObjectName(QStringLiteral("sortb"));
-    sortb->addItems(sortItems());
-    sortb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    sortb->setMinimumContentsLength(12);
-    giveHint(sortb, QStringLiteral("Предварительная сортировка файлов"));
-    Button1 = new QPushButton(QStringLiteral("Опции"), GroupBox1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setEnabled(false);
-    giveHint(Button1, QStringLiteral("Дополнительные настройки сортировки"));
+    m_masksLabel = label(m_mainSettingsPanel, "Label6", "Маски:");
+    m_masksEdit = new QLineEdit(QStringLiteral("*.*"), m_mainSettingsPanel);
+    m_masksEdit->setObjectName(QStringLiteral("mask"));
+    giveHint(m_masksEdit, QStringLiteral("Маски файлов. Разделяются запятыми\n"
+                                         "Например: \"*.pas, *.ini, a??b*.c*\""));
+    m_sortLabel = label(m_mainSettingsPanel, "Label7", "Сортировка:");
+    m_sortSelector = new QComboBox(m_mainSettingsPanel);
+    m_sortSelector->setObjectName(QStringLiteral("sortb"));
+    m_sortSelector->addItems(sortItems());
+    m_sortSelector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_sortSelector->setMinimumContentsLength(12);
+    giveHint(m_sortSelector, QStringLiteral("Предварительная сортировка файлов"));
+    m_sortOptionsButton = new QPushButton(QStringLiteral("Опции"), m_mainSettingsPanel);
+    m_sortOptionsButton->setObjectName(QStringLiteral("Button1"));
+    m_sortOptionsButton->setEnabled(false);
+    giveHint(m_sortOptionsButton, QStringLiteral("Дополнительные настройки сортировки"));
 
-    auto* left = new QVBoxLayout(GroupBox1);
+    auto* left = new QVBoxLayout(m_mainSettingsPanel);
     left->setSpacing(4);
     left->setContentsMargins(6, 4, 6, 6);
     left->addWidget(heading);
-    auto* singleRow = row({rb1, labelSingle}, false);
-    singleRow->addWidget(dir1, 1);
+    auto* singleRow = row({m_singleFolderChoice, m_singleFolderLabel}, false);
+    singleRow->addWidget(m_singleFolderEdit, 1);
     left->addLayout(singleRow);
-    left->addLayout(row({rb2, labelList}));
+    left->addLayout(row({m_folderListChoice, labelList}));
     auto* listRow = new QHBoxLayout;
     listRow->setSpacing(4);
-    listRow->addWidget(lb1, 1);
+    listRow->addWidget(m_folderList, 1);
     auto* folderButtons = new QVBoxLayout;
     folderButtons->setSpacing(2);
-    for (QToolButton* b :
-         {SpeedButton7, SpeedButton8, SpeedButton9, SpeedButton10, SpeedButton11}) {
+    for (QToolButton* b : {m_addFolderButton, m_deleteFolderButton, m_folderUpButton,
+                           m_folderDownButton, m_clearFoldersButton}) {
         folderButtons->addWidget(b);
     }
     folderButtons->addStretch(1);
     listRow->addLayout(folderButtons);
     left->addLayout(listRow, 1);
-    auto* targetRow = row({cb1, labelTarget}, false);
-    targetRow->addWidget(dir2, 1);
+    auto* targetRow = row({m_intoTargetBox, m_intoTargetLabel}, false);
+    targetRow->addWidget(m_targetFolderEdit, 1);
     left->addLayout(targetRow);
-    left->addLayout(row({cb2, labelFolders}));
+    left->addLayout(row({m_renameFoldersBox, labelFolders}));
     auto* maskGrid = new QGridLayout;
     maskGrid->setHorizontalSpacing(4);
     maskGrid->setVerticalSpacing(4);
-    maskGrid->addWidget(labelMasks, 0, 0);
-    maskGrid->addWidget(mask, 0, 1, 1, 2);
-    maskGrid->addWidget(labelSort, 1, 0);
-    maskGrid->addWidget(sortb, 1, 1);
-    maskGrid->addWidget(Button1, 1, 2);
+    maskGrid->addWidget(m_masksLabel, 0, 0);
+    maskGrid->addWidget(m_masksEdit, 0, 1, 1, 2);
+    maskGrid->addWidget(m_sortLabel, 1, 0);
+    maskGrid->addWidget(m_sortSelector, 1, 1);
+    maskGrid->addWidget(m_sortOptionsButton, 1, 2);
     maskGrid->setColumnStretch(1, 1);
     left->addLayout(maskGrid);
 
     // Right: the script.
-    GroupBox2 = new QGroupBox(QStringLiteral("Настройки переименовывания"), this);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    auto* labelScript = label(GroupBox2, "Label8", "Шаблон:");
-    cbox1 = new QComboBox(GroupBox2);
-    cbox1->setObjectName(QStringLiteral("cbox1"));
-    cbox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cbox1->setMinimumContentsLength(8);
-    SpeedButton5 =
-        toolButton(GroupBox2, "SpeedButton5", QStyle::SP_FileIcon, "Добавить новый шаблон");
-    SpeedButton13 = toolButton(GroupBox2, "SpeedButton13", QStyle::SP_TrashIcon, "Удалить шаблон");
-    SpeedButton14 = toolButton(GroupBox2, "SpeedButton14", QStyle::SP_FileDialogDetailedView,
-                               "Переименовать шаблон");
-    SpeedButton6 =
-        toolButton(GroupBox2, "SpeedButton6", QStyle::SP_DialogSaveButton, "Сохранить щаблон");
-    SpeedButton6->setEnabled(false);
-    auto* labelLines = label(GroupBox2, "Label9", "Список операторов:");
-    lb2 = new DragListBox(GroupBox2);
-    lb2->setObjectName(QStringLiteral("lb2"));
-    lb2->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    SpeedButton1 =
-        toolButton(GroupBox2, "SpeedButton1", QStyle::SP_FileDialogNewFolder, "Добавить оператор");
-    SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton, nullptr, SpeedButton1));
-    SpeedButton1->setEnabled(false);
-    SpeedButton2 = toolButton(GroupBox2, "SpeedButton2", QStyle::SP_TrashIcon, "Удалить оператор");
-    SpeedButton3 =
-        toolButton(GroupBox2, "SpeedButton3", QStyle::SP_ArrowUp, "Переместить оператор вверх");
-    SpeedButton4 =
-        toolButton(GroupBox2, "SpeedButton4", QStyle::SP_ArrowDown, "Переместить оператор вниз");
-    SpeedButton12 = toolButton(GroupBox2, "SpeedButton12", QStyle::SP_DialogResetButton,
-                               "Очистить список фильтров");
-    SpeedButton15 = toolButton(GroupBox2, "SpeedButton15", QStyle::SP_FileDialogContentsView,
-                               "Отладка скрипта");
+    m_scriptPanel = new QGroupBox(QStringLiteral("Настройки переименовывания"), this);
+    m_scriptPanel->setObjectName(QStringLiteral("GroupBox2"));
+    auto* labelScript = label(m_scriptPanel, "Label8", "Шаблон:");
+    m_scriptSelector = new QComboBox(m_scriptPanel);
+    m_scriptSelector->setObjectName(QStringLiteral("cbox1"));
+    m_scriptSelector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_scriptSelector->setMinimumContentsLength(8);
+    m_newScriptButton =
+        toolButton(m_scriptPanel, "SpeedButton5", QStyle::SP_FileIcon, "Добавить новый шаблон");
+    m_deleteScriptButton =
+        toolButton(m_scriptPanel, "SpeedButton13", QStyle::SP_TrashIcon, "Удалить шаблон");
+    m_renameScriptButton = toolButton(m_scriptPanel, "SpeedButton14",
+                                      QStyle::SP_FileDialogDetailedView, "Переименовать шаблон");
+    m_saveScriptButton =
+        toolButton(m_scriptPanel, "SpeedButton6", QStyle::SP_DialogSaveButton, "Сохранить щаблон");
+    m_saveScriptButton->setEnabled(false);
+    auto* labelLines = label(m_scriptPanel, "Label9", "Список операторов:");
+    m_operatorList = new DragListBox(m_scriptPanel);
+    m_operatorList->setObjectName(QStringLiteral("lb2"));
+    m_operatorList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_addOperatorButton = toolButton(m_scriptPanel, "SpeedButton1", QStyle::SP_FileDialogNewFolder,
+                                     "Добавить оператор");
+    m_addOperatorButton->setIcon(
+        style()->standardIcon(QStyle::SP_DialogYesButton, nullptr, m_addOperatorButton));
+    m_addOperatorButton->setEnabled(false);
+    m_deleteOperatorButton =
+        toolButton(m_scriptPanel, "SpeedButton2", QStyle::SP_TrashIcon, "Удалить оператор");
+    m_operatorUpButton =
+        toolButton(m_scriptPanel, "SpeedButton3", QStyle::SP_ArrowUp, "Переместить оператор вверх");
+    m_operatorDownButton = toolButton(m_scriptPanel, "SpeedButton4", QStyle::SP_ArrowDown,
+                                      "Переместить оператор вниз");
+    m_clearOperatorsButton = toolButton(m_scriptPanel, "SpeedButton12",
+                                        QStyle::SP_DialogResetButton, "Очистить список фильтров");
+    m_debugScriptButton = toolButton(m_scriptPanel, "SpeedButton15",
+                                     QStyle::SP_FileDialogContentsView, "Отладка скрипта");
 
-    auto* right = new QVBoxLayout(GroupBox2);
+    auto* right = new QVBoxLayout(m_scriptPanel);
     right->setSpacing(4);
     right->setContentsMargins(6, 4, 6, 6);
     auto* scriptRow = new QHBoxLayout;
     scriptRow->setSpacing(2);
     scriptRow->addWidget(labelScript);
     scriptRow->addSpacing(2);
-    scriptRow->addWidget(cbox1, 1);
+    scriptRow->addWidget(m_scriptSelector, 1);
     scriptRow->addSpacing(2);
-    for (QToolButton* b : {SpeedButton5, SpeedButton13, SpeedButton14, SpeedButton6}) {
+    for (QToolButton* b :
+         {m_newScriptButton, m_deleteScriptButton, m_renameScriptButton, m_saveScriptButton}) {
         scriptRow->addWidget(b);
     }
     right->addLayout(scriptRow);
     right->addWidget(labelLines);
     auto* linesRow = new QHBoxLayout;
     linesRow->setSpacing(4);
-    linesRow->addWidget(lb2, 1);
+    linesRow->addWidget(m_operatorList, 1);
     auto* lineButtons = new QVBoxLayout;
     lineButtons->setSpacing(2);
-    for (QToolButton* b :
-         {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton12, SpeedButton15}) {
+    for (QToolButton* b : {m_addOperatorButton, m_deleteOperatorButton, m_operatorUpButton,
+                           m_operatorDownButton, m_clearOperatorsButton, m_debugScriptButton}) {
         lineButtons->addWidget(b);
     }
     lineButtons->addStretch(1);
@@ -342,27 +340,28 @@ void MainWindow::buildControls() {
     // Bottom right: how to treat the files, and the run.
     auto* runPanel = new QWidget(this);
     auto* labelFiles = label(runPanel, "Label10", "Файлы:");
-    frb1 = smallBox<QRadioButton>(runPanel, "frb1");
-    frb1->setChecked(true);
+    m_moveFilesChoice = smallBox<QRadioButton>(runPanel, "frb1");
+    m_moveFilesChoice->setChecked(true);
     auto* labelMove = label(runPanel, "Label11", "Переносить");
-    frb2 = smallBox<QRadioButton>(runPanel, "frb2");
+    m_copyFilesChoice = smallBox<QRadioButton>(runPanel, "frb2");
     auto* labelCopy = label(runPanel, "Label12", "Копировать");
-    cb3 = smallBox<QCheckBox>(runPanel, "cb3");
-    giveHint(cb3, QStringLiteral("После завершения переименовывания, сообщить об этом"));
+    m_reportDoneBox = smallBox<QCheckBox>(runPanel, "cb3");
+    giveHint(m_reportDoneBox,
+             QStringLiteral("После завершения переименовывания, сообщить об этом"));
     auto* labelDone = label(runPanel, "Label13", "Сказать \"Done\"");
     auto* labelAbout = label(runPanel, "Label14", "О программе");
     labelAbout->setLinkStyle();
-    Button2 = new QPushButton(QStringLiteral("GO !"), runPanel);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    QFont bold = Button2->font();
+    m_runButton = new QPushButton(QStringLiteral("GO !"), runPanel);
+    m_runButton->setObjectName(QStringLiteral("Button2"));
+    QFont bold = m_runButton->font();
     bold.setBold(true);
-    Button2->setFont(bold);
-    Button2->setMinimumWidth(90);
-    Button3 = new QPushButton(QStringLiteral("Откат"), runPanel);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button3->setEnabled(false);
-    Button3->setMinimumWidth(90);
-    giveHint(Button3, QStringLiteral("Переименовать все обратно"));
+    m_runButton->setFont(bold);
+    m_runButton->setMinimumWidth(90);
+    m_rollBackButton = new QPushButton(QStringLiteral("Откат"), runPanel);
+    m_rollBackButton->setObjectName(QStringLiteral("Button3"));
+    m_rollBackButton->setEnabled(false);
+    m_rollBackButton->setMinimumWidth(90);
+    giveHint(m_rollBackButton, QStringLiteral("Переименовать все обратно"));
 
     auto* runLayout = new QHBoxLayout(runPanel);
     runLayout->setContentsMargins(6, 0, 0, 0);
@@ -370,20 +369,20 @@ void MainWindow::buildControls() {
     auto* fileChoice = new QVBoxLayout;
     fileChoice->setSpacing(2);
     fileChoice->addWidget(labelFiles);
-    fileChoice->addLayout(row({frb1, labelMove}));
-    fileChoice->addLayout(row({frb2, labelCopy}));
+    fileChoice->addLayout(row({m_moveFilesChoice, labelMove}));
+    fileChoice->addLayout(row({m_copyFilesChoice, labelCopy}));
     runLayout->addLayout(fileChoice);
     auto* extras = new QVBoxLayout;
     extras->setSpacing(2);
     extras->addStretch(1);
-    extras->addLayout(row({cb3, labelDone}));
+    extras->addLayout(row({m_reportDoneBox, labelDone}));
     extras->addWidget(labelAbout);
     runLayout->addLayout(extras);
     runLayout->addStretch(1);
     auto* runButtons = new QVBoxLayout;
     runButtons->setSpacing(4);
-    runButtons->addWidget(Button2);
-    runButtons->addWidget(Button3);
+    runButtons->addWidget(m_runButton);
+    runButtons->addWidget(m_rollBackButton);
     runLayout->addLayout(runButtons);
 
     // The credits strip, and the progress bar over it.
@@ -407,23 +406,23 @@ void MainWindow::buildControls() {
     stripLayout->addWidget(version);
     stripLayout->addSpacing(12);
     stripLayout->addWidget(site);
-    pb1 = new QProgressBar(this);
-    pb1->setObjectName(QStringLiteral("pb1"));
-    pb1->setTextVisible(false);
-    pb1->setAutoFillBackground(true);
-    pb1->hide();
+    m_progressBar = new QProgressBar(this);
+    m_progressBar->setObjectName(QStringLiteral("pb1"));
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setAutoFillBackground(true);
+    m_progressBar->hide();
     auto* stripStack = new QStackedLayout;
     stripStack->setStackingMode(QStackedLayout::StackAll);
     stripStack->addWidget(strip);
-    stripStack->addWidget(pb1);
+    stripStack->addWidget(m_progressBar);
 
     auto* rightColumn = new QVBoxLayout;
     rightColumn->setSpacing(6);
-    rightColumn->addWidget(GroupBox2, 1);
+    rightColumn->addWidget(m_scriptPanel, 1);
     rightColumn->addWidget(runPanel);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
-    top->addWidget(GroupBox1, 1);
+    top->addWidget(m_mainSettingsPanel, 1);
     top->addLayout(rightColumn, 1);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 4);
@@ -432,70 +431,76 @@ void MainWindow::buildControls() {
     root->addLayout(stripStack);
 
     // The labels that act on their boxes.
-    connect(labelSingle, &ClickLabel::clicked, rb1, &QRadioButton::click);
-    connect(labelList, &ClickLabel::clicked, rb2, &QRadioButton::click);
-    connect(labelTarget, &ClickLabel::clicked, cb1, &QCheckBox::click);
-    connect(labelFolders, &ClickLabel::clicked, cb2, &QCheckBox::click);
-    connect(labelMove, &ClickLabel::clicked, frb1, &QRadioButton::click);
-    connect(labelCopy, &ClickLabel::clicked, frb2, &QRadioButton::click);
-    connect(labelDone, &ClickLabel::clicked, cb3, &QCheckBox::click);
-    connect(labelAbout, &ClickLabel::clicked, this, &MainWindow::aboutClick);
+    connect(m_singleFolderLabel, &ClickLabel::clicked, m_singleFolderChoice, &QRadioButton::click);
+    connect(labelList, &ClickLabel::clicked, m_folderListChoice, &QRadioButton::click);
+    connect(m_intoTargetLabel, &ClickLabel::clicked, m_intoTargetBox, &QCheckBox::click);
+    connect(labelFolders, &ClickLabel::clicked, m_renameFoldersBox, &QCheckBox::click);
+    connect(labelMove, &ClickLabel::clicked, m_moveFilesChoice, &QRadioButton::click);
+    connect(labelCopy, &ClickLabel::clicked, m_copyFilesChoice, &QRadioButton::click);
+    connect(labelDone, &ClickLabel::clicked, m_reportDoneBox, &QCheckBox::click);
+    connect(labelAbout, &ClickLabel::clicked, this, &MainWindow::showAbout);
 }
 
 void MainWindow::connectControls() {
-    connect(Button2, &QPushButton::clicked, this, &MainWindow::RunBatch);
-    connect(Button3, &QPushButton::clicked, this, &MainWindow::RollBackRun);
-    connect(rb1, &QRadioButton::clicked, this, &MainWindow::rb1Click);
-    connect(rb2, &QRadioButton::clicked, this, &MainWindow::rb2Click);
-    connect(cb1, &QCheckBox::clicked, this, &MainWindow::cb1Click);
-    connect(cb2, &QCheckBox::clicked, this, &MainWindow::cb2Click);
-    connect(sortb, &QComboBox::activated, this, &MainWindow::SelectSortMode);
-    connect(cbox1, &QComboBox::activated, this, &MainWindow::cbox1Change);
+    connect(m_runButton, &QPushButton::clicked, this, &MainWindow::startRun);
+    connect(m_rollBackButton, &QPushButton::clicked, this, &MainWindow::rollBack);
+    connect(m_singleFolderChoice, &QRadioButton::clicked, this, &MainWindow::chooseSingleFolder);
+    connect(m_folderListChoice, &QRadioButton::clicked, this, &MainWindow::chooseFolderList);
+    connect(m_intoTargetBox, &QCheckBox::clicked, this, &MainWindow::switchTargetFolder);
+    connect(m_renameFoldersBox, &QCheckBox::clicked, this, &MainWindow::switchFolderRenaming);
+    connect(m_sortSelector, &QComboBox::activated, this, &MainWindow::selectSortMode);
+    connect(m_scriptSelector, &QComboBox::activated, this, &MainWindow::selectScript);
 
-    connect(SpeedButton7, &QToolButton::clicked, this, &MainWindow::SpeedButton7Click);
-    connect(SpeedButton8, &QToolButton::clicked, this, &MainWindow::SpeedButton8Click);
-    connect(SpeedButton9, &QToolButton::clicked, this, &MainWindow::SpeedButton9Click);
-    connect(SpeedButton10, &QToolButton::clicked, this, &MainWindow::SpeedButton10Click);
-    connect(SpeedButton11, &QToolButton::clicked, this, &MainWindow::SpeedButton11Click);
-    connect(SpeedButton5, &QToolButton::clicked, this, &MainWindow::SpeedButton5Click);
-    connect(SpeedButton6, &QToolButton::clicked, this, &MainWindow::SpeedButton6Click);
-    connect(SpeedButton13, &QToolButton::clicked, this, &MainWindow::SpeedButton13Click);
-    connect(SpeedButton14, &QToolButton::clicked, this, &MainWindow::SpeedButton14Click);
-    connect(SpeedButton1, &QToolButton::clicked, this, &MainWindow::showOperatorEditor);
-    connect(SpeedButton2, &QToolButton::clicked, this, &MainWindow::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &MainWindow::SpeedButton3Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &MainWindow::SpeedButton4Click);
-    connect(SpeedButton12, &QToolButton::clicked, this, &MainWindow::SpeedButton12Click);
-    connect(SpeedButton15, &QToolButton::clicked, this, &MainWindow::showDebugger);
-    connect(Button1, &QPushButton::clicked, this, &MainWindow::showSortOptions);
+    connect(m_addFolderButton, &QToolButton::clicked, this, &MainWindow::addFolder);
+    connect(m_deleteFolderButton, &QToolButton::clicked, this, &MainWindow::deleteSelectedFolder);
+    connect(m_folderUpButton, &QToolButton::clicked, this, &MainWindow::moveFolderUp);
+    connect(m_folderDownButton, &QToolButton::clicked, this, &MainWindow::moveFolderDown);
+    connect(m_clearFoldersButton, &QToolButton::clicked, this, &MainWindow::clearFolderList);
+    connect(m_newScriptButton, &QToolButton::clicked, this, &MainWindow::newScript);
+    connect(m_saveScriptButton, &QToolButton::clicked, this, &MainWindow::saveScript);
+    connect(m_deleteScriptButton, &QToolButton::clicked, this, &MainWindow::deleteScript);
+    connect(m_renameScriptButton, &QToolButton::clicked, this, &MainWindow::renameScript);
+    connect(m_addOperatorButton, &QToolButton::clicked, this, &MainWindow::openOperatorEditor);
+    connect(m_deleteOperatorButton, &QToolButton::clicked, this,
+            &MainWindow::deleteSelectedOperator);
+    connect(m_operatorUpButton, &QToolButton::clicked, this, &MainWindow::moveOperatorUp);
+    connect(m_operatorDownButton, &QToolButton::clicked, this, &MainWindow::moveOperatorDown);
+    connect(m_clearOperatorsButton, &QToolButton::clicked, this, &MainWindow::clearOperatorList);
+    connect(m_debugScriptButton, &QToolButton::clicked, this, &MainWindow::openDebugger);
+    connect(m_sortOptionsButton, &QPushButton::clicked, this, &MainWindow::openSortOptions);
 
-    for (DragListBox* list : {lb1, lb2}) {
+    for (DragListBox* list : {m_folderList, m_operatorList}) {
         connect(list, &QListWidget::currentRowChanged, this, &MainWindow::refreshButtons);
         connect(list, &DragListBox::mouseReleased, this, &MainWindow::refreshButtons);
     }
-    connect(lb1, &DragListBox::deleteRequested, this, &MainWindow::SpeedButton8Click);
-    connect(lb2, &DragListBox::deleteRequested, this, &MainWindow::SpeedButton2Click);
-    connect(lb1, &DragListBox::itemsMoved, this, &MainWindow::refreshButtons);
-    connect(lb2, &DragListBox::itemsMoved, this, &MainWindow::operatorLinesChanged);
-    connect(lb2, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { lb2DblClick(lb2->row(item)); });
+    connect(m_folderList, &DragListBox::deleteRequested, this, &MainWindow::deleteSelectedFolder);
+    connect(m_operatorList, &DragListBox::deleteRequested, this,
+            &MainWindow::deleteSelectedOperator);
+    connect(m_folderList, &DragListBox::itemsMoved, this, &MainWindow::refreshButtons);
+    connect(m_operatorList, &DragListBox::itemsMoved, this, &MainWindow::operatorLinesChanged);
+    connect(m_operatorList, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { editOperatorAt(m_operatorList->row(item)); });
 
-    connect(dir1, &FolderEdit::browseRequested, this, [this] { browseFolder(dir1); });
-    connect(dir2, &FolderEdit::browseRequested, this, [this] { browseFolder(dir2); });
-    connect(dir1, &FolderEdit::focusLeft, this, [this] { cleanFolderEdit(dir1); });
-    connect(dir2, &FolderEdit::focusLeft, this, [this] { cleanFolderEdit(dir2); });
+    connect(m_singleFolderEdit, &FolderEdit::browseRequested, this,
+            [this] { browseFolder(m_singleFolderEdit); });
+    connect(m_targetFolderEdit, &FolderEdit::browseRequested, this,
+            [this] { browseFolder(m_targetFolderEdit); });
+    connect(m_singleFolderEdit, &FolderEdit::focusLeft, this,
+            [this] { cleanFolderEdit(m_singleFolderEdit); });
+    connect(m_targetFolderEdit, &FolderEdit::focusLeft, this,
+            [this] { cleanFolderEdit(m_targetFolderEdit); });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and closing.
 
-void MainWindow::FormCreate() {
+void MainWindow::startUp() {
     // The message table holds its built-in texts from the session's creation on.
     ApplyLanguage(this, m_language, m_session.messages, creditLabels());
 
     // A run that was interrupted (a crash, a kill) is finished before anything else is done.
     const RecoveryReport recovered =
-        RecoverInterruptedRun(PosixFileSystem::instance(), m_folders.stateFile(U"vantor.log"));
+        RecoverInterruptedRun(m_fs, m_folders.stateFile(U"vantor.log"));
     if (const Text text = RecoveryMessage(recovered, m_session.messages); !text.empty()) {
         const bool trouble = recovered.busy || !recovered.lost.empty() || !recovered.error.empty();
         m_prompter.message(trouble ? MessageKind::Warning : MessageKind::Information, text);
@@ -529,42 +534,42 @@ void MainWindow::showEvent(QShowEvent* event) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    FormShow();
+    readSettings();
 }
 
-void MainWindow::FormShow() {
+void MainWindow::readSettings() {
     storeCommand([this] { m_store->convertOldScripts(); });
 
     MainSettings s;
     try {
-        TIniFile32 ini(m_store->settingsPath());
+        TIniFile32 ini(m_store->settingsPath(), m_fs);
         ini.setWriteBack(false);
         s = ReadMainSettings(ini, static_cast<int>(m_session.script.names.size()));
     } catch (const IniFileError& error) {
         showError(error.text());
     }
 
-    dir1->setText(toQString(s.dir1));
-    cb1->setChecked(s.dirTo);
+    m_singleFolderEdit->setText(toQString(s.dir1));
+    m_intoTargetBox->setChecked(s.dirTo);
     applyTargetEnabling();
-    cb2->setChecked(s.renDirs);
+    m_renameFoldersBox->setChecked(s.renDirs);
     applyFolderMode();
-    (s.dirMode ? rb1 : rb2)->setChecked(true);
+    (s.dirMode ? m_singleFolderChoice : m_folderListChoice)->setChecked(true);
     applySourceEnabling();
-    (s.fileRename ? frb1 : frb2)->setChecked(true);
-    dir2->setText(toQString(s.dir2));
-    mask->setText(toQString(s.masks));
-    sortb->setCurrentIndex(s.sortMode);
+    (s.fileRename ? m_moveFilesChoice : m_copyFilesChoice)->setChecked(true);
+    m_targetFolderEdit->setText(toQString(s.dir2));
+    m_masksEdit->setText(toQString(s.masks));
+    m_sortSelector->setCurrentIndex(s.sortMode);
     m_session.sort.SortNumst = s.sortNumst;
-    SelectSortMode(s.sortMode);
+    selectSortMode(s.sortMode);
     if (!m_session.script.names.empty()) {
         const int index = s.lastTemplate;
         storeCommand([this, index] { m_store->selectScript(index); });
     }
-    cb3->setChecked(s.showDoneMessage);
+    m_reportDoneBox->setChecked(s.showDoneMessage);
 
     if (m_arguments.size() == 1 && m_arguments[0] != U"/?") {
-        dir1->setText(toQString(m_arguments[0]));
+        m_singleFolderEdit->setText(toQString(m_arguments[0]));
     }
     refreshButtons();
 }
@@ -575,30 +580,30 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    FormClose();
+    writeSettings();
     event->accept();
 }
 
-void MainWindow::FormClose() {
+void MainWindow::writeSettings() {
     if (m_session.autoMode) {
         return;
     }
     storeCommand([this] { m_store->offerToSave(); });
 
     MainSettings s;
-    s.dir1 = fromQString(dir1->text());
-    s.dirMode = rb1->isChecked();
-    s.dirTo = cb1->isChecked();
-    s.renDirs = cb2->isChecked();
-    s.fileRename = frb1->isChecked();
-    s.dir2 = fromQString(dir2->text());
-    s.masks = fromQString(mask->text());
-    s.sortMode = sortb->currentIndex();
+    s.dir1 = fromQString(m_singleFolderEdit->text());
+    s.dirMode = m_singleFolderChoice->isChecked();
+    s.dirTo = m_intoTargetBox->isChecked();
+    s.renDirs = m_renameFoldersBox->isChecked();
+    s.fileRename = m_moveFilesChoice->isChecked();
+    s.dir2 = fromQString(m_targetFolderEdit->text());
+    s.masks = fromQString(m_masksEdit->text());
+    s.sortMode = m_sortSelector->currentIndex();
     s.sortNumst = m_session.sort.SortNumst;
-    s.lastTemplate = cbox1->currentIndex();
-    s.showDoneMessage = cb3->isChecked();
+    s.lastTemplate = m_scriptSelector->currentIndex();
+    s.showDoneMessage = m_reportDoneBox->isChecked();
     try {
-        TIniFile32 ini(m_store->settingsPath());
+        TIniFile32 ini(m_store->settingsPath(), m_fs);
         WriteMainSettings(ini, s);
     } catch (const IniFileError& error) {
         showError(error.text());
@@ -609,7 +614,8 @@ void MainWindow::FormClose() {
 // Keyboard.
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cbox1 && event->type() == QEvent::FocusIn && m_session.script.modified) {
+    if (watched == m_scriptSelector && event->type() == QEvent::FocusIn &&
+        m_session.script.modified) {
         // Leaving the script shown for another one: offer to save it first.
         storeCommand([this] { m_store->offerToSave(); });
         return false;
@@ -634,7 +640,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if ((key->key() == Qt::Key_F5 && mods == Qt::NoModifier) ||
         (key->key() == Qt::Key_F9 && mods == Qt::ControlModifier)) {
         if (!key->isAutoRepeat()) {
-            RunBatch();
+            startRun();
         }
         return true;
     }
@@ -651,15 +657,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::enterExportState() {
     m_exportState = true;
-    m_saveBeforeExportState = SpeedButton6->isEnabled();
-    SpeedButton6->setEnabled(true);
-    SpeedButton13->setEnabled(false);
-    SpeedButton14->setEnabled(false);
+    m_saveBeforeExportState = m_saveScriptButton->isEnabled();
+    m_saveScriptButton->setEnabled(true);
+    m_deleteScriptButton->setEnabled(false);
+    m_renameScriptButton->setEnabled(false);
 }
 
 void MainWindow::leaveExportState() {
     m_exportState = false;
-    SpeedButton6->setEnabled(m_saveBeforeExportState);
+    m_saveScriptButton->setEnabled(m_saveBeforeExportState);
     refreshButtons();
 }
 
@@ -667,75 +673,77 @@ void MainWindow::leaveExportState() {
 // Enabling.
 
 void MainWindow::refreshButtons() {
-    const bool list = rb2->isChecked();
-    const int folders = lb1->count();
-    const int folder = lb1->currentRow();
-    SpeedButton7->setEnabled(list);
-    SpeedButton8->setEnabled(list && folder >= 0);
-    SpeedButton9->setEnabled(list && folder > 0);
-    SpeedButton10->setEnabled(list && folder >= 0 && folder < folders - 1);
-    SpeedButton11->setEnabled(list && folders > 0);
+    const bool list = m_folderListChoice->isChecked();
+    const int folders = m_folderList->count();
+    const int folder = m_folderList->currentRow();
+    m_addFolderButton->setEnabled(list);
+    m_deleteFolderButton->setEnabled(list && folder >= 0);
+    m_folderUpButton->setEnabled(list && folder > 0);
+    m_folderDownButton->setEnabled(list && folder >= 0 && folder < folders - 1);
+    m_clearFoldersButton->setEnabled(list && folders > 0);
 
-    const bool script = cbox1->currentIndex() >= 0;
-    SpeedButton1->setEnabled(script);
+    const bool script = m_scriptSelector->currentIndex() >= 0;
+    m_addOperatorButton->setEnabled(script);
     if (!m_exportState) {
-        SpeedButton13->setEnabled(script);
-        SpeedButton14->setEnabled(script);
+        m_deleteScriptButton->setEnabled(script);
+        m_renameScriptButton->setEnabled(script);
     }
 
-    const int lines = lb2->count();
-    const int line = lb2->currentRow();
-    SpeedButton2->setEnabled(line >= 0);
-    SpeedButton3->setEnabled(line > 0);
-    SpeedButton4->setEnabled(line >= 0 && line < lines - 1);
-    SpeedButton12->setEnabled(lines > 0);
-    SpeedButton15->setEnabled(lines > 0);
+    const int lines = m_operatorList->count();
+    const int line = m_operatorList->currentRow();
+    m_deleteOperatorButton->setEnabled(line >= 0);
+    m_operatorUpButton->setEnabled(line > 0);
+    m_operatorDownButton->setEnabled(line >= 0 && line < lines - 1);
+    m_clearOperatorsButton->setEnabled(lines > 0);
+    m_debugScriptButton->setEnabled(lines > 0);
 }
 
 void MainWindow::applySourceEnabling() {
-    dir1->setEnabled(rb1->isChecked());
-    lb1->setEnabled(rb2->isChecked());
+    m_singleFolderEdit->setEnabled(m_singleFolderChoice->isChecked());
+    m_folderList->setEnabled(m_folderListChoice->isChecked());
 }
 
 void MainWindow::applyTargetEnabling() {
-    dir2->setEnabled(cb1->isChecked() && !cb2->isChecked());
+    m_targetFolderEdit->setEnabled(m_intoTargetBox->isChecked() &&
+                                   !m_renameFoldersBox->isChecked());
 }
 
 void MainWindow::applyFolderMode() {
     // The folder list is the source of folder-rename mode, whichever way the box went.
-    rb2->setChecked(true);
+    m_folderListChoice->setChecked(true);
     applySourceEnabling();
-    const bool on = cb2->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{rb1, labelSingle, labelTarget, cb1,
-                                                      labelMasks, mask, labelSort, sortb}) {
+    const bool on = m_renameFoldersBox->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_singleFolderChoice, m_singleFolderLabel, m_intoTargetLabel, m_intoTargetBox,
+             m_masksLabel, m_masksEdit, m_sortLabel, m_sortSelector}) {
         w->setEnabled(!on);
     }
     applyTargetEnabling();
-    Button1->setEnabled(!on && sortb->currentIndex() > 3);
+    m_sortOptionsButton->setEnabled(!on && m_sortSelector->currentIndex() > 3);
 }
 
-void MainWindow::rb1Click() {
+void MainWindow::chooseSingleFolder() {
     applySourceEnabling();
     refreshButtons();
 }
 
-void MainWindow::rb2Click() {
+void MainWindow::chooseFolderList() {
     applySourceEnabling();
     refreshButtons();
 }
 
-void MainWindow::cb1Click() {
+void MainWindow::switchTargetFolder() {
     applyTargetEnabling();
 }
 
-void MainWindow::cb2Click() {
+void MainWindow::switchFolderRenaming() {
     applyFolderMode();
     refreshButtons();
 }
 
-void MainWindow::SelectSortMode(int index) {
+void MainWindow::selectSortMode(int index) {
     const bool options = vantor::SelectSortMode(m_session.sort, index);
-    Button1->setEnabled(options && !cb2->isChecked());
+    m_sortOptionsButton->setEnabled(options && !m_renameFoldersBox->isChecked());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -756,61 +764,62 @@ void MainWindow::storeCommand(const std::function<void()>& command) {
 }
 
 void MainWindow::showScripts() {
-    const QSignalBlocker block(cbox1);
-    bool same = cbox1->count() == static_cast<int>(m_session.script.names.size());
-    for (int i = 0; same && i < cbox1->count(); ++i) {
-        same =
-            fromQString(cbox1->itemText(i)) == m_session.script.names[static_cast<std::size_t>(i)];
+    const QSignalBlocker block(m_scriptSelector);
+    bool same = m_scriptSelector->count() == static_cast<int>(m_session.script.names.size());
+    for (int i = 0; same && i < m_scriptSelector->count(); ++i) {
+        same = fromQString(m_scriptSelector->itemText(i)) ==
+               m_session.script.names[static_cast<std::size_t>(i)];
     }
     if (!same) {
-        cbox1->clear();
+        m_scriptSelector->clear();
         for (const Text& name : m_session.script.names) {
-            cbox1->addItem(toQString(name));
+            m_scriptSelector->addItem(toQString(name));
         }
     }
-    cbox1->setCurrentIndex(m_session.script.hasSelection() ? m_session.script.selected : -1);
+    m_scriptSelector->setCurrentIndex(m_session.script.hasSelection() ? m_session.script.selected
+                                                                      : -1);
 }
 
 void MainWindow::showScriptLines() {
-    if (itemsOf(lb2) == m_session.script.lines) {
+    if (itemsOf(m_operatorList) == m_session.script.lines) {
         return;
     }
-    const QSignalBlocker block(lb2);
-    setItems(lb2, m_session.script.lines);
+    const QSignalBlocker block(m_operatorList);
+    setItems(m_operatorList, m_session.script.lines);
 }
 
 void MainWindow::showModified() {
     if (m_exportState) {
         m_saveBeforeExportState = m_session.script.modified;
     } else {
-        SpeedButton6->setEnabled(m_session.script.modified);
+        m_saveScriptButton->setEnabled(m_session.script.modified);
     }
 }
 
 void MainWindow::operatorLinesChanged() {
-    m_session.script.lines = itemsOf(lb2);
+    m_session.script.lines = itemsOf(m_operatorList);
     m_session.script.modified = true;
     showModified();
     refreshButtons();
 }
 
-void MainWindow::cbox1Change(int index) {
+void MainWindow::selectScript(int index) {
     storeCommand([this, index] { m_store->selectScript(index); });
 }
 
-void MainWindow::SpeedButton5Click() {
+void MainWindow::newScript() {
     storeCommand([this] { m_store->newCommand(); });
 }
 
-void MainWindow::SpeedButton6Click() {
+void MainWindow::saveScript() {
     storeCommand([this] { m_store->saveCommand(); });
 }
 
-void MainWindow::SpeedButton13Click() {
+void MainWindow::deleteScript() {
     storeCommand([this] { m_store->deleteScript(); });
 }
 
-void MainWindow::SpeedButton14Click() {
+void MainWindow::renameScript() {
     storeCommand([this] { m_store->renameScript(); });
 }
 
@@ -836,98 +845,100 @@ void MainWindow::deleteSelected(DragListBox* list) {
     list->setCurrentRow(std::min(row, list->count() - 1));
 }
 
-void MainWindow::SpeedButton7Click() {
+void MainWindow::addFolder() {
     const AddFolderResult result =
-        AddFolder(m_lastChosenFolder, fromQString(dir1->text()), PosixFileSystem::instance(),
-                  m_prompter, m_session.messages);
+        AddFolder(m_lastChosenFolder, fromQString(m_singleFolderEdit->text()), m_fs, m_prompter,
+                  m_session.messages);
     if (!result.cancelled) {
         m_lastChosenFolder = result.lastChosen;
         for (const Text& folder : result.added) {
-            lb1->addItem(toQString(folder));
+            m_folderList->addItem(toQString(folder));
         }
         if (result.added.size() > 1) {
-            lb1->setCurrentRow(lb1->count() - 1);
+            m_folderList->setCurrentRow(m_folderList->count() - 1);
         }
     }
     refreshButtons();
 }
 
-void MainWindow::SpeedButton8Click() {
-    if (!lb1->isEnabled()) {
+void MainWindow::deleteSelectedFolder() {
+    if (!m_folderList->isEnabled()) {
         return;
     }
-    deleteSelected(lb1);
+    deleteSelected(m_folderList);
     refreshButtons();
 }
 
-void MainWindow::SpeedButton9Click() {
-    moveItem(lb1, -1);
+void MainWindow::moveFolderUp() {
+    moveItem(m_folderList, -1);
     refreshButtons();
 }
 
-void MainWindow::SpeedButton10Click() {
-    moveItem(lb1, +1);
+void MainWindow::moveFolderDown() {
+    moveItem(m_folderList, +1);
     refreshButtons();
 }
 
-void MainWindow::SpeedButton11Click() {
+void MainWindow::clearFolderList() {
     if (m_prompter.ask(MessageKind::Warning, m_session.messages.text(Message::ClearFolderList),
                        QuestionButtons::OkCancel)) {
-        lb1->clear();
+        m_folderList->clear();
     }
     refreshButtons();
 }
 
-void MainWindow::SpeedButton2Click() {
-    if (lb2->currentRow() < 0) {
+void MainWindow::deleteSelectedOperator() {
+    if (m_operatorList->currentRow() < 0) {
         return;
     }
-    deleteSelected(lb2);
+    deleteSelected(m_operatorList);
     operatorLinesChanged();
 }
 
-void MainWindow::SpeedButton3Click() {
-    if (lb2->currentRow() <= 0) {
+void MainWindow::moveOperatorUp() {
+    if (m_operatorList->currentRow() <= 0) {
         return;
     }
-    moveItem(lb2, -1);
+    moveItem(m_operatorList, -1);
     operatorLinesChanged();
 }
 
-void MainWindow::SpeedButton4Click() {
-    const int row = lb2->currentRow();
-    if (row < 0 || row >= lb2->count() - 1) {
+void MainWindow::moveOperatorDown() {
+    const int row = m_operatorList->currentRow();
+    if (row < 0 || row >= m_operatorList->count() - 1) {
         return;
     }
-    moveItem(lb2, +1);
+    moveItem(m_operatorList, +1);
     operatorLinesChanged();
 }
 
-void MainWindow::SpeedButton12Click() {
+void MainWindow::clearOperatorList() {
     if (m_prompter.ask(MessageKind::Warning, m_session.messages.text(Message::ClearMaskList),
                        QuestionButtons::OkCancel)) {
-        lb2->clear();
+        m_operatorList->clear();
         operatorLinesChanged();
     }
     refreshButtons();
 }
 
-void MainWindow::lb2DblClick(int row) {
-    if (row < 0 || row >= lb2->count()) {
+void MainWindow::editOperatorAt(int row) {
+    if (row < 0 || row >= m_operatorList->count()) {
         return;
     }
-    editOperatorLine(splitOperatorLine(fromQString(lb2->item(row)->text())), row);
+    if (m_editor != nullptr) {
+        m_editor->openForEdit(static_cast<std::size_t>(row));
+    }
 }
 
 void MainWindow::setEditor(OperatorEditor* editor) {
     m_editor = editor;
     m_editor->setSelectedLineSource([this]() -> std::optional<std::size_t> {
-        const int row = lb2->currentRow();
+        const int row = m_operatorList->currentRow();
         return row < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(row));
     });
     connect(m_editor, &OperatorEditor::lineStored, this, [this](int index) {
         showScriptLines();
-        lb2->setCurrentRow(index);
+        m_operatorList->setCurrentRow(index);
         showModified();
         refreshButtons();
     });
@@ -937,41 +948,37 @@ void MainWindow::setDebugger(ScriptDebugger* debugger) {
     m_debugger = debugger;
     connect(m_debugger, &ScriptDebugger::foldersNormalised, this,
             [this](const QString& first, const QString& second) {
-                dir1->setText(first);
-                dir2->setText(second);
+                m_singleFolderEdit->setText(first);
+                m_targetFolderEdit->setText(second);
             });
     connect(m_debugger, &ScriptDebugger::masksReset, this,
-            [this] { mask->setText(QStringLiteral("*.*")); });
+            [this] { m_masksEdit->setText(QStringLiteral("*.*")); });
     connect(m_debugger, &ScriptDebugger::commandLineSelected, this,
-            [this](int line) { lb2->setCurrentRow(line); });
+            [this](int line) { m_operatorList->setCurrentRow(line); });
 }
 
-void MainWindow::showOperatorEditor() {
+void MainWindow::openOperatorEditor() {
     if (m_editor != nullptr) {
         m_editor->openNew();
     }
 }
 
-void MainWindow::editOperatorLine(const OperatorLineParts&, int index) {
-    if (m_editor != nullptr && index >= 0) {
-        m_editor->openForEdit(static_cast<std::size_t>(index));
-    }
-}
-
-void MainWindow::showSortOptions() {
+void MainWindow::openSortOptions() {
     if (m_sortOptions != nullptr) {
-        m_sortOptions->execFor(m_session.sort, runSettings(),
-                               QRect(Button1->mapToGlobal(QPoint()), Button1->size()));
+        m_sortOptions->execFor(
+            m_session.sort, runSettings(),
+            QRect(m_sortOptionsButton->mapToGlobal(QPoint()), m_sortOptionsButton->size()));
     }
 }
 
-void MainWindow::showDebugger() {
+void MainWindow::openDebugger() {
     if (m_debugger != nullptr) {
-        m_debugger->showFor(QRect(SpeedButton15->mapToGlobal(QPoint()), SpeedButton15->size()));
+        m_debugger->showFor(
+            QRect(m_debugScriptButton->mapToGlobal(QPoint()), m_debugScriptButton->size()));
     }
 }
 
-void MainWindow::aboutClick() {
+void MainWindow::showAbout() {
     m_prompter.message(MessageKind::Information, m_session.messages.text(Message::AboutText) +
                                                      U"\n\n" + fromUtf8Lossless(kCredit));
 }
@@ -980,8 +987,7 @@ void MainWindow::aboutClick() {
 // Folder edits.
 
 void MainWindow::browseFolder(FolderEdit* edit) {
-    const Text start =
-        NearestExistingFolder(fromQString(edit->text()), PosixFileSystem::instance());
+    const Text start = NearestExistingFolder(fromQString(edit->text()), m_fs);
     if (auto chosen =
             m_prompter.chooseFolder(m_session.messages.text(Message::ChooseFolder), start)) {
         edit->setText(toQString(withTrailingSlash(*chosen)));
@@ -1000,19 +1006,19 @@ void MainWindow::cleanFolderEdit(FolderEdit* edit) {
 
 RunSettings MainWindow::runSettings() const {
     RunSettings s;
-    s.singleFolder = rb1->isChecked();
-    s.dir1 = fromQString(dir1->text());
-    s.folderList = itemsOf(lb1);
-    s.intoTarget = cb1->isChecked();
-    s.dir2 = fromQString(dir2->text());
-    s.masks = fromQString(mask->text());
-    s.move = frb1->isChecked();
-    s.renameFolders = cb2->isChecked();
-    s.reportDone = cb3->isChecked();
+    s.singleFolder = m_singleFolderChoice->isChecked();
+    s.dir1 = fromQString(m_singleFolderEdit->text());
+    s.folderList = itemsOf(m_folderList);
+    s.intoTarget = m_intoTargetBox->isChecked();
+    s.dir2 = fromQString(m_targetFolderEdit->text());
+    s.masks = fromQString(m_masksEdit->text());
+    s.move = m_moveFilesChoice->isChecked();
+    s.renameFolders = m_renameFoldersBox->isChecked();
+    s.reportDone = m_reportDoneBox->isChecked();
     return s;
 }
 
-void MainWindow::RunBatch() {
+void MainWindow::startRun() {
     if (m_busy) {
         // One run at a time: the run processes the window's events, so a second start reaches
         // here while the first one is still going.
@@ -1021,14 +1027,13 @@ void MainWindow::RunBatch() {
     }
     const BusyScope busy(m_busy);
     ++m_runsStarted;
-    FileSystem& fs = PosixFileSystem::instance();
     const Text settingsPath = m_store->settingsPath();
     RunEnvironment env{m_prompter,
-                       fs,
+                       m_fs,
                        *m_progress,
                        m_folders.data(),
                        m_folders.stateFile(U"vantor.log"),
-                       SortContext{fs, [settingsPath] { return ReadMonthNames(settingsPath); }}};
+                       SortContext{m_fs, [settingsPath] { return ReadMonthNames(settingsPath); }}};
     const RunSettings settings = runSettings();
     RunOutcome outcome;
     try {
@@ -1041,25 +1046,25 @@ void MainWindow::RunBatch() {
         outcome.error = fromUtf8Lossless(error.what());
     }
     if (!outcome.dir1.empty()) {
-        dir1->setText(toQString(outcome.dir1));
+        m_singleFolderEdit->setText(toQString(outcome.dir1));
     }
     if (!outcome.dir2.empty()) {
-        dir2->setText(toQString(outcome.dir2));
+        m_targetFolderEdit->setText(toQString(outcome.dir2));
     }
     if (outcome.masksReset) {
-        mask->setText(QStringLiteral("*.*"));
+        m_masksEdit->setText(QStringLiteral("*.*"));
     }
     if (outcome.folderList) {
-        setItems(lb1, *outcome.folderList);
+        setItems(m_folderList, *outcome.folderList);
     }
-    Button3->setEnabled(outcome.rollbackEnabled);
+    m_rollBackButton->setEnabled(outcome.rollbackEnabled);
     refreshButtons();
     if (!outcome.error.empty()) {
         showError(outcome.error);
     }
 }
 
-void MainWindow::RollBackRun() {
+void MainWindow::rollBack() {
     if (m_busy) {
         QApplication::beep();
         return;
@@ -1067,15 +1072,14 @@ void MainWindow::RollBackRun() {
     const BusyScope busy(m_busy);
     RollbackOutcome outcome;
     try {
-        outcome =
-            vantor::RollBackRun(m_session, m_prompter, *m_progress, PosixFileSystem::instance(),
-                                m_folders.stateFile(U"vantor.log"));
+        outcome = vantor::RollBackRun(m_session, m_prompter, *m_progress, m_fs,
+                                      m_folders.stateFile(U"vantor.log"));
     } catch (const std::exception& error) {
         m_progress->hide();
         outcome.rollbackEnabled = true;
         outcome.error = fromUtf8Lossless(error.what());
     }
-    Button3->setEnabled(outcome.rollbackEnabled);
+    m_rollBackButton->setEnabled(outcome.rollbackEnabled);
     if (!outcome.error.empty()) {
         showError(outcome.error);
     }

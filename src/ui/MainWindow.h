@@ -37,29 +37,20 @@ class SortOptionsDialog;
 class ScriptDebugger;
 class NameConflictDialog;
 
-// An operator line cut into the parts the operator editor is opened with.
-struct OperatorLineParts {
-    Text keyword; // columns 1-11, trimmed, lower case
-    Text target;  // columns 13-16, trimmed, lower case
-    Text params;  // column 20 to the end
-};
-OperatorLineParts splitOperatorLine(TextView line);
-
 class MainWindow : public QWidget {
     Q_OBJECT
 
 public:
     // `arguments` are the command line's arguments ("/?" shows the usage; one other argument is
-    // the folder to open). The window is created (FormCreate) at once and reads [Main] when it
-    // is first shown.
-    MainWindow(DataFolder folders, std::vector<Text> arguments, const LanguageFile& language,
-               QWidget* parent = nullptr);
+    // the folder to open). Creating the window starts the program up (the language, an
+    // interrupted run finished, the script list); [Main] is read when it is first shown. Every
+    // run, rollback, folder dialog and settings file goes through `fs`.
+    MainWindow(FileSystem& fs, DataFolder folders, std::vector<Text> arguments,
+               const LanguageFile& language, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     Session& session() { return m_session; }
     QtPrompter& prompter() { return m_prompter; }
-    ScriptStore& store() { return *m_store; }
-    const DataFolder& folders() const { return m_folders; }
     void setConflictDialog(NameConflictDialog* dialog) { m_prompter.setConflictDialog(dialog); }
     // The other windows, created after this one.
     void setEditor(OperatorEditor* editor);
@@ -78,38 +69,42 @@ public:
     int runsStarted() const { return m_runsStarted; }
 
 public slots:
-    void RunBatch();    // "GO !", F5, Ctrl+F9: one run
-    void RollBackRun(); // "Откат": the rollback
+    void startRun(); // "GO !", F5, Ctrl+F9: one run
+    void rollBack(); // "Откат"
 
-    void rb1Click();
-    void rb2Click();
-    void cb1Click();
-    void cb2Click();
-    void SelectSortMode(int index);
-    void cbox1Change(int index);
+    // Where the folders come from, into a target folder or not, and folder-rename mode.
+    void chooseSingleFolder();
+    void chooseFolderList();
+    void switchTargetFolder();
+    void switchFolderRenaming();
+    void selectSortMode(int index);
 
-    void SpeedButton7Click();  // add folder
-    void SpeedButton8Click();  // delete folder
-    void SpeedButton9Click();  // folder up
-    void SpeedButton10Click(); // folder down
-    void SpeedButton11Click(); // clear folders
-    void SpeedButton5Click();  // new script (import with Shift)
-    void SpeedButton6Click();  // save script (export with Shift)
-    void SpeedButton13Click(); // delete script
-    void SpeedButton14Click(); // rename script
-    void SpeedButton2Click();  // delete operator
-    void SpeedButton3Click();  // operator up
-    void SpeedButton4Click();  // operator down
-    void SpeedButton12Click(); // clear operators
-    void lb2DblClick(int row);
-    void aboutClick();
+    // The folder list.
+    void addFolder(); // with its nested folders, when the user wants them
+    void deleteSelectedFolder();
+    void moveFolderUp();
+    void moveFolderDown();
+    void clearFolderList(); // asks first
 
-    // The operator editor (a new line, or line `index` edited modally), the sort options
-    // dialog and the debugger.
-    void showOperatorEditor();
-    void editOperatorLine(const vantor::OperatorLineParts& parts, int index);
-    void showSortOptions();
-    void showDebugger();
+    // The script library.
+    void selectScript(int index);
+    void newScript();  // imports with Shift
+    void saveScript(); // exports with Shift
+    void deleteScript();
+    void renameScript();
+
+    // The script's operator list.
+    void deleteSelectedOperator();
+    void moveOperatorUp();
+    void moveOperatorDown();
+    void clearOperatorList(); // asks first
+    // The operator editor for a new line (without blocking), or modally for line `row`.
+    void openOperatorEditor();
+    void editOperatorAt(int row);
+
+    void openSortOptions();
+    void openDebugger();
+    void showAbout();
 
     // The enabling rule of the list buttons.
     void refreshButtons();
@@ -122,9 +117,9 @@ protected:
 private:
     void buildControls();
     void connectControls();
-    void FormCreate();
-    void FormShow();
-    void FormClose();
+    void startUp();
+    void readSettings();
+    void writeSettings();
 
     // The folder source and the folder-rename mode as the controls say.
     void applySourceEnabling();
@@ -152,6 +147,7 @@ private:
     void showError(const Text& text);
     void showFailures(const std::vector<RunFailure>& failures);
 
+    FileSystem& m_fs;
     DataFolder m_folders;
     std::vector<Text> m_arguments;
     const LanguageFile& m_language;
@@ -169,48 +165,48 @@ private:
     bool m_exportState = false;
     bool m_saveBeforeExportState = false;
 
-    QGroupBox* GroupBox1 = nullptr;
-    QRadioButton* rb1 = nullptr;
-    QRadioButton* rb2 = nullptr;
-    FolderEdit* dir1 = nullptr;
-    DragListBox* lb1 = nullptr;
-    QToolButton* SpeedButton7 = nullptr;
-    QToolButton* SpeedButton8 = nullptr;
-    QToolButton* SpeedButton9 = nullptr;
-    QToolButton* SpeedButton10 = nullptr;
-    QToolButton* SpeedButton11 = nullptr;
-    QCheckBox* cb1 = nullptr;
-    FolderEdit* dir2 = nullptr;
-    QCheckBox* cb2 = nullptr;
-    QLineEdit* mask = nullptr;
-    QComboBox* sortb = nullptr;
-    QPushButton* Button1 = nullptr;
+    QGroupBox* m_mainSettingsPanel = nullptr;
+    QRadioButton* m_singleFolderChoice = nullptr;
+    QRadioButton* m_folderListChoice = nullptr;
+    FolderEdit* m_singleFolderEdit = nullptr;
+    DragListBox* m_folderList = nullptr;
+    QToolButton* m_addFolderButton = nullptr;
+    QToolButton* m_deleteFolderButton = nullptr;
+    QToolButton* m_folderUpButton = nullptr;
+    QToolButton* m_folderDownButton = nullptr;
+    QToolButton* m_clearFoldersButton = nullptr;
+    QCheckBox* m_intoTargetBox = nullptr;
+    FolderEdit* m_targetFolderEdit = nullptr;
+    QCheckBox* m_renameFoldersBox = nullptr;
+    QLineEdit* m_masksEdit = nullptr;
+    QComboBox* m_sortSelector = nullptr;
+    QPushButton* m_sortOptionsButton = nullptr;
 
-    QGroupBox* GroupBox2 = nullptr;
-    QComboBox* cbox1 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QToolButton* SpeedButton13 = nullptr;
-    QToolButton* SpeedButton14 = nullptr;
-    QToolButton* SpeedButton6 = nullptr;
-    DragListBox* lb2 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QToolButton* SpeedButton12 = nullptr;
-    QToolButton* SpeedButton15 = nullptr;
+    QGroupBox* m_scriptPanel = nullptr;
+    QComboBox* m_scriptSelector = nullptr;
+    QToolButton* m_newScriptButton = nullptr;
+    QToolButton* m_deleteScriptButton = nullptr;
+    QToolButton* m_renameScriptButton = nullptr;
+    QToolButton* m_saveScriptButton = nullptr;
+    DragListBox* m_operatorList = nullptr;
+    QToolButton* m_addOperatorButton = nullptr;
+    QToolButton* m_deleteOperatorButton = nullptr;
+    QToolButton* m_operatorUpButton = nullptr;
+    QToolButton* m_operatorDownButton = nullptr;
+    QToolButton* m_clearOperatorsButton = nullptr;
+    QToolButton* m_debugScriptButton = nullptr;
 
-    QRadioButton* frb1 = nullptr;
-    QRadioButton* frb2 = nullptr;
-    QCheckBox* cb3 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QProgressBar* pb1 = nullptr;
+    QRadioButton* m_moveFilesChoice = nullptr;
+    QRadioButton* m_copyFilesChoice = nullptr;
+    QCheckBox* m_reportDoneBox = nullptr;
+    QPushButton* m_runButton = nullptr;
+    QPushButton* m_rollBackButton = nullptr;
+    QProgressBar* m_progressBar = nullptr;
 
-    ClickLabel* labelSingle = nullptr; // "Одна папка:"
-    ClickLabel* labelTarget = nullptr; // "Куда переименовываем"
-    ClickLabel* labelMasks = nullptr;  // "Маски:"
-    ClickLabel* labelSort = nullptr;   // "Сортировка:"
+    ClickLabel* m_singleFolderLabel = nullptr; // "Одна папка:"
+    ClickLabel* m_intoTargetLabel = nullptr;   // "Куда переименовываем"
+    ClickLabel* m_masksLabel = nullptr;        // "Маски:"
+    ClickLabel* m_sortLabel = nullptr;         // "Сортировка:"
 };
 
 } // namespace vantor

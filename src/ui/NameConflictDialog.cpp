@@ -21,7 +21,7 @@ constexpr int kResultBase = 100;
 
 NameConflictDialog::NameConflictDialog(const LanguageFile& language, MessageTable& messages,
                                        QWidget* parent)
-    : QDialog(parent), m_label(new QLabel(this)) {
+    : QDialog(parent), m_question(new QLabel(this)) {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Ошибка, файл существует"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -37,12 +37,12 @@ NameConflictDialog::NameConflictDialog(const LanguageFile& language, MessageTabl
                            .pixmap(iconSize, iconSize));
     picture->setAlignment(Qt::AlignCenter);
 
-    m_label->setObjectName(QStringLiteral("Label1"));
-    m_label->setTextFormat(Qt::PlainText);
-    m_label->setWordWrap(true);
-    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_label->setMinimumWidth(380);
+    m_question->setObjectName(QStringLiteral("Label1"));
+    m_question->setTextFormat(Qt::PlainText);
+    m_question->setWordWrap(true);
+    m_question->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_question->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_question->setMinimumWidth(380);
 
     const char* captions[4] = {"Да", "Нет", "Да для всех", "Нет для всех"};
     auto* buttons = new QHBoxLayout;
@@ -54,7 +54,7 @@ NameConflictDialog::NameConflictDialog(const LanguageFile& language, MessageTabl
         b->setMinimumWidth(90);
         connect(b, &QPushButton::clicked, this, [this, i] { done(kResultBase + i); });
         buttons->addWidget(b);
-        m_buttons[i] = b;
+        m_answerButtons[i] = b;
     }
     buttons->addStretch(1);
     button(ConflictAnswer::Keep)->setDefault(true);
@@ -62,7 +62,7 @@ NameConflictDialog::NameConflictDialog(const LanguageFile& language, MessageTabl
     auto* top = new QHBoxLayout;
     top->addWidget(picture, 0, Qt::AlignCenter);
     top->addSpacing(8);
-    top->addWidget(m_label, 1);
+    top->addWidget(m_question, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
@@ -74,11 +74,11 @@ NameConflictDialog::NameConflictDialog(const LanguageFile& language, MessageTabl
 }
 
 QPushButton* NameConflictDialog::button(ConflictAnswer answer) const {
-    return m_buttons[static_cast<int>(answer)];
+    return m_answerButtons[static_cast<int>(answer)];
 }
 
-ConflictAnswer NameConflictDialog::Ask(const QString& question) {
-    m_label->setText(question);
+ConflictAnswer NameConflictDialog::ask(const QString& question) {
+    m_question->setText(question);
     adjustSize();
     resize(std::max(width(), 500), std::max(height(), 113));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -23,14 +23,14 @@ public:
 
     // Shows the question modally; the answer of the button pressed, ConflictAnswer::Keep for
     // Enter, Escape and closing.
-    ConflictAnswer Ask(const QString& question);
+    ConflictAnswer ask(const QString& question);
 
-    QLabel* questionLabel() const { return m_label; }
+    QLabel* questionLabel() const { return m_question; }
     QPushButton* button(ConflictAnswer answer) const;
 
 private:
-    QLabel* m_label;
-    QPushButton* m_buttons[4];
+    QLabel* m_question;
+    QPushButton* m_answerButtons[4];
 };
 
 } // namespace vantor

@@ -65,13 +65,13 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void nodeChanged(int index);
-    void targetClicked();
+    void showNode(int index);
+    void targetChanged();
     void layOut(bool withDefaults);
     void placeFields(const EditorLayout& layout, OperatorTarget target);
     void fill(const EditorFields& fields);
     EditorFields fields() const;
-    void okClicked();
+    void storeLine();
     void showHelp();
     void centre();
 
@@ -84,27 +84,29 @@ private:
     bool m_filling = false;
     int m_node = -1;
 
-    QTreeWidget* m_tree;
-    std::vector<QTreeWidgetItem*> m_items;
-    QGroupBox* m_targets;
-    QRadioButton* m_rb[4];
-    ClickLabel* m_rbLabels[4];
-    QGroupBox* m_params;
-    QGridLayout* m_grid;
-    QLabel* m_label6;
-    QLabel* m_label7;
-    ClickLabel* m_label8;
-    QLabel* m_label10;
-    QLineEdit* m_e1;
-    QLineEdit* m_e2;
-    QLineEdit* m_e3;
-    EditorWidthEdit* m_e4;
-    QCheckBox* m_cb1;
-    QWidget* m_flagBox;
-    QLabel* m_label5;
-    ClickLabel* m_podr;
-    QPushButton* m_ok;
-    QPushButton* m_cancel;
+    QTreeWidget* m_operatorTree;
+    std::vector<QTreeWidgetItem*> m_treeItems;
+    QGroupBox* m_targetFrame;
+    QRadioButton* m_targetChoices[4];
+    ClickLabel* m_targetLabels[4];
+    QGroupBox* m_parameterFrame;
+    QGridLayout* m_parameterGrid;
+    // The parameter fields and their captions; the third caption captions the flag instead when
+    // the node has a flag (a click on it toggles the flag).
+    QLabel* m_firstLabel;
+    QLabel* m_secondLabel;
+    ClickLabel* m_thirdLabel;
+    QLabel* m_widthLabel;
+    QLineEdit* m_firstEdit;
+    QLineEdit* m_secondEdit;
+    QLineEdit* m_thirdEdit;
+    EditorWidthEdit* m_widthEdit;
+    QCheckBox* m_flagCheck;
+    QWidget* m_flagRow;
+    QLabel* m_description;  // the node's description
+    ClickLabel* m_moreLink; // "Подробнее": the help window
+    QPushButton* m_okButton;
+    QPushButton* m_cancelButton;
 };
 
 } // namespace vantor

@@ -18,24 +18,24 @@
 namespace vantor {
 
 OperatorHelpWindow::OperatorHelpWindow(const LanguageFile& language, MessageTable& messages,
-                                       DataFolder folders, QWidget* parent)
-    : QDialog(parent), m_folders(std::move(folders)), m_memo(new QPlainTextEdit(this)),
-      m_close(new QPushButton(this)) {
+                                       DataFolder folders, FileSystem& fs, QWidget* parent)
+    : QDialog(parent), m_folders(std::move(folders)), m_fs(fs),
+      m_helpText(new QPlainTextEdit(this)), m_closeButton(new QPushButton(this)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Справка"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
-    m_memo->setObjectName(QStringLiteral("Memo1"));
-    m_memo->setReadOnly(true);
-    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QPalette colours = m_memo->palette();
+    m_helpText->setObjectName(QStringLiteral("Memo1"));
+    m_helpText->setReadOnly(true);
+    m_helpText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_helpText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette colours = m_helpText->palette();
     colours.setColor(QPalette::Base, colours.color(QPalette::ToolTipBase));
     colours.setColor(QPalette::Text, colours.color(QPalette::ToolTipText));
-    m_memo->setPalette(colours);
-    m_memo->installEventFilter(this);
+    m_helpText->setPalette(colours);
+    m_helpText->installEventFilter(this);
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Image1"));
@@ -46,10 +46,10 @@ OperatorHelpWindow::OperatorHelpWindow(const LanguageFile& language, MessageTabl
 
     // Only the default and cancel button, so that Enter and Escape close the window; it lies
     // outside the visible area.
-    m_close->setObjectName(QStringLiteral("Button1"));
-    m_close->setDefault(true);
-    m_close->setGeometry(-200, -200, 10, 10);
-    connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
+    m_closeButton->setObjectName(QStringLiteral("Button1"));
+    m_closeButton->setDefault(true);
+    m_closeButton->setGeometry(-200, -200, 10, 10);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* strip = new QHBoxLayout;
     strip->addStretch(1);
@@ -57,7 +57,7 @@ OperatorHelpWindow::OperatorHelpWindow(const LanguageFile& language, MessageTabl
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(m_memo, 1);
+    layout->addWidget(m_helpText, 1);
     layout->addLayout(strip);
 
     ApplyLanguage(this, language, messages);
@@ -65,13 +65,13 @@ OperatorHelpWindow::OperatorHelpWindow(const LanguageFile& language, MessageTabl
 }
 
 void OperatorHelpWindow::showHelp(int topic, const QRect& editorFrame, const QRect& from) {
-    m_memo->clear();
+    m_helpText->clear();
     QStringList lines;
-    for (const Text& line : LoadHelpTopic(m_folders.shippedFile(U"Vantor.cnt"), topic)) {
+    for (const Text& line : LoadHelpTopic(m_folders.shippedFile(U"Vantor.cnt"), topic, m_fs)) {
         lines.append(toQString(line));
     }
-    m_memo->setPlainText(lines.join(QLatin1Char('\n')));
-    m_memo->moveCursor(QTextCursor::Start);
+    m_helpText->setPlainText(lines.join(QLatin1Char('\n')));
+    m_helpText->moveCursor(QTextCursor::Start);
 
     const auto place = [this, &editorFrame] {
         QRect frame = frameGeometry();
@@ -96,7 +96,7 @@ void OperatorHelpWindow::showHelp(int topic, const QRect& editorFrame, const QRe
 }
 
 bool OperatorHelpWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_memo && event->type() == QEvent::KeyPress) {
+    if (watched == m_helpText && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
             close();

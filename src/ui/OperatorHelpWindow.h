@@ -3,6 +3,7 @@
 // the operator editor. Enter and Escape close it, also from the text.
 
 #include "platform/DataFolder.h"
+#include "platform/FileSystem.h"
 #include "storage/LanguageFile.h"
 #include "storage/MessageTable.h"
 
@@ -18,9 +19,9 @@ class OperatorHelpWindow : public QDialog {
 
 public:
     // Applies the language file to itself. The help file is looked up in `folders` at every
-    // showing (the data folder's Vantor.cnt, else the installed one).
+    // showing (the data folder's Vantor.cnt, else the installed one) and read through `fs`.
     OperatorHelpWindow(const LanguageFile& language, MessageTable& messages, DataFolder folders,
-                       QWidget* parent = nullptr);
+                       FileSystem& fs, QWidget* parent = nullptr);
 
     // Fills the text with help topic `topic` (the single line "Подробная стравка не найдена" when
     // there is none), places the window with its top at the editor's top and its left edge at the
@@ -28,15 +29,16 @@ public:
     // effect from `from` (screen coordinates) and shows the window without blocking.
     void showHelp(int topic, const QRect& editorFrame, const QRect& from);
 
-    QPlainTextEdit* memo() const { return m_memo; }
+    QPlainTextEdit* helpText() const { return m_helpText; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     DataFolder m_folders;
-    QPlainTextEdit* m_memo;
-    QPushButton* m_close;
+    FileSystem& m_fs;
+    QPlainTextEdit* m_helpText;
+    QPushButton* m_closeButton;
 };
 
 } // namespace vantor

@@ -96,7 +96,7 @@ ConflictAnswer QtPrompter::askConflict(const Text& question) {
     if (m_conflict == nullptr) {
         return ConflictAnswer::Keep;
     }
-    return m_conflict->Ask(toQString(question));
+    return m_conflict->ask(toQString(question));
 }
 
 std::optional<Text> QtPrompter::chooseFolder(const Text& title, const Text& start) {

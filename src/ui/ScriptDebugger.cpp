@@ -24,8 +24,8 @@ ScriptDebugger::ScriptDebugger(Session& session, Prompter& prompter, FileSystem&
     : QDialog(parent), m_debugger(session, prompter, fs, std::move(dataFolder), std::move(sort)),
       m_settings(std::move(settings)), m_sources(new QListWidget(this)),
       m_arrow(new QLabel(QStringLiteral("=>"), this)), m_results(new QListWidget(this)),
-      m_command(new QLabel(this)), m_ok(new QPushButton(QStringLiteral("&Ok"), this)),
-      m_reset(new QPushButton(QStringLiteral("Сброс"), this)) {
+      m_command(new QLabel(this)), m_okButton(new QPushButton(QStringLiteral("&Ok"), this)),
+      m_resetButton(new QPushButton(QStringLiteral("Сброс"), this)) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Отладка скрипта"));
     setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
@@ -72,16 +72,16 @@ ScriptDebugger::ScriptDebugger(Session& session, Prompter& prompter, FileSystem&
         m_steps[i] = b;
     }
     buttons->addStretch(1);
-    m_reset->setObjectName(QStringLiteral("Button2"));
-    giveHint(m_reset, QStringLiteral("Сбросить значения переменных и счетчиков"));
-    m_reset->setAutoDefault(false);
-    connect(m_reset, &QPushButton::clicked, this, &ScriptDebugger::reset);
-    m_ok->setObjectName(QStringLiteral("Button1"));
-    giveHint(m_ok, QStringLiteral("Закрыть окно отладки"));
-    m_ok->setAutoDefault(false);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::close);
-    buttons->addWidget(m_reset);
-    buttons->addWidget(m_ok);
+    m_resetButton->setObjectName(QStringLiteral("Button2"));
+    giveHint(m_resetButton, QStringLiteral("Сбросить значения переменных и счетчиков"));
+    m_resetButton->setAutoDefault(false);
+    connect(m_resetButton, &QPushButton::clicked, this, &ScriptDebugger::reset);
+    m_okButton->setObjectName(QStringLiteral("Button1"));
+    giveHint(m_okButton, QStringLiteral("Закрыть окно отладки"));
+    m_okButton->setAutoDefault(false);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::close);
+    buttons->addWidget(m_resetButton);
+    buttons->addWidget(m_okButton);
 
     // The arrow stays in the middle: both lists stretch alike on either side of it.
     auto* lists = new QHBoxLayout;

@@ -61,8 +61,8 @@ private:
     QListWidget* m_results;
     QLabel* m_command;
     QToolButton* m_steps[5];
-    QPushButton* m_ok;
-    QPushButton* m_reset;
+    QPushButton* m_okButton;
+    QPushButton* m_resetButton;
 };
 
 } // namespace vantor

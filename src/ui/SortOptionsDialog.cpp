@@ -106,35 +106,35 @@ SortOptionsDialog::SortOptionsDialog(const LanguageFile& language, MessageTable&
     m_numberSample->setObjectName(QStringLiteral("Edit1"));
     makeSampleEdit(m_numberSample);
     m_numberSample->installEventFilter(this);
-    m_track = new QSlider(Qt::Horizontal, numberPanel);
-    m_track->setObjectName(QStringLiteral("TrackBar1"));
-    m_track->setTickPosition(QSlider::TicksBelow);
-    m_track->setRange(0, 0);
-    m_numberList = new QListWidget(numberPanel);
-    m_numberList->setObjectName(QStringLiteral("ListBox1"));
-    m_dynamic = new QCheckBox(QStringLiteral("Динамически"), numberPanel);
-    m_dynamic->setObjectName(QStringLiteral("CheckBox1"));
+    m_positionTrack = new QSlider(Qt::Horizontal, numberPanel);
+    m_positionTrack->setObjectName(QStringLiteral("TrackBar1"));
+    m_positionTrack->setTickPosition(QSlider::TicksBelow);
+    m_positionTrack->setRange(0, 0);
+    m_numberSamples = new QListWidget(numberPanel);
+    m_numberSamples->setObjectName(QStringLiteral("ListBox1"));
+    m_dynamicPosition = new QCheckBox(QStringLiteral("Динамически"), numberPanel);
+    m_dynamicPosition->setObjectName(QStringLiteral("CheckBox1"));
     auto* numberLayout = new QVBoxLayout(numberPanel);
     numberLayout->setContentsMargins(0, 0, 0, 0);
     numberLayout->addWidget(m_positionLabel);
     numberLayout->addWidget(m_numberSample);
-    numberLayout->addWidget(m_track);
-    numberLayout->addWidget(m_numberList, 1);
-    numberLayout->addWidget(m_dynamic);
+    numberLayout->addWidget(m_positionTrack);
+    numberLayout->addWidget(m_numberSamples, 1);
+    numberLayout->addWidget(m_dynamicPosition);
     numberPanel->setMinimumSize(320, 260);
-    connect(m_track, &QSlider::valueChanged, this, &SortOptionsDialog::trackMoved);
-    connect(m_numberList, &QListWidget::currentRowChanged, this,
+    connect(m_positionTrack, &QSlider::valueChanged, this, &SortOptionsDialog::trackMoved);
+    connect(m_numberSamples, &QListWidget::currentRowChanged, this,
             &SortOptionsDialog::showNumberSample);
-    connect(m_dynamic, &QCheckBox::toggled, this, &SortOptionsDialog::dynamicToggled);
+    connect(m_dynamicPosition, &QCheckBox::toggled, this, &SortOptionsDialog::dynamicToggled);
 
     // Date mode.
     auto* datePanel = new QWidget(this);
     datePanel->setObjectName(QStringLiteral("Panel2"));
-    m_dateList = new QListWidget(datePanel);
-    m_dateList->setObjectName(QStringLiteral("ListBox2"));
+    m_dateSamples = new QListWidget(datePanel);
+    m_dateSamples->setObjectName(QStringLiteral("ListBox2"));
     auto* dateGrid = new QGridLayout(datePanel);
     dateGrid->setContentsMargins(0, 0, 0, 0);
-    dateGrid->addWidget(m_dateList, 0, 0, 6, 1);
+    dateGrid->addWidget(m_dateSamples, 0, 0, 6, 1);
     const char* partLabels[4] = {"День", "Месяц", "Год", "Формат"};
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(QString::fromUtf8(partLabels[i]), datePanel);
@@ -145,61 +145,61 @@ SortOptionsDialog::SortOptionsDialog(const LanguageFile& language, MessageTable&
         dateGrid->addWidget(edit, i, 2);
         if (i < 3) {
             makeSampleEdit(edit);
-            m_dateEdits[i] = edit;
+            m_dateParts[i] = edit;
         } else {
             m_pattern = edit;
         }
     }
     m_pattern->setValidator(new UpperCaseValidator(m_pattern));
     m_pattern->setText(QStringLiteral("DDMMYYYY"));
-    m_auto = new QCheckBox(QStringLiteral("Авто"), datePanel);
-    m_auto->setObjectName(QStringLiteral("CheckBox2"));
-    m_auto->setChecked(true);
-    giveHint(m_auto, QStringLiteral("Автоматически определять длину месяца"));
-    dateGrid->addWidget(m_auto, 4, 2);
+    m_autoMonthLength = new QCheckBox(QStringLiteral("Авто"), datePanel);
+    m_autoMonthLength->setObjectName(QStringLiteral("CheckBox2"));
+    m_autoMonthLength->setChecked(true);
+    giveHint(m_autoMonthLength, QStringLiteral("Автоматически определять длину месяца"));
+    dateGrid->addWidget(m_autoMonthLength, 4, 2);
     dateGrid->setRowStretch(5, 1);
     dateGrid->setColumnStretch(0, 1);
     dateGrid->setColumnMinimumWidth(2, 150);
     datePanel->setMinimumSize(440, 200);
-    connect(m_dateList, &QListWidget::currentRowChanged, this, [this](int row) {
-        const QString sample = row >= 0 ? m_dateList->item(row)->text() : QString();
-        for (QLineEdit* edit : m_dateEdits) {
+    connect(m_dateSamples, &QListWidget::currentRowChanged, this, [this](int row) {
+        const QString sample = row >= 0 ? m_dateSamples->item(row)->text() : QString();
+        for (QLineEdit* edit : m_dateParts) {
             edit->setText(sample);
         }
         highlightDate();
     });
     connect(m_pattern, &QLineEdit::textChanged, this, &SortOptionsDialog::highlightDate);
-    connect(m_auto, &QCheckBox::toggled, this, &SortOptionsDialog::highlightDate);
+    connect(m_autoMonthLength, &QCheckBox::toggled, this, &SortOptionsDialog::highlightDate);
 
     // Exif mode.
     auto* exifPanel = new QWidget(this);
     exifPanel->setObjectName(QStringLiteral("Panel3"));
     auto* exifLabel = new QLabel(QStringLiteral("Сортировка по полю:"), exifPanel);
     exifLabel->setObjectName(QStringLiteral("Label6"));
-    m_exif = new QComboBox(exifPanel);
-    m_exif->setObjectName(QStringLiteral("ComboBox1"));
+    m_exifField = new QComboBox(exifPanel);
+    m_exifField->setObjectName(QStringLiteral("ComboBox1"));
     for (const char* field : {"Дата и время - автомат", "Дата и время записи",
                               "Дата и время оригинальные", "Дата и время съемки",
                               "Производитель камеры", "Модель камеры", "Копирайт", "Комментарий"}) {
-        m_exif->addItem(QString::fromUtf8(field));
+        m_exifField->addItem(QString::fromUtf8(field));
     }
     auto* exifLayout = new QVBoxLayout(exifPanel);
     exifLayout->setContentsMargins(0, 0, 0, 0);
     exifLayout->addWidget(exifLabel);
-    exifLayout->addWidget(m_exif);
+    exifLayout->addWidget(m_exifField);
     exifPanel->setMinimumWidth(280);
 
     m_panels[0] = numberPanel;
     m_panels[1] = datePanel;
     m_panels[2] = exifPanel;
 
-    m_ok = new QPushButton(QStringLiteral("&Ok"), this);
-    m_ok->setObjectName(QStringLiteral("Button1"));
-    m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    m_okButton = new QPushButton(QStringLiteral("&Ok"), this);
+    m_okButton->setObjectName(QStringLiteral("Button1"));
+    m_okButton->setDefault(true);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
     auto* okRow = new QHBoxLayout;
     okRow->addStretch(1);
-    okRow->addWidget(m_ok);
+    okRow->addWidget(m_okButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -226,34 +226,35 @@ void SortOptionsDialog::prepare(const SortState& state, const RunSettings& setti
         m_panels[i]->setVisible(i == panelOf(m_mode));
     }
     if (m_mode == 8) {
-        m_exif->setCurrentIndex(ExifListIndex(state.SortNumst));
+        m_exifField->setCurrentIndex(ExifListIndex(state.SortNumst));
     }
     if (m_mode == 6 || m_mode == 7) {
-        const QSignalBlocker numberBlock(m_numberList);
-        const QSignalBlocker dateBlock(m_dateList);
-        m_numberList->clear();
-        m_dateList->clear();
+        const QSignalBlocker numberBlock(m_numberSamples);
+        const QSignalBlocker dateBlock(m_dateSamples);
+        m_numberSamples->clear();
+        m_dateSamples->clear();
         for (const Text& name : SortSampleNames(settings, m_fs)) {
-            m_numberList->addItem(toQString(name));
-            m_dateList->addItem(toQString(name));
+            m_numberSamples->addItem(toQString(name));
+            m_dateSamples->addItem(toQString(name));
         }
     }
     if (m_mode == 6) {
-        m_dynamic->setChecked(state.SortNumst == -1);
-        dynamicToggled(m_dynamic->isChecked());
-        if (m_numberList->count() > 0) {
-            m_numberList->setCurrentRow(0);
+        m_dynamicPosition->setChecked(state.SortNumst == -1);
+        dynamicToggled(m_dynamicPosition->isChecked());
+        if (m_numberSamples->count() > 0) {
+            m_numberSamples->setCurrentRow(0);
             showNumberSample(0);
         } else {
             m_numberSample->clear();
-            m_track->setRange(0, 0);
+            m_positionTrack->setRange(0, 0);
             trackMoved(0);
         }
     }
     if (m_mode == 7) {
-        m_dateList->setCurrentRow(m_dateList->count() > 0 ? 0 : -1);
-        const QString sample = m_dateList->count() > 0 ? m_dateList->item(0)->text() : QString();
-        for (QLineEdit* edit : m_dateEdits) {
+        m_dateSamples->setCurrentRow(m_dateSamples->count() > 0 ? 0 : -1);
+        const QString sample =
+            m_dateSamples->count() > 0 ? m_dateSamples->item(0)->text() : QString();
+        for (QLineEdit* edit : m_dateParts) {
             edit->setText(sample);
         }
         highlightDate();
@@ -264,14 +265,14 @@ void SortOptionsDialog::prepare(const SortState& state, const RunSettings& setti
 void SortOptionsDialog::store(SortState& state) const {
     switch (m_mode) {
     case 6:
-        ApplyNumberOptions(state, m_dynamic->isChecked(), m_track->value());
+        ApplyNumberOptions(state, m_dynamicPosition->isChecked(), m_positionTrack->value());
         break;
     case 7:
         ApplyDateOptions(state, ParseDatePattern(fromQString(m_pattern->text())),
-                         m_auto->isChecked());
+                         m_autoMonthLength->isChecked());
         break;
     case 8:
-        ApplyExifOptions(state, m_exif->currentIndex());
+        ApplyExifOptions(state, m_exifField->currentIndex());
         break;
     default:
         break;
@@ -301,15 +302,15 @@ bool SortOptionsDialog::execFor(SortState& state, const RunSettings& settings, c
 }
 
 void SortOptionsDialog::showNumberSample(int row) {
-    if (row < 0 || row >= m_numberList->count()) {
+    if (row < 0 || row >= m_numberSamples->count()) {
         return;
     }
-    const QString sample = m_numberList->item(row)->text();
+    const QString sample = m_numberSamples->item(row)->text();
     m_numberSample->setText(sample);
     const NumberTrack track = NumberTrackForSample(fromQString(sample));
-    const QSignalBlocker block(m_track);
-    m_track->setRange(0, track.maximum);
-    m_track->setValue(track.position);
+    const QSignalBlocker block(m_positionTrack);
+    m_positionTrack->setRange(0, track.maximum);
+    m_positionTrack->setValue(track.position);
     trackMoved(track.position);
 }
 
@@ -320,23 +321,24 @@ void SortOptionsDialog::trackMoved(int position) {
 
 void SortOptionsDialog::dynamicToggled(bool on) {
     m_positionLabel->setEnabled(!on);
-    m_track->setEnabled(!on);
+    m_positionTrack->setEnabled(!on);
     m_numberSample->setEnabled(!on);
 }
 
 void SortOptionsDialog::highlightDate() {
     const Text pattern = fromQString(m_pattern->text());
-    const Text sample = fromQString(m_dateEdits[0]->text());
+    const Text sample = fromQString(m_dateParts[0]->text());
     if (pattern.empty() || sample.empty()) {
-        for (QLineEdit* edit : m_dateEdits) {
+        for (QLineEdit* edit : m_dateParts) {
             select(edit, {});
         }
         return;
     }
-    const DateHighlight h = HighlightDate(sample, ParseDatePattern(pattern), m_auto->isChecked());
-    select(m_dateEdits[0], h.day);
-    select(m_dateEdits[1], h.month);
-    select(m_dateEdits[2], h.year);
+    const DateHighlight h =
+        HighlightDate(sample, ParseDatePattern(pattern), m_autoMonthLength->isChecked());
+    select(m_dateParts[0], h.day);
+    select(m_dateParts[1], h.month);
+    select(m_dateParts[2], h.year);
 }
 
 void SortOptionsDialog::fitToPanel() {
@@ -348,7 +350,7 @@ bool SortOptionsDialog::eventFilter(QObject* watched, QEvent* event) {
     // A click on the sample edit moves the focus to the sample list.
     if (watched == m_numberSample && (event->type() == QEvent::MouseButtonPress ||
                                       event->type() == QEvent::MouseButtonDblClick)) {
-        m_numberList->setFocus();
+        m_numberSamples->setFocus();
         return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -38,17 +38,17 @@ public:
     void store(SortState& state) const;
 
     QWidget* panel(int mode) const;
-    QSlider* trackBar() const { return m_track; }
+    QSlider* positionTrack() const { return m_positionTrack; }
     QLineEdit* numberSample() const { return m_numberSample; }
     QLabel* positionLabel() const { return m_positionLabel; }
-    QCheckBox* dynamicBox() const { return m_dynamic; }
-    QListWidget* numberSamples() const { return m_numberList; }
-    QListWidget* dateSamples() const { return m_dateList; }
-    QLineEdit* dateEdit(int part) const { return m_dateEdits[part]; } // 0 day, 1 month, 2 year
+    QCheckBox* dynamicBox() const { return m_dynamicPosition; }
+    QListWidget* numberSamples() const { return m_numberSamples; }
+    QListWidget* dateSamples() const { return m_dateSamples; }
+    QLineEdit* dateEdit(int part) const { return m_dateParts[part]; } // 0 day, 1 month, 2 year
     QLineEdit* pattern() const { return m_pattern; }
-    QCheckBox* autoBox() const { return m_auto; }
-    QComboBox* exifList() const { return m_exif; }
-    QPushButton* okButton() const { return m_ok; }
+    QCheckBox* autoBox() const { return m_autoMonthLength; }
+    QComboBox* exifList() const { return m_exifField; }
+    QPushButton* okButton() const { return m_okButton; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,15 +67,15 @@ private:
     QWidget* m_panels[3];
     QLabel* m_positionLabel;
     QLineEdit* m_numberSample;
-    QSlider* m_track;
-    QListWidget* m_numberList;
-    QCheckBox* m_dynamic;
-    QListWidget* m_dateList;
-    QLineEdit* m_dateEdits[3];
+    QSlider* m_positionTrack;
+    QListWidget* m_numberSamples;
+    QCheckBox* m_dynamicPosition;
+    QListWidget* m_dateSamples;
+    QLineEdit* m_dateParts[3];
     QLineEdit* m_pattern;
-    QCheckBox* m_auto;
-    QComboBox* m_exif;
-    QPushButton* m_ok;
+    QCheckBox* m_autoMonthLength;
+    QComboBox* m_exifField;
+    QPushButton* m_okButton;
 };
 
 } // namespace vantor

@@ -1,4 +1,4 @@
-#include "ui/MainWindow.h"
+#include "models/OperatorEditorModel.h"
 #include "ui/QtPrompter.h"
 #include "ui/QtText.h"
 
@@ -58,7 +58,7 @@ TEST(OperatorLine, SplitsIntoKeywordTargetAndParameters) {
         {U"Add", "add", "", ""},
     };
     for (const Case& c : cases) {
-        const OperatorLineParts parts = splitOperatorLine(c.line);
+        const EditRequest parts = SplitScriptLine(c.line);
         EXPECT_EQ(utf8(parts.keyword), c.keyword) << utf8(c.line);
         EXPECT_EQ(utf8(parts.target), c.target) << utf8(c.line);
         EXPECT_EQ(utf8(parts.params), c.params) << utf8(c.line);

@@ -220,8 +220,9 @@ struct EditorWindow : ::testing::Test {
     Session session;
     LanguageFile language{folder.path() + U"Vantor.lng"};
     OperatorEditor editor{session, language};
+    PosixFileSystem fs;
     OperatorHelpWindow help{language, session.messages,
-                            DataFolder(folder.path(), folder.path(), U"/none/")};
+                            DataFolder(folder.path(), folder.path(), U"/none/"), fs};
 };
 
 TEST_F(EditorWindow, NewLineAfterTheSelectedOne) {
@@ -360,7 +361,7 @@ TEST_F(EditorWindow, MoreHelpOnlyForNodesWithATopic) {
     ASSERT_TRUE(child<QLabel>("Podr")->isVisibleTo(&editor));
     click(child<QLabel>("Podr"));
     EXPECT_TRUE(help.isVisible());
-    EXPECT_EQ(help.memo()->toPlainText().toStdString(), "Counters help\nsecond line");
+    EXPECT_EQ(help.helpText()->toPlainText().toStdString(), "Counters help\nsecond line");
     EXPECT_EQ(help.frameGeometry().left() >= editor.frameGeometry().left(), true);
     editor.close(); // closing the editor closes the help
     EXPECT_FALSE(help.isVisible());

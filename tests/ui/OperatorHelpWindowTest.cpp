@@ -134,8 +134,9 @@ struct HelpWindow : ::testing::Test {
     test::TempFolder folder;
     MessageTable messages;
     LanguageFile language{folder.path() + U"Vantor.lng"};
-    OperatorHelpWindow help{language, messages,
-                            DataFolder(folder.path(), folder.path(), U"/none/")};
+    PosixFileSystem fs;
+    OperatorHelpWindow help{language, messages, DataFolder(folder.path(), folder.path(), U"/none/"),
+                            fs};
 };
 
 TEST_F(HelpWindow, ShowsTheTopicBesideTheEditor) {
@@ -144,13 +145,13 @@ TEST_F(HelpWindow, ShowsTheTopicBesideTheEditor) {
     help.showHelp(3, editor, QRect(110, 300, 40, 12));
     EXPECT_TRUE(help.isVisible());
     EXPECT_FALSE(help.isModal());
-    EXPECT_EQ(help.memo()->toPlainText().toStdString(), "Общее\nsecond");
-    EXPECT_TRUE(help.memo()->isReadOnly());
+    EXPECT_EQ(help.helpText()->toPlainText().toStdString(), "Общее\nsecond");
+    EXPECT_TRUE(help.helpText()->isReadOnly());
     EXPECT_EQ(help.frameGeometry().topLeft(), QPoint(400, 120));
     test::expectTidy(&help);
 
     // Enter in the text closes the window.
-    test::pressKey(help.memo(), Qt::Key_Return);
+    test::pressKey(help.helpText(), Qt::Key_Return);
     EXPECT_FALSE(help.isVisible());
 }
 
@@ -158,7 +159,7 @@ TEST_F(HelpWindow, StaysOnTheDesktop) {
     const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect editor(desktop.right() - 200, desktop.bottom() - 50, 200, 300);
     help.showHelp(1, editor, QRect());
-    EXPECT_EQ(help.memo()->toPlainText().toStdString(), kNotFound[0]); // no Vantor.cnt
+    EXPECT_EQ(help.helpText()->toPlainText().toStdString(), kNotFound[0]); // no Vantor.cnt
     EXPECT_LE(help.frameGeometry().right(), desktop.right());
     EXPECT_LE(help.frameGeometry().bottom(), desktop.bottom());
     help.close();
@@ -174,9 +175,10 @@ TEST(HelpWindowLook, TidyWithTheShippedHelp) {
     for (const auto& [suffix, path] : languages) {
         MessageTable messages;
         const LanguageFile language(path);
-        OperatorHelpWindow help(language, messages, DataFolder(data, data, data));
+        PosixFileSystem fs;
+        OperatorHelpWindow help(language, messages, DataFolder(data, data, data), fs);
         help.showHelp(2, QRect(50, 50, 500, 380), QRect());
-        EXPECT_GT(help.memo()->document()->blockCount(), 20);
+        EXPECT_GT(help.helpText()->document()->blockCount(), 20);
         SCOPED_TRACE(suffix.toStdString());
         test::expectTidy(&help);
         test::screenshot(&help, QStringLiteral("Form3-add-") + suffix);

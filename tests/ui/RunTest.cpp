@@ -179,8 +179,8 @@ TEST(WindowRun, ASecondRunIsRefusedWhileOneIsInProgress) {
         barShown = bar->isVisible();
         barOverCredits = bar->geometry() == h.find<QLabel>("Label15")->parentWidget()->geometry();
         QTest::keyClick(h.widget("mask"), Qt::Key_F5);
-        h.form->RunBatch();
-        h.form->RollBackRun();
+        h.form->startRun();
+        h.form->rollBack();
         h.form->close(); // not while the run goes on
         dialog->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
     });
@@ -202,7 +202,7 @@ TEST(WindowRun, RollbackWithoutALogSaysSo) {
     h.open();
     ModalAnswerer answers;
     answers.then(ModalAnswerer::press(QStringLiteral("OK")));
-    h.form->RollBackRun();
+    h.form->rollBack();
     ASSERT_EQ(answers.seen().size(), 1u);
     EXPECT_EQ(answers.seen()[0].icon, QMessageBox::Warning);
     EXPECT_EQ(answers.seen()[0].text, toQString(U"Файл \"" + h.data.path() +

@@ -142,19 +142,19 @@ TEST_F(SortDialog, NumberModeOnASample) {
     EXPECT_FALSE(dialog.dynamicBox()->isChecked());
     dialog.numberSamples()->setCurrentRow(row(dialog.numberSamples(), "IMG_0042.JPG"));
     EXPECT_EQ(dialog.numberSample()->text().toStdString(), "IMG_0042.JPG");
-    EXPECT_EQ(dialog.trackBar()->maximum(), 12);
-    EXPECT_EQ(dialog.trackBar()->value(), 4);
+    EXPECT_EQ(dialog.positionTrack()->maximum(), 12);
+    EXPECT_EQ(dialog.positionTrack()->value(), 4);
     EXPECT_EQ(dialog.numberSample()->selectedText().toStdString(), "0042");
     EXPECT_EQ(dialog.positionLabel()->text().toStdString(), "Начало цифры 4 позиция");
     dialog.store(state);
     EXPECT_EQ(state.SortNumst, 4);
 
-    dialog.trackBar()->setValue(6);
+    dialog.positionTrack()->setValue(6);
     EXPECT_EQ(dialog.numberSample()->selectedText().toStdString(), "42");
     EXPECT_EQ(dialog.positionLabel()->text().toStdString(), "Начало цифры 6 позиция");
 
     dialog.dynamicBox()->click();
-    EXPECT_FALSE(dialog.trackBar()->isEnabled());
+    EXPECT_FALSE(dialog.positionTrack()->isEnabled());
     EXPECT_FALSE(dialog.positionLabel()->isEnabled());
     dialog.store(state);
     EXPECT_EQ(state.SortNumst, -1);

@@ -29,7 +29,7 @@ WindowHarness::~WindowHarness() {
 
 void WindowHarness::open(std::vector<Text> arguments, std::optional<Text> languagePath) {
     language = std::make_unique<LanguageFile>(languagePath.value_or(Text()));
-    form = std::make_unique<MainWindow>(DataFolder(data.path(), data.path(), data.path()),
+    form = std::make_unique<MainWindow>(fs, DataFolder(data.path(), data.path(), data.path()),
                                         std::move(arguments), *language);
     conflict = new NameConflictDialog(*language, form->session().messages, form.get());
     form->setConflictDialog(conflict);

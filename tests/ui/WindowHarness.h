@@ -28,6 +28,7 @@ extern const char* const kTwoScripts;
 
 struct WindowHarness {
     TempFolder data;
+    PosixFileSystem fs;
     std::unique_ptr<LanguageFile> language;
     std::unique_ptr<MainWindow> form;
     NameConflictDialog* conflict = nullptr;
