@@ -1,25 +1,12 @@
 #include "engine/Interpreter.h"
 
-#include "engine/Operators.h"
+#include "engine/OperatorTable.h"
 
 #include <vector>
 
 namespace vantor {
 
 namespace {
-
-using OperatorFunction = void (*)(OperatorRun&);
-
-constexpr OperatorFunction kFunctions[kOperatorCount] = {
-    operators::RegDown,    operators::RegUp,      operators::Capitalize, operators::RegShablon,
-    operators::PrintQuote, operators::Translite,  operators::Russian,    operators::Add,
-    operators::Delete,     operators::Insert,     operators::Replace,    operators::Counter123,
-    operators::CounterAbc, operators::OnNameExis, operators::PictSize,   operators::Mp3Tag,
-    operators::Input,      operators::MpegAudio,  operators::MpegPlus,   operators::Monkey,
-    operators::OggTag,     operators::TwinVqTag,  operators::Wav,        operators::Html,
-    operators::JpegExif,   operators::ChangeMp3,  operators::DelMp3Tag,  operators::AacTag,
-    operators::WmaTag,     operators::ApeTag,     operators::RegExp,     operators::Utf8,
-};
 
 bool isUnsafeNameCharacter(char32_t c) {
     if (c >= 1 && c <= 31) {
@@ -53,6 +40,40 @@ Text CleanName(TextView text) {
     return out;
 }
 
+namespace {
+
+// The variable pre-step of an operator with target "Var ": parameter 1 "%$name%=rest" names the
+// variable, whose value the operator then works on as its name part, and leaves "rest" as
+// parameter 1. False when parameter 1 names no variable: the operator is skipped.
+bool enterVariable(OperatorRun& run, CompiledOperator& op) {
+    Text& p1 = op.params[0];
+    if (p1.size() < 3 || p1.compare(0, 2, U"%$") != 0) {
+        return false;
+    }
+    const std::size_t eq = p1.find(U'=');
+    // Variable name: from position 3 up to two before the "=" (its closing "%" dropped).
+    const std::size_t p = eq == Text::npos ? p1.size() + 1 : eq + 1; // 1-based
+    run.variableName = p >= 4 ? p1.substr(2, p - 4) : Text();
+    p1 = eq == Text::npos ? Text() : p1.substr(eq + 1);
+    run.savedName = run.namePart;
+    run.namePart = run.state.GetVariable(run.variableName, {});
+    run.variableMode = true;
+    return true;
+}
+
+// The variable post-step: the variable takes the operator's result and the name part is restored.
+void leaveVariable(OperatorRun& run) {
+    if (run.state.SetVariable(run.variableName, run.namePart, false) == RunState::SetResult::Full) {
+        run.showMessage(MessageKind::Warning, Message::TooManyVariables,
+                        {static_cast<int>(RunState::kMaxVariables)});
+    }
+    run.namePart = run.savedName;
+    run.savedName.clear();
+    run.variableMode = false;
+}
+
+} // namespace
+
 Text Interpreter::RunScript(TextView fileName, std::span<const CompiledOperator> operators,
                             TextView sourceFolder, TextView destFolder, bool preview,
                             TextView diskName) {
@@ -63,38 +84,19 @@ Text Interpreter::RunScript(TextView fileName, std::span<const CompiledOperator>
         CompiledOperator& op = ops[i];
         run.op = &op;
         run.opIndex = i;
-
-        if (op.targetKind() == OperatorTarget::Var && op.kind() != OperatorKind::Input) {
-            Text& p1 = op.params[0];
-            if (p1.size() < 3 || p1.compare(0, 2, U"%$") != 0) {
-                continue;
-            }
-            const std::size_t eq = p1.find(U'=');
-            // Variable name: from position 3 up to two before the "=" (its closing "%" dropped).
-            const std::size_t p = eq == Text::npos ? p1.size() + 1 : eq + 1; // 1-based
-            run.variableName = p >= 4 ? p1.substr(2, p - 4) : Text();
-            p1 = eq == Text::npos ? Text() : p1.substr(eq + 1);
-            run.savedName = run.namePart;
-            run.namePart = m_state.GetVariable(run.variableName, {});
-            run.variableMode = true;
+        // The input operator names its variable in parameter 2 and takes parameter 1 whole.
+        if (op.targetKind() == OperatorTarget::Var && op.kind() != OperatorKind::Input &&
+            !enterVariable(run, op)) {
+            continue;
         }
-
         if (op.code < kOperatorCount) {
-            kFunctions[op.code](run);
+            operatorInfo(op.kind()).run(run);
         }
         if (run.stopRequested) {
             break;
         }
-
         if (run.variableMode) {
-            if (m_state.SetVariable(run.variableName, run.namePart, false) ==
-                RunState::SetResult::Full) {
-                run.showMessage(MessageKind::Warning, Message::TooManyVariables,
-                                {static_cast<int>(RunState::kMaxVariables)});
-            }
-            run.namePart = run.savedName;
-            run.savedName.clear();
-            run.variableMode = false;
+            leaveVariable(run);
         }
     }
 

@@ -54,8 +54,7 @@ void OperatorRun::showMessage(MessageKind kind, Message message,
     env.prompter.message(kind, env.messages.format(message, args));
 }
 
-void OperatorRun::applyByTarget(AllTargetRule rule,
-                                const std::function<Text(const Text&)>& transform) {
+void OperatorRun::applyByTarget(const std::function<Text(const Text&)>& transform) {
     switch (target()) {
     case OperatorTarget::Name:
     case OperatorTarget::Var:
@@ -67,7 +66,7 @@ void OperatorRun::applyByTarget(AllTargetRule rule,
     case OperatorTarget::All:
         break;
     }
-    switch (rule) {
+    switch (operatorInfo(op->kind()).allRule) {
     case AllTargetRule::WholeName:
         setWholeName(transform(wholeName()));
         return;

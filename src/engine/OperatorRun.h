@@ -80,8 +80,9 @@ public:
     void showMessage(MessageKind kind, Message message, std::initializer_list<FormatArg> args = {});
 
     // Applies a text transform by the running operator's target: name part for targets 1 and 3,
-    // the extension for 2, and for target 0 what `rule` says.
-    void applyByTarget(AllTargetRule rule, const std::function<Text(const Text&)>& transform);
+    // the extension for 2, and for target 0 what the operator table's rule for the running
+    // operator says.
+    void applyByTarget(const std::function<Text(const Text&)>& transform);
 
     // Splits at the last "." or ":" into name part and extension (empty when there is neither).
     static void splitName(TextView text, Text& name, Text& extension);

@@ -1,12 +1,18 @@
 #pragma once
-// Each operator described once: code, keyword, the line format the operator editor writes, and
-// how it treats the "All " target. The compiler, the interpreter and the editor read this table.
+// Each operator described once: its code, keyword, the line format the operator editor writes, how
+// it treats the "All " target, the function that runs it and how the operator editor lays itself
+// out for it. The compiler, the interpreter and the editor read this table and no other list of
+// operators.
 
 #include "engine/ScriptTypes.h"
+#include "storage/MessageTable.h"
 
+#include <optional>
 #include <span>
 
 namespace vantor {
+
+class OperatorRun;
 
 // What an operator does with target 0 ("All ").
 enum class AllTargetRule : std::uint8_t {
@@ -17,18 +23,64 @@ enum class AllTargetRule : std::uint8_t {
     NoName,     // does not touch the name (input, delmp3tag; changemp3 only reads it)
 };
 
+// A set of targets, one bit per OperatorTarget.
+using TargetSet = std::uint8_t;
+inline constexpr TargetSet targetBit(OperatorTarget t) {
+    return static_cast<TargetSet>(1u << static_cast<unsigned>(t));
+}
+inline constexpr TargetSet kAllTargets = 0x0F;
+
+// How the operator editor looks for an operator. Labels are messages of the message table;
+// Message::None hides the field.
+//
+// The parameter fields of the line follow from the line format: after the target word each "%s"
+// takes the next of e1, e2 and e3, and a "%d" the flag (0 or 1), or the width where the layout
+// has a width field.
+struct EditorLayout {
+    TargetSet enabledTargets = 0;
+    // The target selected when the node is selected; nullopt keeps the current one.
+    std::optional<OperatorTarget> defaultTarget = std::nullopt;
+    // False for the tag writer: its only target is chosen and cannot be changed.
+    bool targetFrameEnabled = true;
+    Message e1Label = Message::None;
+    Message e2Label = Message::None;
+    Message e3Label = Message::None;  // the counters' template
+    Message cb1Label = Message::None; // the flag parameter
+    bool widthField = false;
+    // e1 is shown (and kept) only while the "Var " target is selected.
+    bool e1OnlyWithVar = false;
+    bool okEnabled = true;
+
+    // Defaults written when the node is selected. e1Message, when set, takes e1's default from
+    // the message table instead of e1Default.
+    const char32_t* e1Default = U"";
+    Message e1Message = Message::None;
+    const char32_t* e2Default = U"";
+    const char32_t* e3Default = U"";
+    int widthDefault = 0;
+
+    constexpr bool e1Visible(OperatorTarget target) const {
+        return e1Label != Message::None && (!e1OnlyWithVar || target == OperatorTarget::Var);
+    }
+};
+
+// Runs one operator over the working state of a file.
+using OperatorFunction = void (*)(OperatorRun&);
+
 struct OperatorInfo {
     OperatorKind kind;
     const char32_t* keyword;    // lower case, as compared
     const char32_t* lineFormat; // "%s" target word then fields; "%d" an integer field
     AllTargetRule allRule;
+    OperatorFunction run;
+    EditorLayout editor;
 };
 
 // The description of an operator code (0..31).
 const OperatorInfo& operatorInfo(OperatorKind kind);
 
-// Every operator in the order in which the compiler tests the keywords.
-std::span<const OperatorInfo* const> keywordTestOrder();
+// Every operator, row N holding code N.
+std::span<const OperatorInfo> operatorTable();
 
 // The four target words, each four characters: "All ", "Name", "Ext ", "Var ".
 TextView targetWord(OperatorTarget target);

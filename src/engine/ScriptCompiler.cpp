@@ -2,11 +2,34 @@
 
 #include "engine/OperatorTable.h"
 
+#include <algorithm>
+
 namespace vantor {
+
+std::array<Text, 4> splitParameterFields(TextView params) {
+    std::array<Text, 4> fields;
+    std::size_t field = 0;
+    for (char32_t c : params) {
+        if (c == U'|') {
+            if (++field >= fields.size()) {
+                break;
+            }
+        } else {
+            fields[field].push_back(c);
+        }
+    }
+    return fields;
+}
 
 bool CompileLine(TextView line, CompiledOperator& record) {
     record.params = {};
     const Text keyword = trim(asciiLower(line.substr(0, 11)));
+    const auto known =
+        std::find_if(operatorTable().begin(), operatorTable().end(),
+                     [&keyword](const OperatorInfo& info) { return keyword == info.keyword; });
+    if (known == operatorTable().end()) {
+        return false;
+    }
     const Text target = line.size() > 12 ? asciiLower(line.substr(12, 4)) : Text();
     std::uint8_t targetCode = 0;
     if (target == U"name") {
@@ -16,26 +39,12 @@ bool CompileLine(TextView line, CompiledOperator& record) {
     } else if (target == U"var ") {
         targetCode = 3;
     }
-    for (const OperatorInfo* info : keywordTestOrder()) {
-        if (keyword == info->keyword) {
-            record.code = static_cast<std::uint8_t>(info->kind);
-            record.target = targetCode;
-            if (line.size() > 19) {
-                std::size_t field = 0;
-                for (char32_t c : line.substr(19)) {
-                    if (c == U'|') {
-                        if (++field >= record.params.size()) {
-                            break;
-                        }
-                    } else {
-                        record.params[field].push_back(c);
-                    }
-                }
-            }
-            return true;
-        }
+    record.code = static_cast<std::uint8_t>(known->kind);
+    record.target = targetCode;
+    if (line.size() > 19) {
+        record.params = splitParameterFields(line.substr(19));
     }
-    return false;
+    return true;
 }
 
 std::optional<std::size_t> CompileScript(std::span<const ScriptLine> lines,

@@ -5,6 +5,7 @@
 #include "platform/Prompter.h"
 #include "storage/MessageTable.h"
 
+#include <array>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,5 +35,9 @@ CompiledScript CompileScript(std::span<const ScriptLine> lines, const MessageTab
 
 // Compiles one line into a record; false when the keyword is not known.
 bool CompileLine(TextView line, CompiledOperator& record);
+
+// The parameter text of a line (column 20 to the end) cut at every "|" into fields 1-4; fields
+// the text does not reach stay empty and the text after a fourth "|" is ignored.
+std::array<Text, 4> splitParameterFields(TextView params);
 
 } // namespace vantor

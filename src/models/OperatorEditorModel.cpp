@@ -1,5 +1,6 @@
 #include "models/OperatorEditorModel.h"
 
+#include "engine/ScriptCompiler.h"
 #include "platform/Format.h"
 #include "storage/LanguageFile.h"
 #include "storage/MessageTable.h"
@@ -145,39 +146,99 @@ const std::array<EditorNode, kEditorNodeCount> kNodes = {{
      7},
 }};
 
-constexpr TargetSet kNameExtVar = targetBit(OperatorTarget::Name) | targetBit(OperatorTarget::Ext) |
-                                  targetBit(OperatorTarget::Var);
-constexpr TargetSet kNameExt = targetBit(OperatorTarget::Name) | targetBit(OperatorTarget::Ext);
+// A group node: no target, no field, and OK disabled.
+constexpr EditorLayout kGroupLayout{.defaultTarget = OperatorTarget::All, .okEnabled = false};
 
-bool hasFlag(K kind) {
-    switch (kind) {
-    case K::Capitalize:
-    case K::Mp3Tag:
-    case K::MpegPlus:
-    case K::Monkey:
-    case K::AacTag:
-    case K::Input:
-        return true;
-    default:
-        return false;
+// What fills a parameter field of an operator's line.
+enum class LineField : std::uint8_t { E1, E2, E3, Flag, Width };
+
+// The editor fields of an operator's line in line order, read from its line format: after the
+// target word each "%s" is the next of e1, e2 and e3, and a "%d" is the flag, or the width where
+// the layout has a width field.
+std::vector<LineField> lineFields(const OperatorInfo& info) {
+    constexpr std::array<LineField, 3> kTexts = {LineField::E1, LineField::E2, LineField::E3};
+    const TextView format = info.lineFormat;
+    std::vector<LineField> fields;
+    std::size_t texts = 0;
+    bool targetWord = true;
+    for (std::size_t i = 0; i + 1 < format.size(); ++i) {
+        const char32_t kind = format[i + 1];
+        if (format[i] != U'%' || (kind != U's' && kind != U'd')) {
+            continue;
+        }
+        ++i;
+        if (targetWord) {
+            targetWord = false;
+        } else if (kind == U'd') {
+            fields.push_back(info.editor.widthField ? LineField::Width : LineField::Flag);
+        } else if (texts < kTexts.size()) {
+            fields.push_back(kTexts[texts++]);
+        }
+    }
+    return fields;
+}
+
+// The text a field of the line gets from the editor's fields.
+Text lineText(LineField field, const EditorFields& fields) {
+    switch (field) {
+    case LineField::E1:
+        return fields.e1;
+    case LineField::E2:
+        return fields.e2;
+    case LineField::E3:
+        return fields.e3;
+    case LineField::Flag:
+        return fields.cb1 ? U"1" : U"0";
+    case LineField::Width:
+        return toText(fields.width);
+    }
+    return Text();
+}
+
+// The reverse: a field of a loaded line into the editor's fields. A width that is not an integer
+// counts as 3.
+void loadLineText(LineField field, const Text& text, EditorFields& fields) {
+    switch (field) {
+    case LineField::E1:
+        fields.e1 = text;
+        return;
+    case LineField::E2:
+        fields.e2 = text;
+        return;
+    case LineField::E3:
+        fields.e3 = text;
+        return;
+    case LineField::Flag:
+        fields.cb1 = text == U"1";
+        return;
+    case LineField::Width:
+        fields.width = std::clamp(parseInt32Or(text, 3), 0, kWidthFieldMax);
+        return;
     }
 }
 
-Text tagTemplate(K kind) {
-    switch (kind) {
-    case K::PictSize:
-        return U"%name%_%width%x%height%";
-    case K::TwinVqTag:
-        return U"%author% - %title%";
-    case K::Wav:
-        return U"%name%_(%bitrate%Hz_%bps%Bps)";
-    case K::Html:
-        return U"%name%_(%title%)";
-    case K::JpegExif:
-        return U"%name%_%datetime%";
-    default:
-        return U"%artist% - %title%";
+// The node of the operator whose keyword is `keyword`.
+std::optional<int> nodeOfKeyword(TextView keyword) {
+    for (int i = 0; i < kEditorNodeCount; ++i) {
+        const EditorNode& n = kNodes[static_cast<std::size_t>(i)];
+        if (n.kind && keyword == operatorInfo(*n.kind).keyword) {
+            return i;
+        }
     }
+    return std::nullopt;
+}
+
+OperatorTarget editedTarget(TextView word) {
+    if (word == U"all") {
+        return OperatorTarget::All;
+    }
+    if (word == U"name") {
+        return OperatorTarget::Name;
+    }
+    if (word == U"ext") {
+        return OperatorTarget::Ext;
+    }
+    return OperatorTarget::Var;
 }
 
 } // namespace
@@ -203,128 +264,15 @@ int editorNodeOf(OperatorKind kind) {
 }
 
 EditorLayout editorLayout(int node) {
-    EditorLayout layout;
     const EditorNode& n = editorNode(node);
-    if (n.isGroup()) {
-        layout.defaultTarget = OperatorTarget::All;
-        layout.okEnabled = false;
-        return layout;
-    }
-    switch (*n.kind) {
-    case K::RegDown:
-    case K::RegUp:
-    case K::Capitalize:
-    case K::PrintQuote:
-    case K::Translite:
-    case K::Russian:
-    case K::Utf8:
-        layout.enabledTargets = kAllTargets;
-        layout.defaultTarget = OperatorTarget::All;
-        layout.e1Label = Message::VariableLabel;
-        layout.e1OnlyWithVar = true;
-        if (*n.kind == K::Capitalize) {
-            layout.cb1Label = Message::EveryWordLabel;
-        }
-        break;
-    case K::RegShablon:
-        layout.enabledTargets = kAllTargets;
-        layout.e1Label = Message::TemplateLabel;
-        break;
-    case K::Add:
-    case K::PictSize:
-    case K::Mp3Tag:
-    case K::MpegAudio:
-    case K::MpegPlus:
-    case K::Monkey:
-    case K::OggTag:
-    case K::AacTag:
-    case K::WmaTag:
-    case K::ApeTag:
-    case K::TwinVqTag:
-    case K::Wav:
-    case K::Html:
-    case K::JpegExif:
-        layout.enabledTargets = kNameExtVar;
-        layout.defaultTarget = OperatorTarget::Name;
-        layout.e1Label = Message::TemplateLabel;
-        layout.e1Default = *n.kind == K::Add ? Text(U"%name%") : tagTemplate(*n.kind);
-        if (hasFlag(*n.kind)) {
-            layout.cb1Label = Message::OnlyV2Label;
-        }
-        break;
-    case K::OnNameExis:
-        layout.enabledTargets = kNameExt;
-        layout.defaultTarget = OperatorTarget::Name;
-        layout.e1Label = Message::TemplateLabel;
-        layout.e1Default = U"%name%[%cnt%]";
-        break;
-    case K::ChangeMp3:
-        layout.enabledTargets = 0;
-        layout.defaultTarget = OperatorTarget::Var;
-        layout.targetFrameEnabled = false;
-        layout.e1Label = Message::VariableLabel;
-        break;
-    case K::Delete:
-        layout.enabledTargets = kAllTargets;
-        layout.defaultTarget = OperatorTarget::Name;
-        layout.e1Label = Message::DeleteFromLabel;
-        layout.e2Label = Message::CountLabel;
-        layout.e1Default = U"0";
-        layout.e2Default = U"0";
-        break;
-    case K::Insert:
-        layout.enabledTargets = kAllTargets;
-        layout.defaultTarget = OperatorTarget::Name;
-        layout.e1Label = Message::InsertTextLabel;
-        layout.e2Label = Message::InsertAtLabel;
-        layout.e2Default = U"0";
-        break;
-    case K::Replace:
-        layout.enabledTargets = kAllTargets;
-        layout.defaultTarget = OperatorTarget::All;
-        layout.e1Label = Message::FindLabel;
-        layout.e2Label = Message::ReplaceByLabel;
-        break;
-    case K::RegExp:
-        layout.enabledTargets = kAllTargets;
-        layout.defaultTarget = OperatorTarget::All;
-        layout.e1Label = Message::RegExpLabel;
-        layout.e2Label = Message::RegExpByLabel;
-        break;
-    case K::Input:
-        layout.enabledTargets = targetBit(OperatorTarget::Var);
-        layout.defaultTarget = OperatorTarget::Var;
-        layout.e1Label = Message::PromptLabel;
-        layout.e2Label = Message::VariableNameLabel;
-        layout.cb1Label = Message::OnceLabel;
-        layout.e1Message = Message::InputDefaultLabel;
-        break;
-    case K::Counter123:
-    case K::CounterAbc:
-        layout.enabledTargets = kNameExt;
-        layout.defaultTarget = OperatorTarget::Name;
-        layout.e1Label = Message::StartLabel;
-        layout.e2Label = Message::EndLabel;
-        layout.e3Label = Message::CounterTemplateLabel;
-        layout.widthField = true;
-        layout.e1Default = *n.kind == K::Counter123 ? U"0" : U"A";
-        layout.e2Default = *n.kind == K::Counter123 ? U"9999" : U"ZZZZ";
-        layout.e3Default = U"%name%_%count%";
-        layout.widthDefault = 3;
-        break;
-    case K::DelMp3Tag:
-        layout.enabledTargets = 0;
-        layout.defaultTarget = OperatorTarget::All;
-        break;
-    }
-    return layout;
+    return n.isGroup() ? kGroupLayout : operatorInfo(*n.kind).editor;
 }
 
 EditorFields editorDefaults(int node, const MessageTable& messages) {
     const EditorLayout layout = editorLayout(node);
     EditorFields fields;
-    fields.e1 =
-        layout.e1Message != Message::None ? messages.text(layout.e1Message) : layout.e1Default;
+    fields.e1 = layout.e1Message != Message::None ? messages.text(layout.e1Message)
+                                                  : Text(layout.e1Default);
     fields.e2 = layout.e2Default;
     fields.e3 = layout.e3Default;
     fields.width = layout.widthDefault;
@@ -336,34 +284,19 @@ Text FormatEditorLine(int node, OperatorTarget target, const EditorFields& field
     if (n.isGroup()) {
         return U"ERROR";
     }
-    const TextView format = operatorInfo(*n.kind).lineFormat;
-    const TextView word = targetWord(target);
-    const int flag = fields.cb1 ? 1 : 0;
+    const OperatorInfo& info = operatorInfo(*n.kind);
+    EditorFields shown = fields;
     // A field that is shown only with the "Var " target is not part of a line for another one.
-    const bool e1Shown = !editorLayout(node).e1OnlyWithVar || target == OperatorTarget::Var;
-    const Text e1 = e1Shown ? fields.e1 : Text();
-    switch (*n.kind) {
-    case K::Capitalize:
-    case K::Mp3Tag:
-    case K::MpegPlus:
-    case K::Monkey:
-    case K::AacTag:
-        return formatMessage(format, {word, e1, flag});
-    case K::Delete:
-    case K::Insert:
-    case K::Replace:
-    case K::RegExp:
-        return formatMessage(format, {word, e1, fields.e2});
-    case K::Counter123:
-    case K::CounterAbc:
-        return formatMessage(format, {word, e1, fields.e2, fields.width, fields.e3});
-    case K::DelMp3Tag:
-        return formatMessage(format, {word});
-    case K::Input:
-        return formatMessage(format, {word, e1, fields.e2, flag});
-    default:
-        return formatMessage(format, {word, e1});
+    if (info.editor.e1OnlyWithVar && target != OperatorTarget::Var) {
+        shown.e1.clear();
     }
+    std::array<Text, 4> values;
+    const std::vector<LineField> line = lineFields(info);
+    for (std::size_t i = 0; i < line.size() && i < values.size(); ++i) {
+        values[i] = lineText(line[i], shown);
+    }
+    return formatMessage(info.lineFormat,
+                         {targetWord(target), values[0], values[1], values[2], values[3]});
 }
 
 EditRequest SplitScriptLine(TextView line) {
@@ -378,74 +311,20 @@ EditRequest SplitScriptLine(TextView line) {
 }
 
 std::optional<EditorLoad> LoadEditorLine(const EditRequest& request) {
-    std::optional<int> node;
-    for (int i = 0; i < kEditorNodeCount && !node; ++i) {
-        const EditorNode& n = kNodes[static_cast<std::size_t>(i)];
-        if (n.kind &&
-            asciiLower(trimRight(TextView(operatorInfo(*n.kind).lineFormat).substr(0, 11))) ==
-                request.keyword) {
-            node = i;
-        }
-    }
+    const std::optional<int> node = nodeOfKeyword(request.keyword);
     if (!node) {
         return std::nullopt;
     }
     EditorLoad load;
     load.node = *node;
-    if (request.target == U"all") {
-        load.target = OperatorTarget::All;
-    } else if (request.target == U"name") {
-        load.target = OperatorTarget::Name;
-    } else if (request.target == U"ext") {
-        load.target = OperatorTarget::Ext;
-    } else {
-        load.target = OperatorTarget::Var;
-    }
+    load.target = editedTarget(request.target);
 
-    std::array<Text, 4> f;
-    std::size_t field = 0;
-    for (char32_t c : request.params) {
-        if (c == U'|') {
-            if (++field == f.size()) {
-                break;
-            }
-        } else {
-            f[field].push_back(c);
-        }
-    }
-
-    EditorFields& out = load.fields;
-    switch (*editorNode(load.node).kind) {
-    case K::Capitalize:
-    case K::Mp3Tag:
-    case K::MpegPlus:
-    case K::Monkey:
-    case K::AacTag:
-        out.e1 = f[0];
-        out.cb1 = f[1] == U"1";
-        break;
-    case K::Delete:
-    case K::Insert:
-    case K::Replace:
-    case K::RegExp:
-        out.e1 = f[0];
-        out.e2 = f[1];
-        break;
-    case K::Counter123:
-    case K::CounterAbc:
-        out.e1 = f[0];
-        out.e2 = f[1];
-        out.e3 = f[3];
-        out.width = std::clamp(parseInt32Or(f[2], 3), 0, kWidthFieldMax);
-        break;
-    case K::Input:
-        out.e1 = f[0];
-        out.e2 = f[1];
-        out.cb1 = f[2] == U"1";
-        break;
-    default:
-        out.e1 = f[0];
-        break;
+    const std::array<Text, 4> f = splitParameterFields(request.params);
+    // The tag remover's line has no field of its own; e1 still takes the first one.
+    load.fields.e1 = f[0];
+    const std::vector<LineField> line = lineFields(operatorInfo(*editorNode(*node).kind));
+    for (std::size_t i = 0; i < line.size() && i < f.size(); ++i) {
+        loadLineText(line[i], f[i], load.fields);
     }
     return load;
 }

@@ -34,43 +34,8 @@ const EditorNode& editorNode(int index);
 // The node whose operator is `kind`.
 int editorNodeOf(OperatorKind kind);
 
-// A set of targets, one bit per OperatorTarget.
-using TargetSet = std::uint8_t;
-inline constexpr TargetSet targetBit(OperatorTarget t) {
-    return static_cast<TargetSet>(1u << static_cast<unsigned>(t));
-}
-inline constexpr TargetSet kAllTargets = 0x0F;
-
-// How the dialog looks for a node. Labels are message numbers of the message table; 0 hides the
-// field.
-struct EditorLayout {
-    TargetSet enabledTargets = 0;
-    // The target selected when the node is selected; nullopt keeps the current one.
-    std::optional<OperatorTarget> defaultTarget;
-    // False for the tag writer: its only target is chosen and cannot be changed.
-    bool targetFrameEnabled = true;
-    Message e1Label = Message::None;
-    Message e2Label = Message::None;
-    Message e3Label = Message::None;  // the counters' template
-    Message cb1Label = Message::None; // the flag parameter
-    bool widthField = false;
-    // e1 is shown (and kept) only while the "Var " target is selected.
-    bool e1OnlyWithVar = false;
-    bool okEnabled = true;
-
-    // Defaults written when the node is selected. e1Message, when set, takes e1's default from
-    // the message table instead of e1Default.
-    Text e1Default;
-    Message e1Message = Message::None;
-    Text e2Default;
-    Text e3Default;
-    int widthDefault = 0;
-
-    bool e1Visible(OperatorTarget target) const {
-        return e1Label != Message::None && (!e1OnlyWithVar || target == OperatorTarget::Var);
-    }
-};
-
+// How the dialog looks for a node: the operator table's layout of its operator; a group shows no
+// target and no field, selects "All " and disables OK.
 EditorLayout editorLayout(int node);
 
 // What the dialog's fields hold.

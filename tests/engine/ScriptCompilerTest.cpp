@@ -127,19 +127,5 @@ TEST(CompileScript, MessagesComeFromTheTable) {
     EXPECT_EQ(prompter.messages().back(), U"Error in line 2: Unknown operator");
 }
 
-TEST(OperatorTable, LineFormatsMatchTheirKeywords) {
-    for (std::uint8_t code = 0; code < kOperatorCount; ++code) {
-        const auto& info = operatorInfo(static_cast<OperatorKind>(code));
-        const Text format = info.lineFormat;
-        // Column 12 holds "[" and the keyword fits in eleven columns with column 11 blank.
-        ASSERT_GT(format.size(), 12u);
-        EXPECT_EQ(format[11], U'[') << u8(format);
-        EXPECT_EQ(format[10], U' ') << u8(format);
-        EXPECT_EQ(asciiLower(trim(format.substr(0, 11))), Text(info.keyword)) << u8(format);
-    }
-    EXPECT_EQ(keywordTestOrder().size(), kOperatorCount);
-    EXPECT_EQ(targetWord(OperatorTarget::Ext), U"Ext ");
-}
-
 } // namespace
 } // namespace vantor

@@ -52,23 +52,21 @@ Text casePattern(const Text& text, const Text& pattern) {
 } // namespace
 
 void RegDown(OperatorRun& run) {
-    run.applyByTarget(AllTargetRule::WholeName, [](const Text& t) { return toLower(t); });
+    run.applyByTarget([](const Text& t) { return toLower(t); });
 }
 
 void RegUp(OperatorRun& run) {
-    run.applyByTarget(AllTargetRule::WholeName, [](const Text& t) { return toUpper(t); });
+    run.applyByTarget([](const Text& t) { return toUpper(t); });
 }
 
 void Capitalize(OperatorRun& run) {
     const bool everyWord = run.param(2) != U"0";
-    run.applyByTarget(AllTargetRule::Separately,
-                      [everyWord](const Text& t) { return capitalize(t, everyWord); });
+    run.applyByTarget([everyWord](const Text& t) { return capitalize(t, everyWord); });
 }
 
 void RegShablon(OperatorRun& run) {
     const Text pattern = run.param(1);
-    run.applyByTarget(AllTargetRule::WholeName,
-                      [&pattern](const Text& t) { return casePattern(t, pattern); });
+    run.applyByTarget([&pattern](const Text& t) { return casePattern(t, pattern); });
 }
 
 } // namespace vantor::operators

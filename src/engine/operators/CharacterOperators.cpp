@@ -223,15 +223,15 @@ Text latinToCyrillic(const Text& text) {
 } // namespace
 
 void PrintQuote(OperatorRun& run) {
-    run.applyByTarget(AllTargetRule::Separately, decodeEscapes);
+    run.applyByTarget(decodeEscapes);
 }
 
 void Utf8(OperatorRun& run) {
-    run.applyByTarget(AllTargetRule::Separately, repairUtf8Name);
+    run.applyByTarget(repairUtf8Name);
 }
 
 void Translite(OperatorRun& run) {
-    run.applyByTarget(AllTargetRule::Separately, [&run](const Text& text) {
+    run.applyByTarget([&run](const Text& text) {
         const auto [source, target] = transliteTable(run);
         if (source.size() != target.size()) {
             run.showMessage(MessageKind::Error, Message::TranslitTableError);
@@ -242,7 +242,7 @@ void Translite(OperatorRun& run) {
 }
 
 void Russian(OperatorRun& run) {
-    run.applyByTarget(AllTargetRule::Separately, latinToCyrillic);
+    run.applyByTarget(latinToCyrillic);
 }
 
 } // namespace vantor::operators

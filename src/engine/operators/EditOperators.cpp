@@ -13,14 +13,14 @@ void Add(OperatorRun& run) {
         return;
     }
     const Text text = run.expand(run.param(1));
-    run.applyByTarget(AllTargetRule::NoEffect, [&text](const Text&) { return text; });
+    run.applyByTarget([&text](const Text&) { return text; });
 }
 
 void Delete(OperatorRun& run) {
     // The "-" appended after expansion adds an empty last operand, which counts as 0.
     const std::int64_t count = EvaluateCalc(run.expand(run.param(2)) + U"-");
     const std::int64_t start = EvaluateCalc(run.expand(run.param(1)) + U"-");
-    run.applyByTarget(AllTargetRule::WholeName, [count, start](const Text& text) {
+    run.applyByTarget([count, start](const Text& text) {
         const auto size = static_cast<std::int64_t>(text.size());
         if (start < 1 || start > size || count < 1) {
             return text;
@@ -36,7 +36,7 @@ void Insert(OperatorRun& run) {
     // (an unclosed "len(") takes it in.
     const std::int64_t position = EvaluateCalc(run.expand(run.param(2) + U"-"));
     const Text& inserted = run.param(1); // literal, never expanded
-    run.applyByTarget(AllTargetRule::WholeName, [position, &inserted](const Text& text) {
+    run.applyByTarget([position, &inserted](const Text& text) {
         std::int64_t at = position;
         const auto size = static_cast<std::int64_t>(text.size());
         if (at > size) {
@@ -54,9 +54,8 @@ void Insert(OperatorRun& run) {
 void Replace(OperatorRun& run) {
     const Text find = run.expand(run.param(1));
     const Text replacement = run.expand(run.param(2));
-    run.applyByTarget(AllTargetRule::WholeName, [&](const Text& text) {
-        return ReplacePlaceholder(text, find, replacement);
-    });
+    run.applyByTarget(
+        [&](const Text& text) { return ReplacePlaceholder(text, find, replacement); });
 }
 
 } // namespace vantor::operators
