@@ -182,7 +182,6 @@ void Run::prepare() {
         m_session.answerForAll = false;
     }
     m_session.runState.ResetRunState();
-    m_session.runState.seedRandomFromClock();
 }
 
 bool Run::compile() {
@@ -311,17 +310,13 @@ void Run::renameFiles() {
     }
     m_outcome.status = RunOutcome::Status::Completed;
     for (std::size_t k = 0; k < folders.size(); ++k) {
-        m_session.runState.folderNumber = static_cast<std::int32_t>(k + 1);
+        m_session.runState.beginFolder(static_cast<std::int32_t>(k + 1));
         const Text folder = withTrailingSlash(folders[k].empty() ? homeFolder() : folders[k]);
         const Text target = m_settings.intoTarget ? m_outcome.dir2 : folder;
         processFolder(folder, target, folders.size());
         if (m_outcome.status == RunOutcome::Status::Stopped ||
             m_outcome.status == RunOutcome::Status::NotRun) {
             return;
-        }
-        if (m_session.runState.restartPerFolder) {
-            m_session.runState.counterValue = -1;
-            m_session.runState.counterLetters = U"-1";
         }
     }
 }

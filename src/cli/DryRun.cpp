@@ -15,7 +15,6 @@ RunOutcome DryRun(Session& session, const RunSettings& settings, RunEnvironment&
     outcome.dir1 = settings.dir1.empty() ? homeFolder() : withTrailingSlash(settings.dir1);
     outcome.dir2 = settings.dir2.empty() ? homeFolder() : withTrailingSlash(settings.dir2);
     session.runState.ResetRunState();
-    session.runState.seedRandomFromClock();
     const CompiledScript script =
         CompileScript(session.script.lines, session.messages, env.prompter);
     if (!script.runnable()) {
@@ -60,7 +59,7 @@ RunOutcome DryRun(Session& session, const RunSettings& settings, RunEnvironment&
         const std::vector<Text> folders =
             settings.singleFolder ? std::vector<Text>{outcome.dir1} : settings.folderList;
         for (std::size_t k = 0; k < folders.size(); ++k) {
-            session.runState.folderNumber = static_cast<std::int32_t>(k + 1);
+            session.runState.beginFolder(static_cast<std::int32_t>(k + 1));
             const Text folder = withTrailingSlash(folders[k].empty() ? homeFolder() : folders[k]);
             const Text target = settings.intoTarget ? outcome.dir2 : folder;
             std::vector<Text> names;
@@ -89,10 +88,6 @@ RunOutcome DryRun(Session& session, const RunSettings& settings, RunEnvironment&
                 produced.push_back(result);
                 sink(folder + onDisk,
                      target + (result == listed ? onDisk : withoutFinalDot(result)));
-            }
-            if (session.runState.restartPerFolder) {
-                session.runState.counterValue = -1;
-                session.runState.counterLetters = U"-1";
             }
         }
     } catch (const InvalidMaskError& error) {

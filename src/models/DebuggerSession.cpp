@@ -115,7 +115,6 @@ DebuggerSession::Prepared DebuggerSession::prepare(const RunSettings& settings) 
     }
 
     m_session.runState.ResetRunState();
-    m_session.runState.seedRandomFromClock();
 
     for (const Text& name : names) {
         const auto it = rows.find(name);
@@ -135,7 +134,7 @@ std::size_t DebuggerSession::lastLine() const {
 
 bool DebuggerSession::runPrefix(std::optional<std::size_t> count, bool checkTaken) {
     m_failedLine.reset();
-    m_session.runState.folderNumber = 1;
+    m_session.runState.beginFolder(1);
     const CompiledScript script =
         CompileScript(m_session.script.lines, m_session.messages, m_prompter);
     if (!script.runnable()) {

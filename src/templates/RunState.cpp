@@ -57,6 +57,14 @@ void RunState::ResetRunState() {
     seedRandomFromClock();
 }
 
+void RunState::beginFolder(std::int32_t number) {
+    if (number > 1 && restartPerFolder) {
+        counterValue = -1;
+        counterLetters = U"-1";
+    }
+    folderNumber = number;
+}
+
 std::int64_t RunState::nowSeconds() const {
     if (clock) {
         return clock();

@@ -50,6 +50,10 @@ public:
     // 1-based number of the folder being processed; 0 before the first.
     std::int32_t folderNumber = 0;
 
+    // The run begins the folder with this 1-based number (the number the macros show). From the
+    // second folder on, counters that restart in every folder start again.
+    void beginFolder(std::int32_t number);
+
     // The one pseudo-random generator of the run; seeded from the clock at every run start.
     std::mt19937& random() { return m_random; }
     void seedRandom(std::uint32_t seed) { m_random.seed(seed); }

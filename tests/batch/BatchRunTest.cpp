@@ -196,6 +196,26 @@ TEST(BatchRun, StopDuringTheThirdFileOfTheSecondFolder) {
     EXPECT_EQ(outcome.processed, 5);
 }
 
+TEST(BatchRun, CountersStartAgainInEveryFolderOnlyWithFcount) {
+    for (const bool perFolder : {true, false}) {
+        BatchHarness h;
+        test::TempFolder second;
+        h.dir.write("a.txt", "");
+        h.dir.write("b.txt", "");
+        second.write("c.txt", "");
+        second.write("d.txt", "");
+        h.settings.singleFolder = false;
+        h.settings.folderList = {h.dir.path(), second.path()};
+        const RunOutcome outcome =
+            h.run({perFolder ? U"Counter123 [Name]: 1|%fcount%|2|%dirnum%_%count%_%name%"
+                             : U"Counter123 [Name]: 1||2|%dirnum%_%count%_%name%"});
+        EXPECT_EQ(outcome.status, Status::Completed);
+        EXPECT_EQ(h.dir.names(), (Names{"1_01_a.txt", "1_02_b.txt"}));
+        EXPECT_EQ(second.names(), perFolder ? (Names{"2_01_c.txt", "2_02_d.txt"})
+                                            : (Names{"2_03_c.txt", "2_04_d.txt"}));
+    }
+}
+
 TEST(BatchRun, AStopWhoseOldNameWasTakenUndoesTheRenameThatTookIt) {
     BatchHarness h;
     h.dir.write("1.txt", "one");

@@ -127,6 +127,20 @@ TEST_F(Options, FolderListsWithNestedFoldersAndFolderMode) {
     EXPECT_EQ(dir.names("ONE"), (Names{"A.txt", "INNER"}));
 }
 
+TEST_F(Options, DryRunNumbersEveryFolderAnewWithFcount) {
+    dir.write("one/a.txt", "");
+    dir.write("one/b.txt", "");
+    dir.write("two/c.txt", "");
+    const Result r =
+        vantor({"--dry-run", "--line", "Counter123 [Name]: 1|%fcount%|2|%dirnum%_%count%_%name%",
+                "m", "skip", "--", dir.bytes() + "one", dir.bytes() + "two"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, dir.bytes() + "one/a.txt -> " + dir.bytes() + "one/1_01_a.txt\n" +
+                         dir.bytes() + "one/b.txt -> " + dir.bytes() + "one/1_02_b.txt\n" +
+                         dir.bytes() + "two/c.txt -> " + dir.bytes() + "two/2_01_c.txt\n");
+    EXPECT_EQ(dir.names("one"), (Names{"a.txt", "b.txt"}));
+}
+
 TEST_F(Options, ScriptFilesAndLines) {
     dir.write("Photo.JPG", "");
     home.write("scripts.ini", "[Main]\r\nScriptVer=2.0\r\n\r\n[Script1]\r\nName=up\r\n"
