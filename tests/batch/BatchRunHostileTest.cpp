@@ -1,7 +1,7 @@
 // Runs over names and failures that real folders bring: every byte a Linux name may hold,
 // names the file system refuses, calls that fail halfway.
 
-#include "BatchHarness.h"
+#include "BatchFixture.h"
 #include "fixtures/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 namespace vantor {
 namespace {
 
-using test::BatchHarness;
+using test::BatchFixture;
 using test::FaultyFileSystem;
 using Names = std::vector<std::string>;
 using Status = RunOutcome::Status;
@@ -27,7 +27,7 @@ bool anyTemporary(const Names& names) {
 }
 
 TEST(BatchRunHostile, EveryByteALinuxNameMayHoldRoundTripsThroughRunAndRollback) {
-    BatchHarness h;
+    BatchFixture h;
     Names originals;
     std::string name;
     for (int b = 1; b < 256; ++b) {
@@ -74,7 +74,7 @@ TEST(BatchRunHostile, NamesTheFileSystemRefusesLeaveTheFileUnderItsOldName) {
         {U"RegExp     [All ]: ^.*$|.."},
     };
     for (const auto& c : cases) {
-        BatchHarness h;
+        BatchFixture h;
         h.dir.write("abcdefghij.txt", "data");
         const RunOutcome outcome = h.run({c.line});
         EXPECT_EQ(outcome.status, Status::Completed);
@@ -104,7 +104,7 @@ TEST(BatchRunHostile, FailedCallsLoseNothingAndAreReported) {
         {"copy ENOSPC", Op::Copy, 2, ENOSPC, true, Status::Failed, 0},
     };
     for (const auto& c : cases) {
-        BatchHarness h;
+        BatchFixture h;
         FaultyFileSystem faulty;
         h.fs = &faulty;
         h.dir.write("a.txt", "a");
@@ -130,7 +130,7 @@ TEST(BatchRunHostile, FailedCallsLoseNothingAndAreReported) {
 }
 
 TEST(BatchRunHostile, AnUnreadableFolderIsAFolderWithoutFiles) {
-    BatchHarness h;
+    BatchFixture h;
     FaultyFileSystem faulty;
     h.fs = &faulty;
     h.dir.write("a.txt", "a");
@@ -141,7 +141,7 @@ TEST(BatchRunHostile, AnUnreadableFolderIsAFolderWithoutFiles) {
 }
 
 TEST(BatchRunHostile, AFileThatVanishedBeforeItsTurnIsReported) {
-    BatchHarness h;
+    BatchFixture h;
     FaultyFileSystem faulty;
     h.fs = &faulty;
     h.dir.write("a.txt", "a");
@@ -154,7 +154,7 @@ TEST(BatchRunHostile, AFileThatVanishedBeforeItsTurnIsReported) {
 }
 
 TEST(BatchRunHostile, FolderRenamedOnlyInLetterCase) {
-    BatchHarness h;
+    BatchFixture h;
     h.dir.write("Photos/x.jpg", "x");
     h.settings.renameFolders = true;
     h.settings.singleFolder = false;

@@ -1,4 +1,4 @@
-#include "BatchHarness.h"
+#include "BatchFixture.h"
 #include "batch/UndoLog.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +10,19 @@
 namespace vantor {
 namespace {
 
-using test::BatchHarness;
+using test::BatchFixture;
 using Names = std::vector<std::string>;
 using Status = RunOutcome::Status;
 
 const Text kUpper = U"RegUp      [Name]: ";
 const Text kToSame = U"RegExp     [Name]: ^.*$|same";
 
-std::string logLine(const BatchHarness& h, const std::string& from, const std::string& to) {
+std::string logLine(const BatchFixture& h, const std::string& from, const std::string& to) {
     return h.dir.bytes() + from + " -> " + h.dir.bytes() + to + "\r\n";
 }
 
 TEST(BatchRun, RenamesInPlaceAndLogsInProcessingOrder) {
-    BatchHarness h;
+    BatchFixture h;
     h.dir.write("b.txt", "B");
     h.dir.write("a.txt", "A");
     h.dir.write("c.jpg", "C");
@@ -38,7 +38,7 @@ TEST(BatchRun, RenamesInPlaceAndLogsInProcessingOrder) {
 }
 
 TEST(BatchRun, SwappingTwoNamesNeedsNoQuestion) {
-    BatchHarness h;
+    BatchFixture h;
     h.dir.write("a.txt", "was a");
     h.dir.write("b.txt", "was b");
     const RunOutcome outcome = h.run(
@@ -68,7 +68,7 @@ TEST(BatchRun, EveryFileToTheSameNameWithEachConflictAnswer) {
         {{ConflictAnswer::KeepAll}, {"b.txt", "c.txt", "same.txt"}, "a", 1, 2},
     };
     for (const auto& c : cases) {
-        BatchHarness h;
+        BatchFixture h;
         h.dir.write("a.txt", "a");
         h.dir.write("b.txt", "b");
         h.dir.write("c.txt", "c");
@@ -100,7 +100,7 @@ TEST(BatchRun, EveryFileToTheSameNameWithEachConflictAnswer) {
 }
 
 TEST(BatchRun, AFileWithoutExtensionKeepsItsDotInTheLogOnly) {
-    BatchHarness h;
+    BatchFixture h;
     h.dir.write("readme", "r");
     const RunOutcome outcome = h.run({kUpper});
     EXPECT_EQ(outcome.status, Status::Completed);
@@ -112,7 +112,7 @@ TEST(BatchRun, AFileWithoutExtensionKeepsItsDotInTheLogOnly) {
 }
 
 TEST(BatchRun, UnchangedNamesGoThroughTheirTemporaryNameAndBack) {
-    BatchHarness h;
+    BatchFixture h;
     h.dir.write("keep.txt", "k");
     h.dir.write("x.", "a name that really ends in a dot");
     const RunOutcome outcome = h.run({U"RegDown    [Name]: "});
@@ -123,7 +123,7 @@ TEST(BatchRun, UnchangedNamesGoThroughTheirTemporaryNameAndBack) {
 
 TEST(BatchRun, CopyModeWithAndWithoutTarget) {
     {
-        BatchHarness h;
+        BatchFixture h;
         test::TempFolder target;
         h.dir.write("a.txt", "A");
         ::utimensat(AT_FDCWD, (h.dir.bytes() + "a.txt").c_str(),
@@ -144,7 +144,7 @@ TEST(BatchRun, CopyModeWithAndWithoutTarget) {
         EXPECT_EQ(outcome.dir2, target.path() + U"sub/new/");
     }
     {
-        BatchHarness h;
+        BatchFixture h;
         h.dir.write("a.txt", "A");
         h.dir.write("b.txt", "B");
         h.settings.move = false;
@@ -158,7 +158,7 @@ TEST(BatchRun, CopyModeWithAndWithoutTarget) {
 }
 
 TEST(BatchRun, MoveIntoATargetFolderAndRollBack) {
-    BatchHarness h;
+    BatchFixture h;
     test::TempFolder target;
     h.dir.write("one.txt", "1");
     h.dir.write("two.txt", "2");
@@ -176,7 +176,7 @@ TEST(BatchRun, MoveIntoATargetFolderAndRollBack) {
 }
 
 TEST(BatchRun, StopDuringTheThirdFileOfTheSecondFolder) {
-    BatchHarness h;
+    BatchFixture h;
     test::TempFolder second;
     h.dir.write("f1.txt", "");
     h.dir.write("f2.txt", "");
@@ -217,7 +217,7 @@ TEST(BatchRun, CountersStartAgainInEveryFolderOnlyWithFcount) {
 }
 
 TEST(BatchRun, AStopWhoseOldNameWasTakenUndoesTheRenameThatTookIt) {
-    BatchHarness h;
+    BatchFixture h;
     h.dir.write("1.txt", "one");
     h.dir.write("2.txt", "two");
     h.dir.write("3.txt", "three");
@@ -235,7 +235,7 @@ TEST(BatchRun, AStopWhoseOldNameWasTakenUndoesTheRenameThatTookIt) {
 }
 
 TEST(BatchRun, AKeptConflictWhoseOldNameWasTakenUndoesTheRenameThatTookIt) {
-    BatchHarness h;
+    BatchFixture h;
     h.dir.write("a.txt", "a");
     h.dir.write("x.txt", "x");
     // a -> x first; then x -> x is taken by a: "Нет" keeps it, and its own old name is a's new
@@ -250,7 +250,7 @@ TEST(BatchRun, AKeptConflictWhoseOldNameWasTakenUndoesTheRenameThatTookIt) {
 }
 
 TEST(BatchRun, FinalMoveThatFailsGivesTheOldNameBackAndIsReported) {
-    BatchHarness h;
+    BatchFixture h;
     h.dir.write("a.txt", "a");
     h.dir.write("b.txt", "b");
     ::mkdir((h.dir.bytes() + "A.txt").c_str(), 0700); // the new name is a folder
@@ -268,7 +268,7 @@ TEST(BatchRun, FinalMoveThatFailsGivesTheOldNameBackAndIsReported) {
 }
 
 TEST(BatchRun, LongNamesGetAShorterTemporaryName) {
-    BatchHarness h;
+    BatchFixture h;
     const std::string longName = std::string(250, 'x') + ".txt"; // 254 bytes
     h.dir.write(longName, "long");
     h.dir.write("_tmp_out_b.txt", "a user's file that looks temporary");
@@ -283,7 +283,7 @@ TEST(BatchRun, LongNamesGetAShorterTemporaryName) {
 
 TEST(BatchRun, MessagesOfRunsThatDoNotRun) {
     {
-        BatchHarness h; // nothing in the folder
+        BatchFixture h; // nothing in the folder
         const RunOutcome outcome = h.run({kUpper});
         EXPECT_EQ(outcome.status, Status::NotRun);
         EXPECT_EQ(outcome.notRunReason, RunOutcome::NotRunReason::NoFiles);
@@ -292,7 +292,7 @@ TEST(BatchRun, MessagesOfRunsThatDoNotRun) {
         EXPECT_FALSE(h.data.exists("vantor.log"));
     }
     {
-        BatchHarness h;
+        BatchFixture h;
         h.dir.write("a.txt");
         h.settings.masks = U" , ,";
         const RunOutcome outcome = h.run({kUpper});
@@ -304,14 +304,14 @@ TEST(BatchRun, MessagesOfRunsThatDoNotRun) {
                   U"Нет ни одной маски файлов. Установлена '*.*'\nОперация прервана");
     }
     {
-        BatchHarness h;
+        BatchFixture h;
         h.dir.write("a.txt");
         const RunOutcome outcome = h.run({U"Nope       [Name]: "});
         EXPECT_EQ(outcome.notRunReason, RunOutcome::NotRunReason::CompileError);
         EXPECT_EQ(h.dir.names(), (Names{"a.txt"}));
     }
     {
-        BatchHarness h;
+        BatchFixture h;
         h.dir.write("a.txt");
         h.settings.masks = U"[abc";
         const RunOutcome outcome = h.run({kUpper});
@@ -322,7 +322,7 @@ TEST(BatchRun, MessagesOfRunsThatDoNotRun) {
 }
 
 TEST(BatchRun, MasksFilterAndTheAutomaticModeSuppressesInformation) {
-    BatchHarness h;
+    BatchFixture h;
     h.dir.write("a.jpg");
     h.dir.write("b.txt");
     h.dir.write("noext");
@@ -335,7 +335,7 @@ TEST(BatchRun, MasksFilterAndTheAutomaticModeSuppressesInformation) {
 }
 
 TEST(BatchRun, ProgressBudgetOf500StepsAFolder) {
-    BatchHarness h;
+    BatchFixture h;
     test::TempFolder f2;
     test::TempFolder f3;
     for (int i = 0; i < 10; ++i) {
@@ -357,7 +357,7 @@ TEST(BatchRun, ProgressBudgetOf500StepsAFolder) {
 }
 
 TEST(BatchRun, FolderModeRenamesDeepestFirstAndKeepsPathsAsOnDisk) {
-    BatchHarness h;
+    BatchFixture h;
     h.dir.write("Photos/Trip/x.jpg", "x");
     h.settings.renameFolders = true;
     h.settings.singleFolder = false;
@@ -377,7 +377,7 @@ TEST(BatchRun, FolderModeRenamesDeepestFirstAndKeepsPathsAsOnDisk) {
 }
 
 TEST(BatchRun, FolderRenamedByOneRenameOrMergedIntoAnExistingFolder) {
-    BatchHarness h;
+    BatchFixture h;
     h.dir.write("a/inner.txt", "i");
     h.dir.write("b/other.txt", "o");
     struct stat before {};
@@ -396,7 +396,7 @@ TEST(BatchRun, FolderRenamedByOneRenameOrMergedIntoAnExistingFolder) {
 }
 
 TEST(BatchRun, RollbackAsksOnMissingFilesAndBadLines) {
-    BatchHarness h;
+    BatchFixture h;
     h.dir.write("A.txt");
     h.data.write("vantor.log", h.dir.bytes() + "a.txt -> " + h.dir.bytes() + "A.txt\r\n\r\n" +
                                    h.dir.bytes() + "b.txt -> " + h.dir.bytes() + "B.txt\r\n");
@@ -410,7 +410,7 @@ TEST(BatchRun, RollbackAsksOnMissingFilesAndBadLines) {
     EXPECT_EQ(h.prompter.records[1].text,
               U"Файл \"" + h.path("B.txt") + U"\" не найден. Продолжать откат?");
 
-    BatchHarness none;
+    BatchFixture none;
     const RollbackOutcome missing = none.rollback();
     EXPECT_TRUE(missing.logMissing);
     EXPECT_EQ(none.prompter.messages(), (std::vector<Text>{U"Файл \"" + none.logPath() +
@@ -418,7 +418,7 @@ TEST(BatchRun, RollbackAsksOnMissingFilesAndBadLines) {
 }
 
 TEST(BatchRun, RollbackNoEndsIt) {
-    BatchHarness h;
+    BatchFixture h;
     h.data.write("vantor.log", "broken\r\n" + h.dir.bytes() + "a -> " + h.dir.bytes() + "b\r\n");
     h.dir.write("b");
     h.prompter.askAnswers = {false};
@@ -442,7 +442,7 @@ TEST(UndoLog, PathsThatTheLineFormatCannotCarryAreEscaped) {
 }
 
 TEST(BatchRun, NamesWithArrowsAndLineBreaksRollBackExactly) {
-    BatchHarness h;
+    BatchFixture h;
     h.dir.write("x -> y.txt", "1");
     h.dir.write("line\nbreak.txt", "2");
     h.run({kUpper});

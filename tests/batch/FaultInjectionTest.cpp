@@ -2,7 +2,7 @@
 // rollbacks and recoveries: nothing is lost, nothing stays under a temporary name, and every
 // failure is reported.
 
-#include "BatchHarness.h"
+#include "BatchFixture.h"
 #include "batch/Recovery.h"
 #include "fixtures/FaultyFileSystem.h"
 
@@ -16,7 +16,7 @@
 namespace vantor {
 namespace {
 
-using test::BatchHarness;
+using test::BatchFixture;
 using test::FaultyFileSystem;
 using Op = FaultyFileSystem::Op;
 using Status = RunOutcome::Status;
@@ -30,7 +30,7 @@ std::string oldName(int i) {
     return "n" + std::to_string(i) + ".t";
 }
 
-void makeFiles(BatchHarness& h) {
+void makeFiles(BatchFixture& h) {
     // A taken name is kept without asking, as the automatic mode with "skip" does.
     h.session.autoMode = true;
     h.session.answerForAll = true;
@@ -41,7 +41,7 @@ void makeFiles(BatchHarness& h) {
 }
 
 // Every content once, no temporary name.
-void expectNothingLost(const BatchHarness& h, const std::string& what) {
+void expectNothingLost(const BatchFixture& h, const std::string& what) {
     std::multiset<std::string> contents;
     for (const auto& name : h.dir.names()) {
         EXPECT_EQ(name.find("_tmp_out_"), std::string::npos) << what << ": " << name;
@@ -54,7 +54,7 @@ void expectNothingLost(const BatchHarness& h, const std::string& what) {
     EXPECT_EQ(contents, expected) << what;
 }
 
-void expectOldNames(const BatchHarness& h, const std::string& what) {
+void expectOldNames(const BatchFixture& h, const std::string& what) {
     for (int i = 1; i <= kFiles; ++i) {
         EXPECT_EQ(h.dir.read(oldName(i)), "content " + std::to_string(i)) << what;
     }
@@ -67,7 +67,7 @@ TEST(FaultInjection, RunsLoseNothingWhateverCallFails) {
             for (int nth = 1; nth <= 2 * kFiles + 1; ++nth) {
                 const std::string what = "op " + std::to_string(static_cast<int>(op)) + " call " +
                                          std::to_string(nth) + " errno " + std::to_string(error);
-                BatchHarness h;
+                BatchFixture h;
                 FaultyFileSystem faulty;
                 h.fs = &faulty;
                 makeFiles(h);
@@ -108,7 +108,7 @@ TEST(FaultInjection, RollbacksLoseNothingWhenAMoveFails) {
     for (const int error : {EIO, EACCES, EROFS}) {
         for (int nth = 1; nth <= 2 * kFiles; ++nth) {
             const std::string what = "rollback move " + std::to_string(nth);
-            BatchHarness h;
+            BatchFixture h;
             makeFiles(h);
             ASSERT_EQ(h.run(kReverse).status, Status::Completed);
             FaultyFileSystem faulty;
@@ -125,7 +125,7 @@ TEST(FaultInjection, RollbacksLoseNothingWhenAMoveFails) {
 }
 
 // A run that dies at its nth move, leaving its journal and temporary names behind.
-void crashRunAt(BatchHarness& h, int nth) {
+void crashRunAt(BatchFixture& h, int nth) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         FaultyFileSystem faulty;
@@ -143,7 +143,7 @@ TEST(FaultInjection, RecoveriesThatFailOrDieCanBeRunAgain) {
         for (int recoveryFailure = 1; recoveryFailure <= kFiles; ++recoveryFailure) {
             const std::string what = "crash at " + std::to_string(crash) + ", recovery move " +
                                      std::to_string(recoveryFailure);
-            BatchHarness h;
+            BatchFixture h;
             makeFiles(h);
             crashRunAt(h, crash);
             ASSERT_TRUE(h.data.exists("vantor.journal")) << what;
@@ -179,7 +179,7 @@ namespace vantor {
 namespace {
 
 TEST(FaultInjection, FilesThatCannotLeaveTheirTemporaryNamesKeepTheJournalForTheNextStart) {
-    BatchHarness h;
+    BatchFixture h;
     FaultyFileSystem faulty;
     h.fs = &faulty;
     makeFiles(h);

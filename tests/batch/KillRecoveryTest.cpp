@@ -5,7 +5,7 @@
 // VANTOR_KILL_TRIALS and VANTOR_KILL_FILES make the test longer (release checks); the default
 // is a few trials over two thousand files. VANTOR_KILL_SEED picks another sequence.
 
-#include "fixtures/ProcessHarness.h"
+#include "fixtures/ProcessSupport.h"
 #include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The automatic mode run as a separate process, the way a batch file calls it.
 
-#include "fixtures/ProcessHarness.h"
+#include "fixtures/ProcessSupport.h"
 #include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ struct AutoModeTest : ::testing::Test {
     TempFolder home;
     TempFolder dir;
     void SetUp() override { home.write("Vantor.ini", kSettings); }
-    Result run(std::vector<std::string> args) { return runVantor(args, home.bytes()); }
+    Result run(const std::vector<std::string>& args) { return runVantor(args, home.bytes()); }
 };
 
 TEST_F(AutoModeTest, RunsAStoredScriptInPlaceAndLeavesTheSettingsAlone) {

@@ -1,6 +1,6 @@
 // The options of the command line, run as a separate process over temporary folders.
 
-#include "fixtures/ProcessHarness.h"
+#include "fixtures/ProcessSupport.h"
 #include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ struct Options : ::testing::Test {
     TempFolder home;
     TempFolder dir;
     void SetUp() override { home.write("Vantor.ini", "[Main]\r\nScriptVer=2.0\r\n"); }
-    Result vantor(std::vector<std::string> args) { return run(args, home.bytes()); }
+    Result vantor(const std::vector<std::string>& args) { return run(args, home.bytes()); }
 };
 
 TEST_F(Options, SortOrdersByNumberSizeAndExifDate) {

@@ -1,10 +1,10 @@
 #include "collect/Collation.h"
 
+#include "fixtures/ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,36 +108,8 @@ TEST(CollationTest, TheLocaleDecidesWhichScriptComesFirst) {
     EXPECT_EQ(english, (std::vector<Text>{U"apple", U"zoo", U"Арбуз", U"Борщ", U"вода", U"яма"}));
 }
 
-class CollationLocaleTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"}) {
-            const char* v = std::getenv(name);
-            m_saved.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
-        }
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : m_saved) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-    }
-    static void set(const char* name, const char* value) {
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
-
-TEST_F(CollationLocaleTest, TakesTheFirstSetVariableWithoutEncodingOrModifier) {
+TEST(CollationLocaleTest, TakesTheFirstSetVariableWithoutEncodingOrModifier) {
+    test::ScopedEnvironment env;
     struct Case {
         const char* lcAll;
         const char* lcCollate;
@@ -154,9 +126,9 @@ TEST_F(CollationLocaleTest, TakesTheFirstSetVariableWithoutEncodingOrModifier) {
         {"C.UTF-8", nullptr, nullptr, ""},
     };
     for (const Case& t : cases) {
-        set("LC_ALL", t.lcAll);
-        set("LC_COLLATE", t.lcCollate);
-        set("LANG", t.lang);
+        env.set("LC_ALL", t.lcAll);
+        env.set("LC_COLLATE", t.lcCollate);
+        env.set("LANG", t.lang);
         EXPECT_EQ(CollationLocaleFromEnvironment(), t.expected)
             << (t.lcAll ? t.lcAll : "-") << " " << (t.lcCollate ? t.lcCollate : "-") << " "
             << (t.lang ? t.lang : "-");

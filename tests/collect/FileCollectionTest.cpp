@@ -1,13 +1,13 @@
 #include "collect/FileCollection.h"
 
+#include "fixtures/ExceptionSupport.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/ScriptedPrompter.h"
 #include "fixtures/TempFolder.h"
 #include "storage/MessageTable.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -120,16 +120,14 @@ TEST(MatchesMaskTest, InvalidMasksRaiseTheErrorWithTheMaskAndPosition) {
         {starRuns(31), nullptr},
     };
     for (const Case& t : cases) {
-        try {
-            MatchesMask(U"anything", t.mask);
-            ADD_FAILURE() << "no error for " << utf8(t.mask);
-        } catch (const InvalidMaskError& error) {
-            const std::string expected = t.message
-                                             ? std::string(t.message)
-                                             : "'" + utf8(t.mask) + "' is an invalid mask at (92)";
-            EXPECT_EQ(utf8(error.message()), expected);
-            EXPECT_STREQ(error.what(), expected.c_str());
-        }
+        const auto error =
+            test::caught<InvalidMaskError>([&] { MatchesMask(U"anything", t.mask); });
+        ASSERT_TRUE(error) << "no error for " << utf8(t.mask);
+        const std::string expected = t.message
+                                         ? std::string(t.message)
+                                         : "'" + utf8(t.mask) + "' is an invalid mask at (92)";
+        EXPECT_EQ(utf8(error->message()), expected);
+        EXPECT_STREQ(error->what(), expected.c_str());
     }
     // 30 runs are allowed, also spread over "*?*" pieces.
     EXPECT_TRUE(MatchesMask(U"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", starRuns(30)));
@@ -236,15 +234,10 @@ TEST_F(FileCollectionFolderTest, FolderThatCannotBeListedGivesNothing) {
 
 TEST_F(FileCollectionFolderTest, EmptyFolderTextMeansTheHomeFolder) {
     dir.write("home/in-home.txt");
-    const char* saved = std::getenv("HOME");
-    const std::optional<std::string> old = saved ? std::optional<std::string>(saved) : std::nullopt;
-    ::setenv("HOME", (dir.bytes() + "home").c_str(), 1);
-    const auto names = ScanFolder(U"", false, fs);
-    if (old) {
-        ::setenv("HOME", old->c_str(), 1);
-    } else {
-        ::unsetenv("HOME");
-    }
+    const auto names = [&] {
+        test::ScopedEnvironment env{{"HOME", (dir.bytes() + "home").c_str()}};
+        return ScanFolder(U"", false, fs);
+    }();
     EXPECT_EQ(names, std::vector<Text>{U"in-home.txt"});
 }
 

@@ -1,6 +1,7 @@
 #include "FileOperatorFixture.h"
 
 #include "engine/operators/Placeholders.h"
+#include "fixtures/ExceptionSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -248,13 +249,8 @@ TEST(AudioOperators, AnOggFileThatCannotBeOpenedEndsTheRun) {
         const CompiledScript script = CompileScript(std::vector<Text>{line}, messages, prompter);
         return interpreter.RunScript(file, script.records, dir.path(), dir.path(), false);
     };
-    try {
-        run(U"OGGtag     [Name]: %title%", U"x.ogg");
-        ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("_tmp_out_x.ogg"), std::string::npos)
-            << error.what();
-    }
+    EXPECT_THROW_MESSAGE(run(U"OGGtag     [Name]: %title%", U"x.ogg"), std::runtime_error,
+                         testing::HasSubstr("_tmp_out_x.ogg"));
     // The other readers treat an unreadable file as one without data.
     EXPECT_EQ(run(U"WAV        [Name]: %format%", U"x.wav"), U"x.wav");
     EXPECT_EQ(run(U"MP3tag     [Name]: [%title%]", U"x.mp3"), U"[].mp3");

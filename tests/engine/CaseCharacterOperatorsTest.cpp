@@ -1,4 +1,4 @@
-#include "ScriptHarness.h"
+#include "ScriptFixture.h"
 #include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -6,8 +6,7 @@
 namespace vantor {
 namespace {
 
-using test::ScriptHarness;
-using test::u8;
+using test::ScriptFixture;
 
 using test::expectEach;
 
@@ -59,7 +58,7 @@ TEST(CharacterOperators, DecodeEscapes) {
         // '=3D' gives "=", '=0D' and '=0A' a CR and LF that the clean-up turns into blanks.
         {U"PrintQuote [Name]: ", U"a=3D=0D=0Ab.txt", U"a=  b.txt"},
     });
-    ScriptHarness h;
+    ScriptFixture h;
     // A soft line break "=" + CR + LF disappears; a raw line feed needs \n in the name itself.
     const Text name = Text(U"ab=\r\ncd.txt");
     EXPECT_EQ(h.run(U"PrintQuote [Name]: ", name), U"abcd.txt");
@@ -84,7 +83,7 @@ TEST(CharacterOperators, CyrillicToLatinWithTheBuiltInTable) {
 
 TEST(CharacterOperators, CyrillicToLatinReadsTheTableFileAtEveryUse) {
     test::TempFolder data;
-    ScriptHarness h;
+    ScriptFixture h;
     h.env.dataFolder = data.path();
     data.write("translite.txt", "  аб  \r\nxy\r\nignored\r\n");
     EXPECT_EQ(h.run(U"Translite  [Name]: ", U"бак.txt"), U"yxк.txt");
@@ -127,7 +126,7 @@ TEST(CharacterOperators, Utf8Repair) {
         {U"UTF8       [Name]: ", U"ново.jpg", U"ново.jpg"}, // proper text stays
         {U"UTF8       [Name]: ", U"РЃ Ñ'.txt", U"Ё Ñ'.txt"},
     });
-    ScriptHarness h;
+    ScriptFixture h;
     // Raw bytes D0 9F D1 80 (as a non-UTF-8 name would carry them) give "Пр".
     const Text name =
         Text{char32_t{0xDCD0}, char32_t{0xDC9F}, char32_t{0xDCD1}, char32_t{0xDC80}} + U".t";

@@ -1,4 +1,5 @@
 #include "EngineFixture.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@ namespace vantor {
 namespace {
 
 using test::EngineFixture;
-using test::shown;
 
 using test::expectEach;
 
@@ -104,8 +104,7 @@ TEST(ReplaceOperator, FindIsUpperCasedAsAWhole) {
 
 TEST(RegexpTemplateHook, ReplacementIsExpandedAfterSubstitution) {
     EngineFixture f;
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
+    const test::ScopedEnvironment utc{{"TZ", "UTC"}};
     f.state.clock = [] { return std::int64_t{1796583942}; }; // 2026-12-06 19:05:42 UTC
     f.compile({U"RegExp     [Name]: (\\d+)|$1_%date%", U"RegExp     [Ext ]: jpe?g|%time.h%"});
     EXPECT_EQ(f.run(U"img42.jpeg"), U"img42_06.12.2026.19");
@@ -115,8 +114,7 @@ TEST(RegexpTemplateHook, ReplacementIsExpandedAfterSubstitution) {
 }
 
 TEST(AddOperator, FileTimesComeFromTheFileOnDisk) {
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
+    const test::ScopedEnvironment utc{{"TZ", "UTC"}};
     test::TempFolder tmp;
     auto setModified = [](const Text& path, std::int64_t seconds) {
         const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};

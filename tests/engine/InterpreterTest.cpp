@@ -1,11 +1,11 @@
-#include "ScriptHarness.h"
+#include "ScriptFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace vantor {
 namespace {
 
-using test::ScriptHarness;
+using test::ScriptFixture;
 using test::u8;
 
 TEST(SplitName, AtTheLastDotOrColon) {
@@ -47,13 +47,13 @@ TEST(RunScript, TargetRulesOfTheCaseOperators) {
         {U"RegUp      [Var ]: abc", U"name.txt", U"name.txt"},
     };
     for (const auto& c : cases) {
-        ScriptHarness h;
+        ScriptFixture h;
         EXPECT_EQ(h.run(Text(c.line), c.file), c.result) << u8(c.line) << " on " << u8(c.file);
     }
 }
 
 TEST(RunScript, FinalCleanUpTurnsUnsafeCharactersIntoBlanks) {
-    ScriptHarness h;
+    ScriptFixture h;
     // printquote decodes %3F to "?", %0A to a line feed, %22 to a double quote.
     EXPECT_EQ(h.run(U"PrintQuote [Name]: ", U"a%3Fb%0Ac%22d%7C%2A%3C%3E%5C%2F.txt"),
               U"a b c d      .txt");
@@ -62,7 +62,7 @@ TEST(RunScript, FinalCleanUpTurnsUnsafeCharactersIntoBlanks) {
 }
 
 TEST(RunScript, VariableTargetWorksOnTheVariableAndRestoresTheName) {
-    ScriptHarness h;
+    ScriptFixture h;
     h.state.SetVariable(U"x", U"hello", false);
     const std::vector<Text> script = {U"RegUp      [Var ]: %$x%", U"Capitalize [Var ]: %$Y%=|1"};
     EXPECT_EQ(h.run(script, U"name.txt"), U"name.txt");
@@ -87,7 +87,7 @@ TEST(RunScript, MalformedVariableReferences) {
     const Case cases[] = {{U"%$x%=", U"x"},    {U"%$abc%", U"abc"}, {U"%$ab", U"a"},
                           {U"%$=zz", nullptr}, {U"%$", nullptr},    {U"$x%", nullptr}};
     for (const auto& c : cases) {
-        ScriptHarness h;
+        ScriptFixture h;
         Text line = U"RegUp      [Var ]: ";
         line += c.param;
         EXPECT_EQ(h.run(line, U"keep.me"), U"keep.me") << u8(c.param);
@@ -101,7 +101,7 @@ TEST(RunScript, MalformedVariableReferences) {
 }
 
 TEST(RunScript, TheSixtyFirstVariableIsRefusedWithMessage30) {
-    ScriptHarness h;
+    ScriptFixture h;
     std::vector<Text> lines;
     for (int i = 1; i <= 61; ++i) {
         lines.push_back(U"RegUp      [Var ]: %$v" + toText(i) + U"%");

@@ -1,4 +1,4 @@
-#include "ScriptHarness.h"
+#include "ScriptFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 namespace vantor {
 namespace {
 
-using test::ScriptHarness;
+using test::ScriptFixture;
 using test::u8;
 
 struct RegexCase {
@@ -41,14 +41,14 @@ TEST(RegexpOperator, ReplacesEveryMatch) {
         {U"RegExp     [Var ]: %$v%=(.)|[$1]", U"ab.t", U"ab.t"},
     };
     for (const auto& c : cases) {
-        ScriptHarness h;
+        ScriptFixture h;
         EXPECT_EQ(h.run(Text(c.line), c.file), c.result) << u8(c.line) << " on " << u8(c.file);
         EXPECT_TRUE(h.prompter.records.empty()) << u8(c.line);
     }
 }
 
 TEST(RegexpOperator, WorksOnAVariable) {
-    ScriptHarness h;
+    ScriptFixture h;
     h.state.SetVariable(U"v", U"ab", false);
     EXPECT_EQ(h.run(U"RegExp     [Var ]: %$v%=(.)|<$1>", U"name.t"), U"name.t");
     // A variable is not a file name: it keeps "<" and ">".
@@ -56,7 +56,7 @@ TEST(RegexpOperator, WorksOnAVariable) {
 }
 
 TEST(RegexpOperator, RawByteCharactersInNamesAreMatchedAroundAndKept) {
-    ScriptHarness h;
+    ScriptFixture h;
     const Text name = Text{U'a', char32_t{0xDCE9}, U'b'} + U".t";
     EXPECT_EQ(h.run(U"RegExp     [Name]: b|c", name), (Text{U'a', char32_t{0xDCE9}, U'c'} + U".t"));
     EXPECT_EQ(h.run(U"RegExp     [Name]: a.c|X", Text{U'a', char32_t{0xDCE9}, U'c'} + U".t"),
@@ -67,7 +67,7 @@ TEST(RegexpOperator, ErrorsStopTheScriptWithMessage49) {
     const char32_t* lines[] = {U"RegExp     [Name]: (ab|x", U"RegExp     [Name]: [a-|x",
                                U"RegExp     [Name]: |x"};
     for (const char32_t* line : lines) {
-        ScriptHarness h;
+        ScriptFixture h;
         const std::vector<Text> script = {Text(line), U"RegUp      [Name]: "};
         EXPECT_EQ(h.run(script, U"abc.txt"), U"%stop%.%now%") << u8(line);
         const auto messages = h.prompter.messages();
@@ -82,7 +82,7 @@ TEST(RegexpOperator, ErrorsStopTheScriptWithMessage49) {
 }
 
 TEST(RegexpOperator, CatastrophicBacktrackingEndsWithAnErrorInsteadOfHanging) {
-    ScriptHarness h;
+    ScriptFixture h;
     const Text name = Text(250, U'a') + U"!.t";
     EXPECT_EQ(h.run(U"RegExp     [Name]: (a+)+$|x", name), U"%stop%.%now%");
     ASSERT_EQ(h.prompter.messages().size(), 1u);

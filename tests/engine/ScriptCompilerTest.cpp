@@ -1,4 +1,4 @@
-#include "ScriptHarness.h"
+#include "ScriptFixture.h"
 #include "engine/OperatorTable.h"
 
 #include <gtest/gtest.h>

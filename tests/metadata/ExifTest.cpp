@@ -1,5 +1,6 @@
 #include "metadata/TExif.h"
 
+#include "fixtures/ExceptionSupport.h"
 #include "fixtures/TempFolder.h"
 #include "metadata/TagTestSupport.h"
 
@@ -23,7 +24,7 @@ struct Entry {
     std::string text;
 };
 
-Entry str(std::uint16_t tag, std::string text) {
+Entry str(std::uint16_t tag, const std::string& text) {
     return {tag, 2, static_cast<std::uint32_t>(text.size() + 1), 0, text + '\0'};
 }
 Entry shortValue(std::uint16_t tag, std::uint32_t value) {
@@ -316,12 +317,7 @@ TEST(Exif, TheFileIsClosedAfterAnError) {
     TempFolder dir;
     const Text path = dir.write("cut.jpg", kSoi + app1(Tiff(false).build(kMain)).substr(0, 30));
     TExif exif;
-    try {
-        exif.Load(path);
-        ADD_FAILURE() << "no error";
-    } catch (const ExifError& e) {
-        EXPECT_NE(std::string(e.what()).find("cut.jpg"), std::string::npos) << e.what();
-    }
+    EXPECT_THROW_MESSAGE(exif.Load(path), ExifError, testing::HasSubstr("cut.jpg"));
     // Nothing keeps the file: it can be removed and the folder is empty.
     EXPECT_EQ(::unlink((dir.bytes() + "cut.jpg").c_str()), 0);
 }

@@ -10,7 +10,6 @@
 namespace vantor {
 namespace {
 
-using test::bytes;
 using test::TempFolder;
 
 // A 128-byte block: "TAG", then the fields as raw bytes, zero-padded to their widths.

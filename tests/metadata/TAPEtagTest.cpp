@@ -13,7 +13,6 @@
 namespace vantor {
 namespace {
 
-using test::bytes;
 using test::le32;
 
 std::string apeItem(std::string_view key, std::string_view value) {

@@ -1,43 +1,16 @@
 #include "platform/DataFolder.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace vantor {
 namespace {
-
-// Sets environment variables for one test and restores them afterwards.
-class Environment {
-public:
-    void set(const char* name, const char* value) {
-        const char* old = std::getenv(name);
-        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~Environment() {
-        for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->second) {
-                ::setenv(it->first.c_str(), it->second->c_str(), 1);
-            } else {
-                ::unsetenv(it->first.c_str());
-            }
-        }
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
-};
 
 TEST(DataFolder, VantorHomeWinsOverEverything) {
     test::TempFolder exe;
     exe.write("Vantor.ini", "");
-    Environment env;
+    test::ScopedEnvironment env;
     env.set("VANTOR_HOME", "/srv/vantor");
     const auto folders = DataFolder::fromEnvironment(exe.path());
     EXPECT_EQ(folders.data(), U"/srv/vantor/");
@@ -48,7 +21,7 @@ TEST(DataFolder, VantorHomeWinsOverEverything) {
 TEST(DataFolder, PortableWhenTheExecutableFolderHoldsASettingsFile) {
     test::TempFolder exe;
     exe.write("Vantor.ini", "");
-    Environment env;
+    test::ScopedEnvironment env;
     env.set("VANTOR_HOME", nullptr);
     const auto folders = DataFolder::fromEnvironment(exe.path());
     EXPECT_EQ(folders.data(), exe.path());
@@ -57,7 +30,7 @@ TEST(DataFolder, PortableWhenTheExecutableFolderHoldsASettingsFile) {
 
 TEST(DataFolder, XdgFoldersOtherwise) {
     test::TempFolder exe;
-    Environment env;
+    test::ScopedEnvironment env;
     env.set("VANTOR_HOME", nullptr);
     env.set("XDG_CONFIG_HOME", "/cfg");
     env.set("XDG_STATE_HOME", "/state");

@@ -16,6 +16,7 @@ TEST(LosslessNames, EveryByteStringSurvivesTheRoundTrip) {
         "\xED\xB2\x80",                         // the UTF-8 form of U+DC80 itself
         "\xF4\x90\x80\x80",                     // above U+10FFFF
         "\xE2\x82",                             // truncated sequence
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): split so "b" ends the hex escape
         "a\xFF"
         "b\xFE",
     };

@@ -1,5 +1,6 @@
 #include "storage/TIniFile32.h"
 
+#include "fixtures/ExceptionSupport.h"
 #include "fixtures/ScriptedPrompter.h"
 #include "fixtures/TempFolder.h"
 #include "storage/FaultyFileSystem.h"
@@ -258,14 +259,11 @@ TEST(TIniFile32Errors, FailedWriteReachesTheCallerAndKeepsTheLines) {
     fs.failWritesFrom = 1;
     {
         TIniFile32 ini(path, fs);
-        try {
-            ini.WriteString(U"S", U"k", U"new");
-            FAIL() << "no error";
-        } catch (const IniFileError& e) {
-            EXPECT_EQ(e.operation(), IniFileError::Operation::Write);
-            EXPECT_EQ(e.error(), ENOSPC);
-            EXPECT_EQ(e.what(), "Cannot write file " + utf8(path) + ": No space left on device");
-        }
+        const auto e = test::caught<IniFileError>([&] { ini.WriteString(U"S", U"k", U"new"); });
+        ASSERT_TRUE(e) << "no error";
+        EXPECT_EQ(e->operation(), IniFileError::Operation::Write);
+        EXPECT_EQ(e->error(), ENOSPC);
+        EXPECT_EQ(e->what(), "Cannot write file " + utf8(path) + ": No space left on device");
         EXPECT_EQ(utf8(ini.ReadString(U"S", U"k", {})), "new");
         EXPECT_EQ(folder.read("a.ini"), "[S]\r\nk=old\r\n");
 
@@ -286,14 +284,11 @@ TEST(TIniFile32Errors, FailedWriteReachesTheCallerAndKeepsTheLines) {
 TEST(TIniFile32Errors, AFileThatCannotBeReadIsNeverReplaced) {
     TempFolder folder;
     folder.write("dir.ini/inside", "x");
-    try {
-        TIniFile32 ini(folder.path() + U"dir.ini");
-        FAIL() << "no error";
-    } catch (const IniFileError& e) {
-        EXPECT_EQ(e.operation(), IniFileError::Operation::Read);
-        EXPECT_EQ(utf8(e.text()),
-                  "Cannot read file " + utf8(folder.path()) + "dir.ini: Is a directory");
-    }
+    const auto e = test::caught<IniFileError>([&] { TIniFile32 ini(folder.path() + U"dir.ini"); });
+    ASSERT_TRUE(e) << "no error";
+    EXPECT_EQ(e->operation(), IniFileError::Operation::Read);
+    EXPECT_EQ(utf8(e->text()),
+              "Cannot read file " + utf8(folder.path()) + "dir.ini: Is a directory");
 
     const Text path = folder.write("a.ini", "[S]\r\nk=precious\r\n");
     test::FaultyFileSystem fs;

@@ -223,11 +223,11 @@ TEST(ExpandTemplate, ClockDateAndTime) {
                      {U"%date.y", U"%date.y"},
                      {U"%dates%", U"%dates%"},
                  });
-    test::setTimeZone("<+03>-3");
+    f.environment.set("TZ", "<+03>-3");
     EXPECT_EQ(f.expand(U"%date% %time%"), U"06.12.2026 22_05_42");
-    test::setTimeZone("<-20>+20");
+    f.environment.set("TZ", "<-20>+20");
     EXPECT_EQ(f.expand(U"%date% %time%"), U"05.12.2026 23_05_42");
-    test::setTimeZone("UTC");
+    f.environment.set("TZ", "UTC");
 }
 
 TEST(ExpandTemplate, RandomMacrosStayInRange) {

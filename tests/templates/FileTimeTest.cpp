@@ -50,17 +50,17 @@ TEST(ReadFileTime, LocalTimeAtDosResolution) {
     TempFolder tmp;
     PosixFileSystem fs;
     const Text file = tmp.write("a.txt", "x");
+    test::ScopedEnvironment env;
     for (const auto& c : cases) {
-        test::setTimeZone(c.zone);
+        env.set("TZ", c.zone);
         setTimes(file, k2021, c.modified);
         EXPECT_EQ(ReadFileTime(fs, file, FileTimeKind::Modified), c.expected)
             << c.zone << " " << c.modified;
     }
-    test::setTimeZone("UTC");
 }
 
 TEST(ReadFileTime, KindsAndMissingEntries) {
-    test::setTimeZone("UTC");
+    const test::ScopedEnvironment utc{{"TZ", "UTC"}};
     TempFolder tmp;
     PosixFileSystem fs;
     const Text file = tmp.write("README", "x");
@@ -119,9 +119,9 @@ TEST(FileTimeMacros, OnARealFile) {
     EXPECT_GE(parseInt32Or(created, 0), 2024);
 
     // Local time: five hours west.
-    test::setTimeZone("<-05>+5");
+    f.environment.set("TZ", "<-05>+5");
     EXPECT_EQ(f.expand(U"%fdate% %ftime%"), U"04.03.2021 00_06_06");
-    test::setTimeZone("UTC");
+    f.environment.set("TZ", "UTC");
 
     // The file under another name on disk.
     setTimes(tmp.write("renamed.jpg", "x"), k2021, kFirst1980);

@@ -2,22 +2,17 @@
 // An expansion context for one file, with a run state and the real file system, and the time
 // zone pinned so that expected local times are literals.
 
+#include "fixtures/ScopedEnvironment.h"
 #include "templates/ExpandTemplate.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <string>
 
 namespace vantor::test {
 
-inline void setTimeZone(const char* tz) {
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-}
-
 struct TemplateFixture {
+    ScopedEnvironment environment{{"TZ", "UTC"}};
     Text working = U"Holiday";
     Text saved;
     Text extension = U"jpg";
@@ -30,7 +25,6 @@ struct TemplateFixture {
     PosixFileSystem fs;
 
     TemplateFixture() {
-        setTimeZone("UTC");
         state.folderNumber = 12;
         state.seedRandom(1);
     }

@@ -1,5 +1,6 @@
-#include "WindowHarness.h"
+#include "WindowFixture.h"
 
+#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/ScriptedPrompter.h"
 #include "storage/LanguageChoice.h"
 #include "ui/Hints.h"
@@ -26,41 +27,13 @@ namespace {
 
 using test::TempFolder;
 using test::utf8;
-using test::WindowHarness;
+using test::WindowFixture;
 
 const Text kSourceLang = fromUtf8Lossless(VANTOR_SOURCE_DIR "/data/lang/");
 
 std::string s(const QString& text) {
     return text.toStdString();
 }
-
-// Sets environment variables for the scope of a test and restores them.
-class Environment {
-public:
-    void set(const char* name, const char* value) {
-        if (m_saved.find(name) == m_saved.end()) {
-            const char* old = std::getenv(name);
-            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value == nullptr) {
-            ::unsetenv(name);
-        } else {
-            ::setenv(name, value, 1);
-        }
-    }
-    ~Environment() {
-        for (const auto& [name, value] : m_saved) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> m_saved;
-};
 
 TEST(LanguageChoice, OwnFileWinsThenTheLocalesShippedFile) {
     TempFolder data;
@@ -93,7 +66,7 @@ TEST(LanguageChoice, OwnFileWinsThenTheLocalesShippedFile) {
 }
 
 TEST(LanguageChoice, LocaleOfMessagesComesFromLcAllThenLcMessagesThenLang) {
-    Environment env;
+    test::ScopedEnvironment env;
     env.set("LC_ALL", nullptr);
     env.set("LC_MESSAGES", nullptr);
     env.set("LANG", "ru_RU.UTF-8");
@@ -107,7 +80,7 @@ TEST(LanguageChoice, LocaleOfMessagesComesFromLcAllThenLcMessagesThenLang) {
 }
 
 TEST(WindowLanguage, MainWindowTextsFollowTheRulesOfEachKind) {
-    WindowHarness h;
+    WindowFixture h;
     h.data.write("Vantor.lng", "[Messages]\r\n"
                                "lang05=New one\r\n"
                                "[form1]\r\n"
@@ -280,7 +253,7 @@ TEST(EnglishLanguageFile, HasEveryMessageWithItsPlaceholdersEveryTipAndEveryWind
 }
 
 TEST(EnglishLanguageFile, CoversEveryCaptionOfTheMainWindowAndTheConflictDialog) {
-    WindowHarness h;
+    WindowFixture h;
     h.open({}, kSourceLang + U"English.lng");
     const LanguageFile english(kSourceLang + U"English.lng");
     for (const auto& [window, name] :
@@ -295,7 +268,7 @@ TEST(EnglishLanguageFile, CoversEveryCaptionOfTheMainWindowAndTheConflictDialog)
 }
 
 TEST(EnglishLanguageFile, IsChosenByAnEnglishLocaleAndTranslatesTheWindows) {
-    WindowHarness h;
+    WindowFixture h;
     PosixFileSystem fs;
     const auto chosen = chooseLanguageFile(h.data.path(), {kSourceLang}, U"en_GB.UTF-8", fs);
     ASSERT_TRUE(chosen.has_value());

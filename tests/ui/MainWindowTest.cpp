@@ -1,5 +1,5 @@
 #include "ModalAnswerer.h"
-#include "WindowHarness.h"
+#include "WindowFixture.h"
 
 #include "fixtures/ScriptedPrompter.h"
 #include "ui/DragListBox.h"
@@ -24,14 +24,14 @@ namespace {
 using test::ModalAnswerer;
 using test::settingsWith;
 using test::utf8;
-using test::WindowHarness;
+using test::WindowFixture;
 
 std::string s(const QString& text) {
     return text.toStdString();
 }
 
 // Which of the named buttons are enabled, as a string of 0 and 1.
-std::string enabled(const WindowHarness& h, std::initializer_list<const char*> names) {
+std::string enabled(const WindowFixture& h, std::initializer_list<const char*> names) {
     std::string out;
     for (const char* name : names) {
         out += h.widget(name)->isEnabled() ? '1' : '0';
@@ -55,7 +55,7 @@ std::vector<std::string> items(const QListWidget* list) {
 }
 
 TEST(MainWindowEnabling, FolderButtonsFollowTheSourceAndTheSelection) {
-    WindowHarness h;
+    WindowFixture h;
     h.open();
     auto* lb1 = h.find<DragListBox>("lb1");
     struct Case {
@@ -84,7 +84,7 @@ TEST(MainWindowEnabling, FolderButtonsFollowTheSourceAndTheSelection) {
 }
 
 TEST(MainWindowEnabling, OperatorButtonsFollowTheLinesAndTheSelection) {
-    WindowHarness h;
+    WindowFixture h;
     h.open();
     auto* lb2 = h.find<DragListBox>("lb2");
     struct Case {
@@ -112,7 +112,7 @@ TEST(MainWindowEnabling, OperatorButtonsFollowTheLinesAndTheSelection) {
 }
 
 TEST(MainWindowEnabling, WithoutScriptsTheScriptButtonsAreDisabled) {
-    WindowHarness h(settingsWith(""));
+    WindowFixture h(settingsWith(""));
     h.open();
     EXPECT_EQ(h.find<QComboBox>("cbox1")->count(), 0);
     EXPECT_EQ(enabled(h, {"SpeedButton1", "SpeedButton13", "SpeedButton14", "SpeedButton6",
@@ -121,7 +121,7 @@ TEST(MainWindowEnabling, WithoutScriptsTheScriptButtonsAreDisabled) {
 }
 
 TEST(MainWindowLabels, EachLabelActsOnItsBox) {
-    WindowHarness h;
+    WindowFixture h;
     h.open();
     struct Case {
         const char* label;
@@ -150,7 +150,7 @@ TEST(MainWindowLabels, EachLabelActsOnItsBox) {
 }
 
 TEST(MainWindowLabels, FolderRenameLabelSwitchesTheModeWithAllItsEffects) {
-    WindowHarness h;
+    WindowFixture h;
     h.open();
     QTest::mouseClick(h.widget("Label4"), Qt::LeftButton); // a target folder
     auto* sortb = h.find<QComboBox>("sortb");
@@ -180,7 +180,7 @@ TEST(MainWindowLabels, FolderRenameLabelSwitchesTheModeWithAllItsEffects) {
 }
 
 TEST(MainWindowLists, DeleteKeyButtonsAndMovesEditTheListsAndMarkTheScriptModified) {
-    WindowHarness h(settingsWith("[Script1]\r\nName=Three\r\nline1=RegUp      [Name]: \r\n"
+    WindowFixture h(settingsWith("[Script1]\r\nName=Three\r\nline1=RegUp      [Name]: \r\n"
                                  "line2=RegDown    [Ext ]: \r\nline3=Translite  [All ]: \r\n"));
     h.open();
     auto* lb2 = h.find<DragListBox>("lb2");
@@ -218,7 +218,7 @@ TEST(MainWindowLists, DeleteKeyButtonsAndMovesEditTheListsAndMarkTheScriptModifi
 }
 
 TEST(MainWindowLists, ClearingAsksFirst) {
-    WindowHarness h;
+    WindowFixture h;
     h.open();
     auto* lb2 = h.find<DragListBox>("lb2");
     auto* lb1 = h.find<DragListBox>("lb1");
@@ -262,7 +262,7 @@ void drag(DragListBox* list, int fromRow, std::initializer_list<int> overRows) {
 }
 
 TEST(MainWindowLists, DraggingMovesTheItemAlongWithThePointer) {
-    WindowHarness h(settingsWith("[Script1]\r\nName=Three\r\nline1=a\r\nline2=b\r\nline3=c\r\n"));
+    WindowFixture h(settingsWith("[Script1]\r\nName=Three\r\nline1=a\r\nline2=b\r\nline3=c\r\n"));
     h.open();
     auto* lb2 = h.find<DragListBox>("lb2");
     drag(lb2, 0, {1, 2});
@@ -285,7 +285,7 @@ TEST(MainWindowLists, DraggingMovesTheItemAlongWithThePointer) {
 }
 
 TEST(MainWindowKeys, CtrlShiftEnablesSaveForExportUntilAKeyIsReleased) {
-    WindowHarness h;
+    WindowFixture h;
     h.open();
     QWidget* lb2 = h.widget("lb2");
     const auto state = [&] {
@@ -304,7 +304,7 @@ TEST(MainWindowKeys, CtrlShiftEnablesSaveForExportUntilAKeyIsReleased) {
 }
 
 TEST(MainWindowSettings, WrittenInOrderOnCloseAndAppliedOnTheNextStart) {
-    WindowHarness h;
+    WindowFixture h;
     h.open();
     auto* dir1 = h.find<FolderEdit>("dir1");
     auto* dir2 = h.find<FolderEdit>("dir2");
@@ -364,7 +364,7 @@ TEST(MainWindowSettings, OutOfRangeAndModeValuesAreCorrectedAtStart) {
         {"SortMode=8\r\nSortNumst=12\r\nLastTemplate=1\r\n", 8, 0, 1},
     };
     for (const Case& c : cases) {
-        WindowHarness h(settingsWith(test::kTwoScripts, c.main));
+        WindowFixture h(settingsWith(test::kTwoScripts, c.main));
         h.open();
         EXPECT_EQ(h.find<QComboBox>("sortb")->currentIndex(), c.sortMode) << c.main;
         EXPECT_EQ(h.form->session().sort.SortNumst, c.sortNumst) << c.main;
@@ -373,7 +373,7 @@ TEST(MainWindowSettings, OutOfRangeAndModeValuesAreCorrectedAtStart) {
 }
 
 TEST(MainWindowSettings, RenDirsAtStartActsLikeAClickOnTheBox) {
-    WindowHarness h(settingsWith(test::kTwoScripts, "RenDirs=1\r\nDirMode=0\r\nDirTo=1\r\n"));
+    WindowFixture h(settingsWith(test::kTwoScripts, "RenDirs=1\r\nDirMode=0\r\nDirTo=1\r\n"));
     h.open();
     EXPECT_TRUE(h.find<QCheckBox>("cb2")->isChecked());
     EXPECT_TRUE(h.find<QRadioButton>("rb2")->isChecked());
@@ -387,7 +387,7 @@ TEST(MainWindowClose, AModifiedScriptIsOfferedForSaving) {
     };
     for (const Case& c : {Case{"Yes", "line1=RegExp     [Name]: ^.*$|x"},
                           Case{"No", "line1=RegUp      [Name]: "}}) {
-        WindowHarness h;
+        WindowFixture h;
         h.open();
         auto* lb2 = h.find<DragListBox>("lb2");
         lb2->addItem(QStringLiteral("RegExp     [Name]: ^.*$|x"));
@@ -411,7 +411,7 @@ TEST(MainWindowStart, UsageOnSlashQuestionMarkAndAFolderArgumentAfterTheStoredOn
     {
         ModalAnswerer answers;
         answers.then(ModalAnswerer::press(QStringLiteral("OK")));
-        WindowHarness h;
+        WindowFixture h;
         h.open({U"/?"});
         ASSERT_EQ(answers.seen().size(), 1u);
         EXPECT_EQ(answers.seen()[0].icon, QMessageBox::Information);
@@ -419,7 +419,7 @@ TEST(MainWindowStart, UsageOnSlashQuestionMarkAndAFolderArgumentAfterTheStoredOn
         EXPECT_TRUE(h.form->isVisible());
     }
     {
-        WindowHarness h(settingsWith(test::kTwoScripts, "Dir1=/stored/\r\n"));
+        WindowFixture h(settingsWith(test::kTwoScripts, "Dir1=/stored/\r\n"));
         h.open({U"/from/the/command/line"});
         EXPECT_EQ(s(h.find<FolderEdit>("dir1")->text()), "/from/the/command/line");
     }
@@ -428,7 +428,7 @@ TEST(MainWindowStart, UsageOnSlashQuestionMarkAndAFolderArgumentAfterTheStoredOn
 TEST(MainWindowStart, FirstStartWithoutSettingsConvertsAndSaysSo) {
     ModalAnswerer answers;
     answers.then(ModalAnswerer::press(QStringLiteral("OK")));
-    WindowHarness h("");
+    WindowFixture h("");
     h.open();
     ASSERT_EQ(answers.seen().size(), 1u);
     EXPECT_EQ(s(answers.seen()[0].text), "Конвертация скриптов до версии 2.0 прошла успешно");
@@ -442,7 +442,7 @@ namespace vantor {
 namespace {
 
 TEST(MainWindowStart, AnInterruptedRunIsFinishedAndReportedFirst) {
-    test::WindowHarness h;
+    test::WindowFixture h;
     test::TempFolder files;
     // A run that died after giving a.txt its temporary name.
     files.write("_tmp_out_a.txt", "A");

@@ -1,5 +1,5 @@
 #include "ModalAnswerer.h"
-#include "WindowHarness.h"
+#include "WindowFixture.h"
 
 #include "fixtures/ScriptedPrompter.h"
 #include "fixtures/TempFolder.h"
@@ -19,8 +19,7 @@ namespace {
 
 using test::ModalAnswerer;
 using test::TempFolder;
-using test::utf8;
-using test::WindowHarness;
+using test::WindowFixture;
 
 using Names = std::vector<std::string>;
 
@@ -29,10 +28,10 @@ std::string s(const QString& text) {
 }
 
 // The window over a folder of files, with script `script` (0 "Upper", 1 "Same") selected.
-struct RunHarness : WindowHarness {
+struct RunFixture : WindowFixture {
     TempFolder files;
 
-    explicit RunHarness(int script) {
+    explicit RunFixture(int script) {
         files.write("a.txt", "A");
         files.write("b.txt", "B");
         files.write("c.txt", "C");
@@ -45,7 +44,7 @@ struct RunHarness : WindowHarness {
 };
 
 TEST(WindowRun, F5AndCtrlF9StartARunFromAnyControlAndTheRollbackUndoesIt) {
-    RunHarness h(0);
+    RunFixture h(0);
     EXPECT_FALSE(h.widget("Button3")->isEnabled());
 
     QTest::keyClick(h.widget("mask"), Qt::Key_F5);
@@ -70,7 +69,7 @@ TEST(WindowRun, F5AndCtrlF9StartARunFromAnyControlAndTheRollbackUndoesIt) {
 }
 
 TEST(WindowRun, TheRunsOutcomeReachesTheControls) {
-    RunHarness h(0);
+    RunFixture h(0);
     ModalAnswerer answers;
     answers.then(ModalAnswerer::press(QStringLiteral("OK"))); // message 4
     answers.then(ModalAnswerer::press(QStringLiteral("OK"))); // message 37
@@ -118,7 +117,7 @@ TEST(WindowRun, ConflictDialogAnswersDecideEachTakenName) {
         {"closed", {close, ok, close, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A"},
     };
     for (const Case& c : cases) {
-        RunHarness h(1);
+        RunFixture h(1);
         ModalAnswerer answers;
         for (const auto& action : c.actions) {
             answers.then(action);
@@ -148,7 +147,7 @@ TEST(WindowRun, ConflictDialogAnswersDecideEachTakenName) {
 }
 
 TEST(WindowRun, AnAnswerForAllHoldsForOneRunOnly) {
-    RunHarness h(1);
+    RunFixture h(1);
     ModalAnswerer answers;
     answers.then(ModalAnswerer::pressNamed(QStringLiteral("Button3")));
     QTest::mouseClick(h.widget("Button2"), Qt::LeftButton);
@@ -168,7 +167,7 @@ TEST(WindowRun, AnAnswerForAllHoldsForOneRunOnly) {
 }
 
 TEST(WindowRun, ASecondRunIsRefusedWhileOneIsInProgress) {
-    RunHarness h(1);
+    RunFixture h(1);
     ModalAnswerer answers;
     bool barShown = false;
     bool barOverCredits = false;
@@ -198,7 +197,7 @@ TEST(WindowRun, ASecondRunIsRefusedWhileOneIsInProgress) {
 }
 
 TEST(WindowRun, RollbackWithoutALogSaysSo) {
-    WindowHarness h;
+    WindowFixture h;
     h.open();
     ModalAnswerer answers;
     answers.then(ModalAnswerer::press(QStringLiteral("OK")));

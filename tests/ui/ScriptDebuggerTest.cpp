@@ -278,7 +278,7 @@ TEST_F(DebuggerWindow, TheArrowStaysInTheMiddle) {
         window.resize(size);
         QApplication::processEvents();
         const QLabel* arrow = window.findChild<QLabel*>(QStringLiteral("Label1"));
-        EXPECT_NEAR(arrow->geometry().center().x(), window.width() / 2, 3);
+        EXPECT_NEAR(arrow->geometry().center().x(), window.width() / 2.0, 3);
         EXPECT_NEAR(window.sourceList()->width(), window.resultList()->width(), 1);
         EXPECT_NEAR(arrow->geometry().center().y(), window.sourceList()->geometry().center().y(),
                     2);

@@ -1,5 +1,6 @@
 #include "ui/Display.h"
 
+#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <optional>
 #include <string>
 #include <sys/wait.h>
 
@@ -17,35 +16,8 @@ namespace {
 
 using test::TempFolder;
 
-class Environment {
-public:
-    void set(const char* name, const char* value) {
-        if (m_saved.find(name) == m_saved.end()) {
-            const char* old = std::getenv(name);
-            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value == nullptr) {
-            ::unsetenv(name);
-        } else {
-            ::setenv(name, value, 1);
-        }
-    }
-    ~Environment() {
-        for (const auto& [name, value] : m_saved) {
-            if (value) {
-                ::setenv(name.c_str(), value->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> m_saved;
-};
-
 TEST(Display, ProblemNamedUnlessAPlatformWithoutDisplayOrAReachableDisplayIsThere) {
-    Environment env;
+    test::ScopedEnvironment env;
     struct Case {
         const char* platform;
         const char* display;

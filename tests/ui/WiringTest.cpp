@@ -2,7 +2,7 @@
 // double-click on a line, and a line stored by the editor shows up in the list.
 
 #include "ModalAnswerer.h"
-#include "WindowHarness.h"
+#include "WindowFixture.h"
 #include "ui/OperatorEditor.h"
 #include "ui/OperatorHelpWindow.h"
 
@@ -17,10 +17,10 @@ namespace vantor {
 namespace {
 
 using test::ModalAnswerer;
-using test::WindowHarness;
+using test::WindowFixture;
 
 TEST(Wiring, TheEditorOpensFromTheMainWindowAndItsLineLandsInTheList) {
-    WindowHarness h;
+    WindowFixture h;
     h.open();
     auto* editor = new OperatorEditor(h.form->session(), *h.language, h.form.get());
     h.form->setEditor(editor);

@@ -26,7 +26,7 @@ std::string settingsWith(const std::string& scripts, const std::string& main = {
 // Two scripts: "Upper" (upper-cases the name) and "Same" (names every file "x").
 extern const char* const kTwoScripts;
 
-struct WindowHarness {
+struct WindowFixture {
     TempFolder data;
     PosixFileSystem fs;
     std::unique_ptr<LanguageFile> language;
@@ -34,12 +34,12 @@ struct WindowHarness {
     NameConflictDialog* conflict = nullptr;
 
     // Writes Vantor.ini (unless empty) into the data folder.
-    explicit WindowHarness(const std::string& settings = settingsWith(kTwoScripts));
-    ~WindowHarness();
+    explicit WindowFixture(const std::string& settings = settingsWith(kTwoScripts));
+    ~WindowFixture();
 
     // Creates the windows (the main window's creation reads the language file at `languagePath`
     // when given) and shows the main window.
-    void open(std::vector<Text> arguments = {}, std::optional<Text> languagePath = {});
+    void open(std::vector<Text> arguments = {}, const std::optional<Text>& languagePath = {});
     // Closes the main window (settings written) and destroys the windows.
     void close();
 

@@ -25,7 +25,7 @@ public:
     int position = 0;
 };
 
-struct BatchHarness {
+struct BatchFixture {
     TempFolder dir;  // the files
     TempFolder data; // data folder with the undo log
     Session session;
@@ -35,7 +35,7 @@ struct BatchHarness {
     FileSystem* fs = &realFs;
     RunSettings settings;
 
-    BatchHarness() {
+    BatchFixture() {
         settings.dir1 = dir.path();
         session.sort.mode = 0;
     }

@@ -1,4 +1,4 @@
-#include "WindowHarness.h"
+#include "WindowFixture.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -17,17 +17,17 @@ std::string settingsWith(const std::string& scripts, const std::string& main) {
     return "[Main]\r\nScriptVer=2.0\r\n" + main + "\r\n" + scripts;
 }
 
-WindowHarness::WindowHarness(const std::string& settings) {
+WindowFixture::WindowFixture(const std::string& settings) {
     if (!settings.empty()) {
         data.write("Vantor.ini", settings);
     }
 }
 
-WindowHarness::~WindowHarness() {
+WindowFixture::~WindowFixture() {
     form.reset();
 }
 
-void WindowHarness::open(std::vector<Text> arguments, std::optional<Text> languagePath) {
+void WindowFixture::open(std::vector<Text> arguments, const std::optional<Text>& languagePath) {
     language = std::make_unique<LanguageFile>(languagePath.value_or(Text()));
     form = std::make_unique<MainWindow>(fs, DataFolder(data.path(), data.path(), data.path()),
                                         std::move(arguments), *language);
@@ -37,7 +37,7 @@ void WindowHarness::open(std::vector<Text> arguments, std::optional<Text> langua
     QCoreApplication::processEvents();
 }
 
-void WindowHarness::close() {
+void WindowFixture::close() {
     form->close();
     form.reset();
     conflict = nullptr;

@@ -6,7 +6,7 @@
 
 namespace vantor::test {
 
-struct ScriptHarness : EngineFixture {
+struct ScriptFixture : EngineFixture {
     // Compiles the lines (the test fails on a compile error) and runs them over one name.
     Text run(const std::vector<Text>& lines, const Text& fileName) {
         compile(lines);
