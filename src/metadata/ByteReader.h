@@ -72,7 +72,7 @@ private:
 // can follow offsets across a large file while holding only a window of it in memory.
 class ByteSource {
 public:
-    static constexpr std::size_t kDefaultWindow = 64 * 1024;
+    static constexpr std::size_t kDefaultWindow = std::size_t{64} * 1024;
 
     // A block in memory; it is not copied and must outlive the source.
     explicit ByteSource(std::string_view memory) : m_memory(memory), m_size(memory.size()) {}

@@ -176,7 +176,7 @@ struct JpegInput {
     std::string window;
 };
 
-constexpr std::size_t kJpegWindow = 64 * 1024;
+constexpr std::size_t kJpegWindow = std::size_t{64} * 1024;
 const JOCTET kEndOfImage[2] = {0xFF, JPEG_EOI};
 
 boolean jpegFill(j_decompress_ptr info) {

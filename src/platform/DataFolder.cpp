@@ -49,7 +49,7 @@ Text executableFolder() {
     return path.substr(0, slash + 1);
 }
 
-DataFolder::DataFolder(Text dataFolder, Text stateFolder, Text shareFolder)
+DataFolder::DataFolder(const Text& dataFolder, const Text& stateFolder, const Text& shareFolder)
     : m_data(withTrailingSlash(dataFolder)), m_state(withTrailingSlash(stateFolder)),
       m_share(withTrailingSlash(shareFolder)) {}
 

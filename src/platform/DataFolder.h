@@ -19,7 +19,7 @@ public:
     // Resolves the folders from the environment and the executable's folder (may be empty).
     static DataFolder fromEnvironment(const Text& executableFolder);
 
-    DataFolder(Text dataFolder, Text stateFolder, Text shareFolder);
+    DataFolder(const Text& dataFolder, const Text& stateFolder, const Text& shareFolder);
 
     const Text& data() const { return m_data; }
     const Text& state() const { return m_state; }

@@ -17,9 +17,9 @@ constexpr std::uint32_t kCompileOptions =
 // one on a name stays far below them.
 constexpr std::uint32_t kMatchLimit = 100'000;
 constexpr std::uint32_t kDepthLimit = 10'000;
-constexpr PCRE2_SIZE kHeapLimitKiB = 4 * 1024;
-constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
-constexpr PCRE2_SIZE kJitStackMax = 1024 * 1024;
+constexpr PCRE2_SIZE kHeapLimitKiB = PCRE2_SIZE{4} * 1024;
+constexpr PCRE2_SIZE kJitStackStart = PCRE2_SIZE{32} * 1024;
+constexpr PCRE2_SIZE kJitStackMax = PCRE2_SIZE{1024} * 1024;
 
 // PCRE2 refuses surrogates in UTF-32 text, and with PCRE2_MATCH_INVALID_UTF it lets no item, not
 // even ".", match one. So a raw-byte character goes to PCRE2 as a private-use character at the

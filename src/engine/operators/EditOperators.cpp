@@ -13,7 +13,7 @@ void Add(OperatorRun& run) {
         return;
     }
     const Text text = run.expand(run.param(1));
-    run.applyByTarget([&text](const Text&) { return text; });
+    run.applyByTarget([&text](const Text&) { return Text(text); });
 }
 
 void Delete(OperatorRun& run) {
