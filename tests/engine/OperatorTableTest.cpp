@@ -1,7 +1,7 @@
 // The operator table: one row per operator code, read by the compiler and the interpreter.
 
 #include "engine/OperatorTable.h"
-#include "ScriptHarness.h"
+#include "ScriptFixture.h"
 #include "engine/ScriptCompiler.h"
 
 #include <gtest/gtest.h>
