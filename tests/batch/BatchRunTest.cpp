@@ -198,7 +198,7 @@ TEST(BatchRun, StopDuringTheThirdFileOfTheSecondFolder) {
 
 TEST(BatchRun, CountersStartAgainInEveryFolderOnlyWithFcount) {
     for (const bool perFolder : {true, false}) {
-        BatchHarness h;
+        BatchFixture h;
         test::TempFolder second;
         h.dir.write("a.txt", "");
         h.dir.write("b.txt", "");
