@@ -24,26 +24,19 @@ void PictSize(OperatorRun& run) {
 }
 
 void JpegExif(OperatorRun& run) {
-    if (!(extensionIs(run, U"jpg") || extensionIs(run, U"jpeg")) || !run.fileExists()) {
-        return;
-    }
     // An ExifError (a truncated file, an offset outside it) is not caught here: it ends the
     // script run.
-    TExif exif(run.env.fs);
-    exif.Load(run.diskPath());
-    if (!exif.Valid()) {
-        return;
-    }
-    run.namePart = run.expand(run.param(1));
-    fillPlaceholders(run.namePart, {{U"%imagedesk%", exif.ImageDescription()},
-                                    {U"%make%", exif.Make()},
-                                    {U"%model%", exif.Model()},
-                                    {U"%orient%", exif.OrientationText()},
-                                    {U"%copyright%", exif.Copyright()},
-                                    {U"%datetime%", exif.DateTime()},
-                                    {U"%datetimeorig%", exif.DateTimeOriginal()},
-                                    {U"%datetimedig%", exif.DateTimeDigitized()},
-                                    {U"%usercomment%", exif.UserComment()}});
+    nameAfterReader<TExif>(run, {U"jpg", U"jpeg"}, [](Text& name, const TExif& exif) {
+        fillPlaceholders(name, {{U"%imagedesk%", exif.ImageDescription()},
+                                {U"%make%", exif.Make()},
+                                {U"%model%", exif.Model()},
+                                {U"%orient%", exif.OrientationText()},
+                                {U"%copyright%", exif.Copyright()},
+                                {U"%datetime%", exif.DateTime()},
+                                {U"%datetimeorig%", exif.DateTimeOriginal()},
+                                {U"%datetimedig%", exif.DateTimeDigitized()},
+                                {U"%usercomment%", exif.UserComment()}});
+    });
 }
 
 } // namespace vantor::operators

@@ -7,9 +7,11 @@
 #include "metadata/TID3v1.h"
 #include "metadata/TID3v2.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace vantor::operators {
 
@@ -79,6 +81,31 @@ Text id3Lines(const TID3v1& v1, const TID3v2& v2);
 // Parameter 2 of an operator with the version flag: "1" means only the ID3v2 tag counts.
 inline bool id3v1Wanted(const OperatorRun& run) {
     return run.param(2) != U"1";
+}
+
+// Loads the file on disk into a reader; true when the reader found a valid header.
+template <class Reader> bool loadValid(Reader& reader, OperatorRun& run) {
+    reader.Load(run.diskPath());
+    return reader.Valid();
+}
+
+// The operators that name a file after what a reader finds in it: when the extension is one of
+// `extensions`, the file exists and `load` finds something, the name part becomes parameter 1
+// expanded, and `fill` fills the reader's placeholders into it. Otherwise nothing changes.
+template <class Reader, class Fill>
+void nameAfterReader(OperatorRun& run, std::initializer_list<TextView> extensions, Fill fill,
+                     bool (*load)(Reader&, OperatorRun&) = loadValid<Reader>) {
+    const bool wanted = std::any_of(extensions.begin(), extensions.end(),
+                                    [&run](TextView e) { return extensionIs(run, e); });
+    if (!wanted || !run.fileExists()) {
+        return;
+    }
+    Reader reader(run.env.fs);
+    if (!load(reader, run)) {
+        return;
+    }
+    run.namePart = run.expand(run.param(1));
+    fill(run.namePart, std::as_const(reader));
 }
 
 } // namespace vantor::operators

@@ -41,6 +41,16 @@ template <class Field> Field integerLine(const Text& line, std::int32_t fallback
     return static_cast<Field>(static_cast<std::uint32_t>(parseInt32Or(line, fallback)));
 }
 
+// The lines both tags hold: title, artist, album, year, comment and track.
+template <class Track, class Tag> void setSharedLines(Tag& tag, const std::vector<Text>& lines) {
+    tag.setTitle(lines[0]);
+    tag.setArtist(lines[1]);
+    tag.setAlbum(lines[2]);
+    tag.setYear(lines[3]);
+    tag.setComment(lines[4]);
+    tag.setTrack(integerLine<Track>(lines[5], 0));
+}
+
 } // namespace
 
 void Mp3Tag(OperatorRun& run) {
@@ -71,18 +81,8 @@ void ChangeMp3(OperatorRun& run) {
     }
     TID3v1 v1(run.env.fs);
     TID3v2 v2(run.env.fs);
-    v1.setTitle(lines[0]);
-    v2.setTitle(lines[0]);
-    v1.setArtist(lines[1]);
-    v2.setArtist(lines[1]);
-    v1.setAlbum(lines[2]);
-    v2.setAlbum(lines[2]);
-    v1.setYear(lines[3]);
-    v2.setYear(lines[3]);
-    v1.setComment(lines[4]);
-    v2.setComment(lines[4]);
-    v1.setTrack(integerLine<std::uint8_t>(lines[5], 0));
-    v2.setTrack(integerLine<std::uint16_t>(lines[5], 0));
+    setSharedLines<std::uint8_t>(v1, lines);
+    setSharedLines<std::uint16_t>(v2, lines);
     v1.setGenreID(integerLine<std::uint8_t>(lines[6], TID3v1::kNoGenre));
     v2.setGenre(lines[7]);
     v2.setComposer(lines[8]);
