@@ -14,14 +14,11 @@
 #include "storage/LanguageFile.h"
 #include "storage/ScriptStore.h"
 #include "storage/TIniFile32.h"
+#include "vantor/Version.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#ifndef VANTOR_VERSION
-#define VANTOR_VERSION "0.1.0"
-#endif
 
 namespace vantor {
 
@@ -301,7 +298,7 @@ int RunAutomatic(const CommandLine& line) {
         return kExitRejected;
     }
     if (line.version) {
-        std::printf("vantor %s\n", VANTOR_VERSION);
+        std::printf("vantor %s\n", kVersion);
         return kExitOk;
     }
 

@@ -17,6 +17,7 @@
 #include "ui/ScriptDebugger.h"
 #include "ui/SortOptionsDialog.h"
 #include "ui/WindowLanguage.h"
+#include "vantor/Version.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,10 +43,6 @@
 
 #include <cstring>
 
-#ifndef VANTOR_VERSION
-#define VANTOR_VERSION "0.1.0"
-#endif
-
 namespace vantor {
 
 namespace {
@@ -66,7 +63,7 @@ const QStringList& sortItems() {
 }
 
 QString productCaption() {
-    return QStringLiteral("Vantor " VANTOR_VERSION);
+    return QStringLiteral("Vantor ") + QLatin1String(kVersion);
 }
 
 // The tile of the window's background: the window colour with a faint pattern of dots.
@@ -388,7 +385,7 @@ void MainWindow::buildControls() {
     // The credits strip, and the progress bar over it.
     auto* strip = new QWidget(this);
     auto* credit = label(strip, "Label15", kCredit);
-    auto* version = label(strip, "Label16", VANTOR_VERSION);
+    auto* version = label(strip, "Label16", kVersion);
     auto* site = label(strip, "Label17", kWebPage);
     site->setLinkStyle();
     QFont small = credit->font();

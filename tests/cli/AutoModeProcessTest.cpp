@@ -2,6 +2,7 @@
 
 #include "fixtures/ProcessSupport.h"
 #include "fixtures/TempFolder.h"
+#include "vantor/Version.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,7 @@ TEST_F(AutoModeTest, HelpAndVersion) {
     r = run({"--version"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind("vantor ", 0), 0u);
+    EXPECT_EQ(r.out, std::string("vantor ") + kVersion + "\n"); // the version of project()
 }
 
 } // namespace
