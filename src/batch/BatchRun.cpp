@@ -72,6 +72,16 @@ Text errorText(int error) {
     return fromUtf8Lossless(std::strerror(error));
 }
 
+// Where a file of the folder goes for a script result.
+struct Destination {
+    const Text& folder; // where it is
+    const Text& target; // the folder it goes to
+    const Text& result; // the script's result (the logged new name)
+    Text newName;       // its name on disk there
+    Text path;          // target + newName
+    Text shown;         // target + result, as the log and the messages show it
+};
+
 // An error that ends the run after its clean-up: a failed copy.
 struct RunError {
     Text message;
@@ -91,12 +101,22 @@ private:
     bool compile();
     bool openJournal();
     void renameFolders();
+    bool renameFolder(const Text& path, const Text& folder);
     void renameFiles();
     void processFolder(const Text& folder, const Text& target, std::size_t folderCount);
+    std::vector<FileEntry> listFiles(const Text& folder);
+    void sortFiles(const Text& folder, std::vector<FileEntry>& entries);
+    void journalFolder(const Text& folder, const Text& target,
+                       const std::vector<FileEntry>& entries);
+    [[noreturn]] void journalFailed(int error);
     void renameFolderFiles(const Text& folder, const Text& target, std::vector<FileEntry>& entries);
     bool giveTemporaryName(const Text& folder, FileEntry& entry, int& serial);
     void finishFile(const Text& folder, const Text& target, std::vector<FileEntry>& entries,
                     std::size_t index, const Text& result);
+    void keepTakenName(const FileEntry& entry, const Destination& to);
+    bool moveToNewName(std::vector<FileEntry>& entries, std::size_t index, const Destination& to,
+                       bool replace);
+    void copyToNewName(const FileEntry& entry, const Destination& to, bool replace);
     void addLog(const Text& from, const Text& to);
     void fail(RunFailure failure);
     void tell(RunEvent::Kind kind, const Text& oldPath, const Text& newPath, int error = 0);
@@ -208,10 +228,7 @@ bool Run::openJournal() {
     const FsResult begun = journal->begin(mode, m_env.logPath);
     if (!begun) {
         m_outcome.status = RunOutcome::Status::Failed;
-        m_outcome.error = begun.error == EEXIST || begun.error == EWOULDBLOCK
-                              ? m_session.messages.format(Message::RunRefusedJournal, {journalPath})
-                              : m_session.messages.format(Message::JournalWriteFailed,
-                                                          {journalPath, errorText(begun.error)});
+        m_outcome.error = JournalRefusedMessage(m_session.messages, journalPath, begun.error);
         if (begun.error != EEXIST && begun.error != EWOULDBLOCK) {
             journal->remove();
         }
@@ -236,9 +253,9 @@ void Run::renameFolders() {
     m_outcome.folderList = folders;
     m_maximum = static_cast<int>(folders.size()) - 1;
     m_env.progress.show(m_maximum);
+    // The deepest folders first, so that a folder is renamed after everything in it.
     for (std::size_t i = 0; i < folders.size(); ++i) {
-        const Text& listed = folders[folders.size() - 1 - i];
-        const Text path = withTrailingSlash(listed);
+        const Text path = withTrailingSlash(folders[folders.size() - 1 - i]);
         const Text folder = withoutFinalSlash(path);
         if (folder.empty() || !m_env.fs.isFolder(folder)) {
             continue;
@@ -246,43 +263,51 @@ void Run::renameFolders() {
         if (i % kPumpEvery == 0) {
             pump(m_outcome.processed);
         }
-        ++m_outcome.processed;
-        const Text name = lastComponent(withoutFinalSlashes(folder));
-        const Text result =
-            m_interpreter.RunScript(name, m_script.records, path, path, false, name);
-        if (result == kStopResult) {
+        if (!renameFolder(path, folder)) {
             m_outcome.status = RunOutcome::Status::Stopped;
             return;
         }
-        FileEntry entry;
-        entry.listed = name;
-        entry.onDisk = name;
-        const Text newName = diskNameFor(result, entry);
-        const Text parent = parentFolder(withoutFinalSlashes(folder));
-        const Text target = parent + newName;
-        if (newName == name) {
-            addLog(path, parent + result);
-            tell(RunEvent::Kind::Unchanged, folder, target);
-            continue;
-        }
-        if (isUsableName(newName)) {
-            if (const FsResult noted = m_journal->folderIntent(path, target, parent + result);
-                !noted) {
-                throw RunError{m_session.messages.format(
-                    Message::JournalWriteFailed,
-                    {RunJournal::pathFor(m_env.logPath), errorText(noted.error)})};
-            }
-        }
-        const FsResult moved =
-            isUsableName(newName) ? MoveFolderTree(m_env.fs, folder, target) : FsResult{EINVAL};
-        if (moved) {
-            addLog(path, parent + result);
-            tell(RunEvent::Kind::Renamed, folder, target);
-        } else {
-            fail({folder, target, moved.error, {}});
-        }
     }
     m_outcome.status = RunOutcome::Status::Completed;
+}
+
+bool Run::renameFolder(const Text& path, const Text& folder) {
+    ++m_outcome.processed;
+    const Text name = lastComponent(withoutFinalSlashes(folder));
+    const Text result = m_interpreter.RunScript(name, m_script.records, path, path, false, name);
+    if (result == kStopResult) {
+        return false;
+    }
+    FileEntry entry;
+    entry.listed = name;
+    entry.onDisk = name;
+    const Text newName = diskNameFor(result, entry);
+    const Text parent = parentFolder(withoutFinalSlashes(folder));
+    const Text target = parent + newName;
+    if (newName == name) {
+        addLog(path, parent + result);
+        tell(RunEvent::Kind::Unchanged, folder, target);
+        return true;
+    }
+    if (isUsableName(newName)) {
+        if (const FsResult noted = m_journal->folderIntent(path, target, parent + result); !noted) {
+            journalFailed(noted.error);
+        }
+    }
+    const FsResult moved =
+        isUsableName(newName) ? MoveFolderTree(m_env.fs, folder, target) : FsResult{EINVAL};
+    if (moved) {
+        addLog(path, parent + result);
+        tell(RunEvent::Kind::Renamed, folder, target);
+    } else {
+        fail({folder, target, moved.error, {}});
+    }
+    return true;
+}
+
+void Run::journalFailed(int error) {
+    throw RunError{
+        JournalWriteFailedMessage(m_session.messages, RunJournal::pathFor(m_env.logPath), error)};
 }
 
 void Run::renameFiles() {
@@ -322,86 +347,16 @@ void Run::renameFiles() {
 }
 
 void Run::processFolder(const Text& folder, const Text& target, std::size_t folderCount) {
-    // The files of the folder in name order, as the listing gives them: a name without
-    // extension is handed to the script with a final "."; its name on disk is kept beside it.
-    std::vector<FileEntry> entries;
-    {
-        std::vector<FileEntry> listed;
-        int sincePump = 0;
-        for (DirEntry& dirEntry : m_env.fs.list(folder, false)) {
-            if (++sincePump >= 256) {
-                sincePump = 0;
-                m_env.prompter.pump();
-            }
-            if (dirEntry.name.empty() || dirEntry.info.isFolder) {
-                continue;
-            }
-            FileEntry entry;
-            entry.listed = WithExtensionDot(dirEntry.name);
-            if (!m_matcher->matches(entry.listed)) {
-                continue;
-            }
-            entry.inode = dirEntry.info.inode;
-            entry.onDisk = std::move(dirEntry.name);
-            listed.push_back(std::move(entry));
-        }
-        const Collation& collation = Collation::instance();
-        std::vector<std::pair<std::string, std::size_t>> keys;
-        keys.reserve(listed.size());
-        for (std::size_t i = 0; i < listed.size(); ++i) {
-            keys.emplace_back(collation.sortKey(listed[i].onDisk), i);
-        }
-        std::sort(keys.begin(), keys.end(), [&](const auto& x, const auto& y) {
-            return x.first != y.first ? x.first < y.first
-                                      : listed[x.second].onDisk < listed[y.second].onDisk;
-        });
-        entries.reserve(listed.size());
-        for (const auto& key : keys) {
-            entries.push_back(std::move(listed[key.second]));
-        }
-    }
+    std::vector<FileEntry> entries = listFiles(folder);
     if (folderCount == 1 && entries.empty()) {
         m_outcome.status = RunOutcome::Status::NotRun;
         m_outcome.notRunReason = RunOutcome::NotRunReason::NoFiles;
         return;
     }
     if (m_session.sort.mode != 0) {
-        std::vector<Text> names;
-        names.reserve(entries.size());
-        std::unordered_map<Text, std::vector<std::size_t>> byName;
-        for (std::size_t i = entries.size(); i-- > 0;) {
-            byName[entries[i].listed].push_back(i);
-        }
-        for (const FileEntry& entry : entries) {
-            names.push_back(entry.listed);
-        }
-        names = BuildSortedFileList(std::move(names), folder, m_session.sort, m_env.sortContext);
-        std::vector<FileEntry> sorted;
-        sorted.reserve(entries.size());
-        for (const Text& name : names) {
-            auto& indices = byName[name];
-            if (!indices.empty()) {
-                sorted.push_back(std::move(entries[indices.back()]));
-                indices.pop_back();
-            }
-        }
-        entries = std::move(sorted);
+        sortFiles(folder, entries);
     }
-
-    // The journal knows every file of the folder before the first of them is renamed.
-    std::vector<RunJournal::FileRecord> records;
-    records.reserve(entries.size());
-    for (const FileEntry& entry : entries) {
-        records.push_back(
-            {entry.inode, entry.onDisk, TemporaryName(entry.onDisk, 0), entry.listed});
-    }
-    if (const FsResult noted = m_journal->folder(folder, target, records); !noted) {
-        throw RunError{m_session.messages.format(
-            Message::JournalWriteFailed,
-            {RunJournal::pathFor(m_env.logPath), errorText(noted.error)})};
-    }
-    records.clear();
-    records.shrink_to_fit();
+    journalFolder(folder, target, entries);
     m_crossDevice = false;
     if (target != folder) {
         const auto from = m_env.fs.stat(folder);
@@ -415,6 +370,85 @@ void Run::processFolder(const Text& folder, const Text& target, std::size_t fold
         // An error in the middle of a folder: its files get their old names back first.
         restoreFolder(folder, entries);
         throw;
+    }
+}
+
+// The files of the folder that match a mask, in name order: a name without extension is handed
+// to the script with a final "."; its name on disk is kept beside it.
+std::vector<FileEntry> Run::listFiles(const Text& folder) {
+    std::vector<FileEntry> listed;
+    int sincePump = 0;
+    for (DirEntry& dirEntry : m_env.fs.list(folder, false)) {
+        if (++sincePump >= 256) {
+            sincePump = 0;
+            m_env.prompter.pump();
+        }
+        if (dirEntry.name.empty() || dirEntry.info.isFolder) {
+            continue;
+        }
+        FileEntry entry;
+        entry.listed = WithExtensionDot(dirEntry.name);
+        if (!m_matcher->matches(entry.listed)) {
+            continue;
+        }
+        entry.inode = dirEntry.info.inode;
+        entry.onDisk = std::move(dirEntry.name);
+        listed.push_back(std::move(entry));
+    }
+    const Collation& collation = Collation::instance();
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        keys.emplace_back(collation.sortKey(listed[i].onDisk), i);
+    }
+    std::sort(keys.begin(), keys.end(), [&](const auto& x, const auto& y) {
+        return x.first != y.first ? x.first < y.first
+                                  : listed[x.second].onDisk < listed[y.second].onDisk;
+    });
+    std::vector<FileEntry> entries;
+    entries.reserve(listed.size());
+    for (const auto& key : keys) {
+        entries.push_back(std::move(listed[key.second]));
+    }
+    return entries;
+}
+
+// The files in the session's sort order; files whose names the sort hands back equal keep their
+// name order.
+void Run::sortFiles(const Text& folder, std::vector<FileEntry>& entries) {
+    std::vector<Text> names;
+    names.reserve(entries.size());
+    std::unordered_map<Text, std::vector<std::size_t>> byName;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        byName[entries[i].listed].push_back(i);
+    }
+    for (const FileEntry& entry : entries) {
+        names.push_back(entry.listed);
+    }
+    names = BuildSortedFileList(std::move(names), folder, m_session.sort, m_env.sortContext);
+    std::vector<FileEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Text& name : names) {
+        auto& indices = byName[name];
+        if (!indices.empty()) {
+            sorted.push_back(std::move(entries[indices.back()]));
+            indices.pop_back();
+        }
+    }
+    entries = std::move(sorted);
+}
+
+// The journal knows every file of the folder before the first of them is renamed.
+void Run::journalFolder(const Text& folder, const Text& target,
+                        const std::vector<FileEntry>& entries) {
+    std::vector<RunJournal::FileRecord> records;
+    records.reserve(entries.size());
+    for (const FileEntry& entry : entries) {
+        records.push_back(
+            {entry.inode, entry.onDisk, TemporaryName(entry.onDisk, 0), entry.listed});
+    }
+    if (const FsResult noted = m_journal->folder(folder, target, records); !noted) {
+        journalFailed(noted.error);
     }
 }
 
@@ -507,79 +541,89 @@ void Run::finishFile(const Text& folder, const Text& target, std::vector<FileEnt
                      std::size_t index, const Text& result) {
     FileEntry& entry = entries[index];
     const Text newName = diskNameFor(result, entry);
-    const Text source = folder + entry.temp;
-    const Text destination = target + newName;
-    const Text shown = target + result;
+    const Destination to{folder, target, result, newName, target + newName, target + result};
 
     if (!isUsableName(newName)) {
-        fail({folder + entry.onDisk, shown, EINVAL, {}});
+        fail({folder + entry.onDisk, to.shown, EINVAL, {}});
         giveNameBack(folder, entries, index);
         return;
     }
-
     bool replace = false;
-    if (m_env.fs.isFile(destination)) {
-        replace = AskOverwrite(m_session, m_env.prompter, shown);
+    if (m_env.fs.isFile(to.path)) {
+        replace = AskOverwrite(m_session, m_env.prompter, to.shown);
         if (!replace) {
-            const Text text = realLineBreaks(m_session.messages.text(Message::NameTaken));
-            m_env.prompter.message(MessageKind::Warning,
-                                   formatMessage(text, {entry.listed, result, target, result}));
-            ++m_outcome.kept;
-            tell(RunEvent::Kind::Kept, folder + entry.onDisk, destination);
+            keepTakenName(entry, to);
             giveNameBack(folder, entries, index);
             return;
         }
     }
-
-    if (m_settings.move) {
-        if (m_crossDevice) {
-            if (const FsResult noted = m_journal->moveIntent(entry.inode, destination); !noted) {
-                fail({folder + entry.onDisk, shown, noted.error, {}});
-                giveNameBack(folder, entries, index);
-                return;
-            }
-        }
-        const FsResult moved = m_env.fs.move(source, destination, MoveOptions{replace});
-        if (moved) {
-            entry.atTemp = false;
-            entry.done = true;
-            m_journal->done(entry.inode, newName, result);
-            entry.logIndex = m_log.size();
-            addLog(folder + entry.listed, shown);
-            tell(destination == folder + entry.onDisk ? RunEvent::Kind::Unchanged
-                                                      : RunEvent::Kind::Renamed,
-                 folder + entry.onDisk, destination);
-            if (target == folder) {
-                entry.newName = newName;
-                entry.result = result;
-                if (m_renamedHereBuilt) {
-                    m_renamedHere[newName] = index;
-                }
-            }
-            return;
-        }
-        fail({folder + entry.onDisk, shown, moved.error, {}});
+    if (!m_settings.move) {
+        copyToNewName(entry, to, replace);
         giveNameBack(folder, entries, index);
+    } else if (!moveToNewName(entries, index, to, replace)) {
+        giveNameBack(folder, entries, index);
+    }
+}
+
+// The new name is taken and the answer is to keep it: message 35, the file keeps its old name.
+void Run::keepTakenName(const FileEntry& entry, const Destination& to) {
+    const Text text = realLineBreaks(m_session.messages.text(Message::NameTaken));
+    m_env.prompter.message(MessageKind::Warning,
+                           formatMessage(text, {entry.listed, to.result, to.target, to.result}));
+    ++m_outcome.kept;
+    tell(RunEvent::Kind::Kept, to.folder + entry.onDisk, to.path);
+}
+
+// False when the file is still under its temporary name (the failure is recorded).
+bool Run::moveToNewName(std::vector<FileEntry>& entries, std::size_t index, const Destination& to,
+                        bool replace) {
+    FileEntry& entry = entries[index];
+    const Text oldPath = to.folder + entry.onDisk;
+    if (m_crossDevice) {
+        if (const FsResult noted = m_journal->moveIntent(entry.inode, to.path); !noted) {
+            fail({oldPath, to.shown, noted.error, {}});
+            return false;
+        }
+    }
+    const FsResult moved = m_env.fs.move(to.folder + entry.temp, to.path, MoveOptions{replace});
+    if (!moved) {
+        fail({oldPath, to.shown, moved.error, {}});
+        return false;
+    }
+    entry.atTemp = false;
+    entry.done = true;
+    m_journal->done(entry.inode, to.newName, to.result);
+    entry.logIndex = m_log.size();
+    addLog(to.folder + entry.listed, to.shown);
+    tell(to.path == oldPath ? RunEvent::Kind::Unchanged : RunEvent::Kind::Renamed, oldPath,
+         to.path);
+    if (to.target == to.folder) {
+        entry.newName = to.newName;
+        entry.result = to.result;
+        if (m_renamedHereBuilt) {
+            m_renamedHere[to.newName] = index;
+        }
+    }
+    return true;
+}
+
+// Copy: the source keeps its name. A copy onto the source's own old name copies nothing.
+void Run::copyToNewName(const FileEntry& entry, const Destination& to, bool replace) {
+    const Text oldPath = to.folder + entry.onDisk;
+    if (to.path == oldPath) {
+        tell(RunEvent::Kind::Unchanged, oldPath, to.path);
         return;
     }
-
-    // Copy: the source keeps its name. A copy onto the source's own old name copies nothing.
-    if (destination != folder + entry.onDisk) {
-        if (const FsResult noted = m_journal->copyIntent(entry.inode, destination); !noted) {
-            fail({folder + entry.onDisk, shown, noted.error, {}});
-            giveNameBack(folder, entries, index);
-            return;
-        }
-        if (replace) {
-            m_env.fs.removeFile(destination);
-        }
-        copyFile(source, destination);
-        m_journal->copied(entry.inode, destination);
-        tell(RunEvent::Kind::Copied, folder + entry.onDisk, destination);
-    } else {
-        tell(RunEvent::Kind::Unchanged, folder + entry.onDisk, destination);
+    if (const FsResult noted = m_journal->copyIntent(entry.inode, to.path); !noted) {
+        fail({oldPath, to.shown, noted.error, {}});
+        return;
     }
-    giveNameBack(folder, entries, index);
+    if (replace) {
+        m_env.fs.removeFile(to.path);
+    }
+    copyFile(to.folder + entry.temp, to.path);
+    m_journal->copied(entry.inode, to.path);
+    tell(RunEvent::Kind::Copied, oldPath, to.path);
 }
 
 void Run::copyFile(const Text& from, const Text& to) {

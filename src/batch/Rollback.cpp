@@ -3,7 +3,7 @@
 #include "batch/RunJournal.h"
 #include "batch/TemporaryName.h"
 #include "batch/UndoLog.h"
-#include "engine/OperatorRun.h"
+#include "platform/Format.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
@@ -48,60 +48,101 @@ struct Pair {
     bool atTemp = false;
 };
 
-} // namespace
+// Like a run, in two phases: every file to a temporary name first, so that a file whose old
+// name another file of the log now has (a swap, a renumbering) gets it back too. A journal lets
+// an interrupted rollback be finished at the next start.
+class Rollback {
+public:
+    Rollback(Session& session, Prompter& prompter, ProgressSink& progress, FileSystem& fs,
+             const Text& logPath)
+        : m_session(session), m_prompter(prompter), m_progress(progress), m_fs(fs),
+          m_logPath(logPath), m_journal(fs, RunJournal::pathFor(logPath)) {}
 
-RollbackOutcome RollBackRun(Session& session, Prompter& prompter, ProgressSink& progress,
-                            FileSystem& fs, const Text& logPath) {
-    RollbackOutcome outcome;
-    if (!fs.isFile(logPath)) {
-        prompter.message(MessageKind::Warning,
-                         session.messages.format(Message::LogNotFound, {logPath}));
-        outcome.logMissing = true;
-        return outcome;
+    RollbackOutcome run();
+
+private:
+    std::optional<std::vector<std::string>> readLog();
+    std::vector<Pair> pairsOfLog(const std::vector<std::string>& lines);
+    bool goOn(Message question, std::initializer_list<FormatArg> args);
+    bool beginJournal(const std::vector<Pair>& pairs);
+    void toTemporaryNames(std::vector<Pair>& pairs);
+    void backToOldNames(std::vector<Pair>& pairs);
+    void step();
+
+    Session& m_session;
+    Prompter& m_prompter;
+    ProgressSink& m_progress;
+    FileSystem& m_fs;
+    const Text& m_logPath;
+    RunJournal m_journal;
+    RollbackOutcome m_outcome;
+    int m_step = 0;
+};
+
+RollbackOutcome Rollback::run() {
+    const auto lines = readLog();
+    if (!lines) {
+        return m_outcome;
     }
-    const auto content = fs.readFile(logPath);
+    m_outcome.lines = static_cast<int>(lines->size());
+    m_progress.show(m_outcome.lines);
+    m_prompter.pump();
+
+    std::vector<Pair> pairs = pairsOfLog(*lines);
+    if (!pairs.empty() && !beginJournal(pairs)) {
+        m_outcome.rollbackEnabled = true;
+        m_progress.hide();
+        return m_outcome;
+    }
+    toTemporaryNames(pairs);
+    backToOldNames(pairs);
+    m_journal.flush();
+    m_journal.remove();
+    m_progress.hide();
+    return m_outcome;
+}
+
+// The lines of the log; nullopt when there is none (message 43) or it cannot be read.
+std::optional<std::vector<std::string>> Rollback::readLog() {
+    if (!m_fs.isFile(m_logPath)) {
+        m_prompter.message(MessageKind::Warning,
+                           m_session.messages.format(Message::LogNotFound, {m_logPath}));
+        m_outcome.logMissing = true;
+        return std::nullopt;
+    }
+    const auto content = m_fs.readFile(m_logPath);
     if (!content) {
-        outcome.error = formatMessage(U"Cannot open file %s", {logPath});
-        outcome.rollbackEnabled = true;
-        return outcome;
+        m_outcome.error = formatMessage(U"Cannot open file %s", {m_logPath});
+        m_outcome.rollbackEnabled = true;
+        return std::nullopt;
     }
-    const std::vector<std::string> lines = UndoLog::splitLines(*content);
-    outcome.lines = static_cast<int>(lines.size());
-    progress.show(outcome.lines);
-    prompter.pump();
+    return UndoLog::splitLines(*content);
+}
 
-    // The lines in order, with the questions for those that cannot be rolled back.
+// The lines in order, with the questions for those that cannot be rolled back.
+std::vector<Pair> Rollback::pairsOfLog(const std::vector<std::string>& lines) {
     std::vector<Pair> pairs;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (k % kPumpEvery == 0) {
-            prompter.pump();
+            m_prompter.pump();
         }
         const auto line = UndoLog::parseLine(lines[k]);
         if (!line) {
-            ++outcome.skipped;
-            if (!prompter.ask(
-                    MessageKind::Question,
-                    session.messages.format(Message::LogLineError, {static_cast<long long>(k + 1)}),
-                    QuestionButtons::YesNo)) {
-                outcome.stoppedByUser = true;
+            if (!goOn(Message::LogLineError, {static_cast<long long>(k + 1)})) {
                 break;
             }
             continue;
         }
-        const auto current = loggedFile(fs, line->newPath);
+        const auto current = loggedFile(m_fs, line->newPath);
         if (!current) {
-            ++outcome.skipped;
-            if (!prompter.ask(MessageKind::Question,
-                              session.messages.format(Message::LogFileNotFound, {line->newPath}),
-                              QuestionButtons::YesNo)) {
-                outcome.stoppedByUser = true;
+            if (!goOn(Message::LogFileNotFound, {line->newPath})) {
                 break;
             }
             continue;
         }
         const Text old = restoredPath(line->oldPath);
         if (*current == old) {
-            ++outcome.restored;
+            ++m_outcome.restored;
             continue;
         }
         Pair pair;
@@ -109,104 +150,110 @@ RollbackOutcome RollBackRun(Session& session, Prompter& prompter, ProgressSink& 
         pair.name = lastComponent(*current);
         pair.temp = TemporaryName(pair.name, 0);
         pair.old = old;
-        if (const auto info = fs.stat(*current)) {
+        if (const auto info = m_fs.stat(*current)) {
             pair.inode = info->inode;
         }
         pairs.push_back(std::move(pair));
     }
+    return pairs;
+}
 
-    // Like a run, in two phases: every file to a temporary name first, so that a file whose old
-    // name another file of the log now has (a swap, a renumbering) gets it back too. A journal
-    // lets an interrupted rollback be finished at the next start.
-    RunJournal journal(fs, RunJournal::pathFor(logPath));
-    if (!pairs.empty()) {
-        const FsResult begun = journal.begin(RunJournal::Mode::Rollback, logPath);
-        if (!begun) {
-            outcome.error =
-                begun.error == EEXIST || begun.error == EWOULDBLOCK
-                    ? session.messages.format(Message::RunRefusedJournal,
-                                              {RunJournal::pathFor(logPath)})
-                    : session.messages.format(Message::JournalWriteFailed,
-                                              {RunJournal::pathFor(logPath),
-                                               fromUtf8Lossless(std::strerror(begun.error))});
-            outcome.rollbackEnabled = true;
-            progress.hide();
-            return outcome;
-        }
-        std::size_t start = 0;
-        while (start < pairs.size()) {
-            std::size_t end = start;
-            std::vector<RunJournal::FileRecord> records;
-            while (end < pairs.size() && pairs[end].folder == pairs[start].folder) {
-                records.push_back(
-                    {pairs[end].inode, pairs[end].name, pairs[end].temp, pairs[end].old});
-                ++end;
-            }
-            if (const FsResult noted =
-                    journal.folder(pairs[start].folder, pairs[start].folder, records);
-                !noted) {
-                journal.remove();
-                outcome.error = session.messages.format(
-                    Message::JournalWriteFailed,
-                    {RunJournal::pathFor(logPath), fromUtf8Lossless(std::strerror(noted.error))});
-                outcome.rollbackEnabled = true;
-                progress.hide();
-                return outcome;
-            }
-            start = end;
-        }
+// A line passed over: whether the user goes on (Yes) or ends the rollback (No).
+bool Rollback::goOn(Message question, std::initializer_list<FormatArg> args) {
+    ++m_outcome.skipped;
+    if (m_prompter.ask(MessageKind::Question, m_session.messages.format(question, args),
+                       QuestionButtons::YesNo)) {
+        return true;
     }
+    m_outcome.stoppedByUser = true;
+    return false;
+}
 
-    int step = 0;
+// The journal's header and, folder by folder, the files it renames back.
+bool Rollback::beginJournal(const std::vector<Pair>& pairs) {
+    const Text journalPath = RunJournal::pathFor(m_logPath);
+    if (const FsResult begun = m_journal.begin(RunJournal::Mode::Rollback, m_logPath); !begun) {
+        m_outcome.error = JournalRefusedMessage(m_session.messages, journalPath, begun.error);
+        return false;
+    }
+    std::size_t start = 0;
+    while (start < pairs.size()) {
+        std::size_t end = start;
+        std::vector<RunJournal::FileRecord> records;
+        while (end < pairs.size() && pairs[end].folder == pairs[start].folder) {
+            records.push_back({pairs[end].inode, pairs[end].name, pairs[end].temp, pairs[end].old});
+            ++end;
+        }
+        if (const FsResult noted =
+                m_journal.folder(pairs[start].folder, pairs[start].folder, records);
+            !noted) {
+            m_journal.remove();
+            m_outcome.error =
+                JournalWriteFailedMessage(m_session.messages, journalPath, noted.error);
+            return false;
+        }
+        start = end;
+    }
+    return true;
+}
+
+void Rollback::step() {
+    if (++m_step % kPumpEvery == 0) {
+        m_progress.setPosition(m_step / 2);
+        m_prompter.pump();
+    }
+}
+
+void Rollback::toTemporaryNames(std::vector<Pair>& pairs) {
     int serial = 0;
     for (Pair& pair : pairs) {
-        if (++step % kPumpEvery == 0) {
-            progress.setPosition(step / 2);
-            prompter.pump();
-        }
-        FsResult moved = fs.move(pair.folder + pair.name, pair.folder + pair.temp);
+        step();
+        FsResult moved = m_fs.move(pair.folder + pair.name, pair.folder + pair.temp);
         while (!moved && moved.error == EEXIST && serial < 100000) {
             pair.temp = TemporaryName(pair.name, ++serial);
-            if (!journal.tempName(pair.inode, pair.temp)) {
+            if (!m_journal.tempName(pair.inode, pair.temp)) {
                 break;
             }
-            moved = fs.move(pair.folder + pair.name, pair.folder + pair.temp);
+            moved = m_fs.move(pair.folder + pair.name, pair.folder + pair.temp);
         }
         if (moved) {
             pair.atTemp = true;
         } else {
-            outcome.failures.push_back({pair.folder + pair.name, pair.old, moved.error, {}});
+            m_outcome.failures.push_back({pair.folder + pair.name, pair.old, moved.error, {}});
         }
     }
+}
+
+void Rollback::backToOldNames(std::vector<Pair>& pairs) {
     for (Pair& pair : pairs) {
-        if (++step % kPumpEvery == 0) {
-            progress.setPosition(step / 2);
-            prompter.pump();
-        }
+        step();
         if (!pair.atTemp) {
             continue;
         }
-        if (const FsResult moved = fs.move(pair.folder + pair.temp, pair.old); moved) {
-            ++outcome.restored;
-            journal.done(pair.inode, pair.old, pair.old);
+        if (const FsResult moved = m_fs.move(pair.folder + pair.temp, pair.old); moved) {
+            ++m_outcome.restored;
+            m_journal.done(pair.inode, pair.old, pair.old);
             continue;
         } else {
-            outcome.failures.push_back({pair.folder + pair.name, pair.old, moved.error, {}});
+            m_outcome.failures.push_back({pair.folder + pair.name, pair.old, moved.error, {}});
         }
         // The old name is taken (or cannot be made): the file keeps its new name, or, when a
         // file that went back took that one, the first free form of it.
-        if (fs.move(pair.folder + pair.temp, pair.folder + pair.name)) {
-            journal.back(pair.inode, pair.name);
+        if (m_fs.move(pair.folder + pair.temp, pair.folder + pair.name)) {
+            m_journal.back(pair.inode, pair.name);
         } else if (const auto variant =
-                       MoveToFreeVariant(fs, pair.folder + pair.temp, pair.folder, pair.name)) {
-            journal.back(pair.inode, *variant);
-            outcome.failures.back().keptAs = *variant;
+                       MoveToFreeVariant(m_fs, pair.folder + pair.temp, pair.folder, pair.name)) {
+            m_journal.back(pair.inode, *variant);
+            m_outcome.failures.back().keptAs = *variant;
         }
     }
-    journal.flush();
-    journal.remove();
-    progress.hide();
-    return outcome;
+}
+
+} // namespace
+
+RollbackOutcome RollBackRun(Session& session, Prompter& prompter, ProgressSink& progress,
+                            FileSystem& fs, const Text& logPath) {
+    return Rollback(session, prompter, progress, fs, logPath).run();
 }
 
 } // namespace vantor

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <unordered_map>
 
 namespace vantor {
@@ -245,6 +246,18 @@ void RunJournal::remove() {
         m_fs.removeFile(m_path);
         m_file.reset();
     }
+}
+
+Text JournalRefusedMessage(const MessageTable& messages, const Text& journalPath, int error) {
+    if (error == EEXIST || error == EWOULDBLOCK) {
+        return messages.format(Message::RunRefusedJournal, {journalPath});
+    }
+    return JournalWriteFailedMessage(messages, journalPath, error);
+}
+
+Text JournalWriteFailedMessage(const MessageTable& messages, const Text& journalPath, int error) {
+    return messages.format(Message::JournalWriteFailed,
+                           {journalPath, fromUtf8Lossless(std::strerror(error))});
 }
 
 // Reading

@@ -22,6 +22,7 @@
 //   DIR <from> <to> <logged new path>      before a folder is renamed          (durable)
 
 #include "platform/FileSystem.h"
+#include "storage/MessageTable.h"
 
 #include <memory>
 #include <optional>
@@ -100,6 +101,12 @@ private:
     std::string m_buffer;
     int m_error = 0; // the first failed write
 };
+
+// Why a run or a rollback does not begin: another journal is there or held
+// (Message::RunRefusedJournal), or the journal could not be written.
+Text JournalRefusedMessage(const MessageTable& messages, const Text& journalPath, int error);
+// A record that could not be made durable (Message::JournalWriteFailed with the error's text).
+Text JournalWriteFailedMessage(const MessageTable& messages, const Text& journalPath, int error);
 
 // What a journal says about one file of a folder.
 struct JournalFile {
