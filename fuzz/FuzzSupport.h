@@ -1,30 +1,27 @@
 #pragma once
-// What the fuzz targets of the file readers share: one file, in memory, read through the
-// file-system seam the way a file on disk is, and a check that ends the run when it fails.
+// What the fuzz targets of the file readers share: the input as one file of a file system held
+// in memory, read and written through the file-system seam the way a file on disk is, and a
+// check that ends the run when it fails.
 
-#include "platform/FileSystem.h"
+#include "platform/InMemoryFileSystem.h"
 
-#include <cstdint>
 #include <cstdlib>
-#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vantor::fuzz {
 
-class MemoryFile : public PosixFileSystem {
+class InputFile {
 public:
-    std::string content;
+    InputFile(std::string_view bytes, Text filePath) : path(std::move(filePath)) {
+        fs.putFile(path, bytes);
+    }
 
-    std::optional<FileInfo> stat(const Text&) override {
-        FileInfo info;
-        info.size = content.size();
-        return info;
-    }
-    std::optional<std::uint64_t> fileSize(const Text&) override { return content.size(); }
-    std::optional<std::string> readRange(const Text&, std::uint64_t offset,
-                                         std::size_t length) override {
-        return offset >= content.size() ? std::string() : content.substr(offset, length);
-    }
+    InMemoryFileSystem fs;
+    const Text path;
+
+    // The file's bytes as they are now.
+    std::string content() { return fs.readFile(path).value_or(std::string()); }
 };
 
 inline void check(bool condition) {

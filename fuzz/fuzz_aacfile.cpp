@@ -13,18 +13,17 @@ namespace {
 
 using namespace vantor;
 using fuzz::check;
-using fuzz::MemoryFile;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    MemoryFile fs;
-    fs.content = input;
+    fuzz::InputFile file(input, U"song.aac");
+    FileSystem& fs = file.fs;
 
     TAACfile fromFile(fs);
-    const bool ok = fromFile.Load(U"song.aac");
-    TAACfile fromMemory;
+    const bool ok = fromFile.Load(file.path);
+    TAACfile fromMemory(fs);
     check(fromMemory.loadFromMemory(input) == ok);
     const auto fields = [](const TAACfile& a) {
         return std::make_tuple(a.FileSize(), a.HeaderTypeID(), a.MPEGVersionID(), a.ProfileID(),

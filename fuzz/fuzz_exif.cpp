@@ -3,6 +3,7 @@
 
 #include "metadata/PictureSize.h"
 #include "metadata/TExif.h"
+#include "platform/InMemoryFileSystem.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vantor;
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    TExif exif;
+    InMemoryFileSystem fs;
+    TExif exif(fs);
     try {
         exif.loadFromMemory(input);
     } catch (const ExifError&) {

@@ -5,7 +5,6 @@
 #include "FuzzSupport.h"
 #include "metadata/TID3v1.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,26 +13,6 @@ namespace {
 
 using namespace vantor;
 using fuzz::check;
-
-// One file, in memory, with the calls the tag writer uses.
-class MemoryFile : public fuzz::MemoryFile {
-public:
-    FsResult writeRange(const Text&, std::uint64_t offset, std::string_view bytes) override {
-        if (offset > content.size()) {
-            return FsResult{EINVAL};
-        }
-        if (offset + bytes.size() > content.size()) {
-            content.resize(offset + bytes.size());
-        }
-        content.replace(offset, bytes.size(), bytes);
-        return FsResult::ok();
-    }
-    FsResult truncate(const Text&, std::uint64_t size) override {
-        content.resize(size);
-        return FsResult::ok();
-    }
-    FsResult makeOwnerWritable(const Text&) override { return FsResult::ok(); }
-};
 
 bool sameFields(const TID3v1& a, const TID3v1& b) {
     return a.Title() == b.Title() && a.Artist() == b.Artist() && a.Album() == b.Album() &&
@@ -46,16 +25,16 @@ bool sameFields(const TID3v1& a, const TID3v1& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     const Text path = U"song.mp3";
-    MemoryFile fs;
-    fs.content = input;
+    fuzz::InputFile file(input, path);
+    FileSystem& fs = file.fs;
 
     TID3v1 loaded(fs);
     const bool ok = loaded.Load(path);
     check(ok == (size >= TID3v1::kBlockSize));
-    TID3v1 fromMemory;
+    TID3v1 fromMemory(fs);
     check(fromMemory.loadFromMemory(input) == ok && sameFields(fromMemory, loaded));
     if (!ok) {
-        check(!loaded.Save(path) && !loaded.Remove(path) && fs.content == input);
+        check(!loaded.Save(path) && !loaded.Remove(path) && file.content() == input);
         return 0;
     }
     const std::size_t untagged = loaded.Exists() ? size - TID3v1::kBlockSize : size;
@@ -69,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     written.setTrack(loaded.Track());
     written.setGenreID(loaded.GenreID());
     check(written.Save(path));
-    check(fs.content.size() == untagged + TID3v1::kBlockSize);
-    check(fs.content.compare(0, untagged, input, 0, untagged) == 0);
+    check(file.content().size() == untagged + TID3v1::kBlockSize);
+    check(file.content().compare(0, untagged, input, 0, untagged) == 0);
 
     TID3v1 again(fs);
     check(again.Load(path) && again.Exists() && sameFields(again, written));
@@ -81,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     check(again.Remove(path));
-    check(fs.content == input.substr(0, untagged));
+    check(file.content() == input.substr(0, untagged));
     return 0;
 }

@@ -5,7 +5,6 @@
 #include "FuzzSupport.h"
 #include "metadata/TID3v2.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,38 +14,18 @@ namespace {
 using namespace vantor;
 using fuzz::check;
 
-// One file, in memory, with the calls the tag writer uses.
-class MemoryFile : public fuzz::MemoryFile {
-public:
-    FsResult writeRange(const Text&, std::uint64_t offset, std::string_view bytes) override {
-        if (offset + bytes.size() > content.size()) {
-            return FsResult{EINVAL}; // the in-place rewrite never grows the file
-        }
-        content.replace(offset, bytes.size(), bytes);
-        return FsResult::ok();
-    }
-    FsResult replaceHead(const Text&, std::uint64_t oldHead, std::string_view head) override {
-        if (oldHead > content.size()) {
-            return FsResult{EINVAL};
-        }
-        content = std::string(head) + content.substr(oldHead);
-        return FsResult::ok();
-    }
-    FsResult makeOwnerWritable(const Text&) override { return FsResult::ok(); }
-};
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     const Text path = U"song.mp3";
-    MemoryFile fs;
-    fs.content = input;
+    fuzz::InputFile file(input, path);
+    FileSystem& fs = file.fs;
 
     TID3v2 loaded(fs);
     const bool ok = loaded.Load(path);
     check(ok == (size >= TID3v2::kHeaderSize));
-    TID3v2 fromMemory;
+    TID3v2 fromMemory(fs);
     check(fromMemory.loadFromMemory(input) == ok && fromMemory.Title() == loaded.Title() &&
           fromMemory.Comment() == loaded.Comment() && fromMemory.Size() == loaded.Size());
     check(loaded.Size() <= size);
@@ -74,11 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TID3v2 again(fs);
     check(again.Load(path) && again.Exists() && again.Version() == 3);
     check(again.Size() >= written.buildTag(0).size());
-    check(fs.content.size() == again.Size() + audio.size());
-    check(fs.content.compare(again.Size(), std::string::npos, audio) == 0);
+    check(file.content().size() == again.Size() + audio.size());
+    check(file.content().compare(again.Size(), std::string::npos, audio) == 0);
     check(again.Track() == written.Track());
 
     check(again.Remove(path));
-    check(fs.content == audio);
+    check(file.content() == audio);
     return 0;
 }

@@ -2,6 +2,7 @@
 // no edit loses a value it did not touch, that the written file reads back to the same values,
 // and that a second write changes nothing.
 
+#include "platform/InMemoryFileSystem.h"
 #include "storage/TIniFile32.h"
 
 #include <cstdint>
@@ -13,26 +14,15 @@ namespace {
 
 using namespace vantor;
 
-// One file, in memory.
-class MemoryFileSystem : public PosixFileSystem {
+// A file system in memory that counts the whole-file writes.
+class CountingWrites : public InMemoryFileSystem {
 public:
-    std::optional<std::string> content;
     int writes = 0;
-
-    std::optional<FileInfo> stat(const Text&) override {
-        if (!content) {
-            return std::nullopt;
-        }
-        FileInfo info;
-        info.size = content->size();
-        return info;
-    }
-    std::optional<std::string> readFile(const Text&) override { return content; }
-    FsResult writeFileAtomic(const Text&, std::string_view bytes) override {
+    FsResult writeFileAtomic(const Text& path, std::string_view bytes) override {
         ++writes;
-        content = std::string(bytes);
-        return FsResult::ok();
+        return InMemoryFileSystem::writeFileAtomic(path, bytes);
     }
+    std::string content(const Text& path) { return readFile(path).value_or(std::string()); }
 };
 
 void check(bool ok) {
@@ -61,8 +51,8 @@ Values valuesOf(const TIniFile32& ini) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const Text path = U"/fuzz/Vantor.ini";
-    MemoryFileSystem fs;
-    fs.content = std::string(reinterpret_cast<const char*>(data), size);
+    CountingWrites fs;
+    fs.putFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
 
     Values expected;
     {
@@ -105,13 +95,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The written file reads back to exactly the same values, and writing it again changes
     // nothing.
-    const std::string written = *fs.content;
+    const std::string written = fs.content(path);
     {
         TIniFile32 again(path, fs);
         check(valuesOf(again) == expected);
         check(again.ReadString(U"FuzzSection", U"k", {}) == U"v");
         again.UpdateFile();
     }
-    check(*fs.content == written);
+    check(fs.content(path) == written);
     return 0;
 }

@@ -14,18 +14,17 @@ namespace {
 
 using namespace vantor;
 using fuzz::check;
-using fuzz::MemoryFile;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    MemoryFile fs;
-    fs.content = input;
+    fuzz::InputFile file(input, U"song.ape");
+    FileSystem& fs = file.fs;
 
     TMonkey fromFile(fs);
-    const bool ok = fromFile.Load(U"song.ape");
-    TMonkey fromMemory;
+    const bool ok = fromFile.Load(file.path);
+    TMonkey fromMemory(fs);
     check(fromMemory.loadFromMemory(input) == ok);
     const auto fields = [](const TMonkey& m) {
         const auto& h = m.header();

@@ -14,18 +14,17 @@ namespace {
 
 using namespace vantor;
 using fuzz::check;
-using fuzz::MemoryFile;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    MemoryFile fs;
-    fs.content = input;
+    fuzz::InputFile file(input, U"song.mpa");
+    FileSystem& fs = file.fs;
 
     TMPEGaudio fromFile(fs);
-    const bool ok = fromFile.Load(U"song.mpa");
-    TMPEGaudio fromMemory;
+    const bool ok = fromFile.Load(file.path);
+    TMPEGaudio fromMemory(fs);
     check(fromMemory.loadFromMemory(input) == ok);
     const auto fields = [](const TMPEGaudio& m) {
         const auto& f = m.FrameHeader();

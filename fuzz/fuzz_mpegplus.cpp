@@ -14,18 +14,17 @@ namespace {
 
 using namespace vantor;
 using fuzz::check;
-using fuzz::MemoryFile;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    MemoryFile fs;
-    fs.content = input;
+    fuzz::InputFile file(input, U"song.mpc");
+    FileSystem& fs = file.fs;
 
     TMPEGplus fromFile(fs);
-    const bool ok = fromFile.Load(U"song.mpc");
-    TMPEGplus fromMemory;
+    const bool ok = fromFile.Load(file.path);
+    TMPEGplus fromMemory(fs);
     check(fromMemory.loadFromMemory(input) == ok);
     const auto fields = [](const TMPEGplus& m) {
         return std::make_tuple(m.Valid(), m.ChannelModeID(), m.FileSize(), m.FrameCount(),

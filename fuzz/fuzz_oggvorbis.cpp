@@ -14,7 +14,6 @@ namespace {
 
 using namespace vantor;
 using fuzz::check;
-using fuzz::MemoryFile;
 
 // At most `limit` characters. (The bytes are trimmed before they are decoded, so a broken or
 // overlong UTF-8 sequence may leave a blank or a control character at an end.)
@@ -26,12 +25,12 @@ bool shortText(const Text& text, std::size_t limit) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    MemoryFile fs;
-    fs.content = input;
+    fuzz::InputFile file(input, U"song.ogg");
+    FileSystem& fs = file.fs;
 
     TOggVorbis fromFile(fs);
-    const bool ok = fromFile.Load(U"song.ogg");
-    TOggVorbis fromMemory;
+    const bool ok = fromFile.Load(file.path);
+    TOggVorbis fromMemory(fs);
     check(fromMemory.loadFromMemory(input) == ok);
     const auto fields = [](const TOggVorbis& o) {
         return std::make_tuple(o.FileSize(), o.ChannelModeID(), o.SampleRate(), o.BitRateNominal(),

@@ -4,6 +4,7 @@
 
 #include "engine/Interpreter.h"
 #include "engine/ScriptCompiler.h"
+#include "platform/InMemoryFileSystem.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -63,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SilentPrompter prompter;
     RunState state;
     state.seedRandom(1);
-    EngineEnvironment env{messages, prompter, PosixFileSystem::instance(), U"/nonexistent/"_t,
-                          nullptr};
+    InMemoryFileSystem fs; // no file: the operators that read files find none
+    EngineEnvironment env{messages, prompter, fs, U"/nonexistent/"_t, nullptr};
     const CompiledScript script = CompileScript(lines, messages, prompter);
     if (!script.runnable()) {
         return 0;

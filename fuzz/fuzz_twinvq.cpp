@@ -13,7 +13,6 @@ namespace {
 
 using namespace vantor;
 using fuzz::check;
-using fuzz::MemoryFile;
 
 // No character of code 32 or below at either end, and at most `limit` characters.
 bool trimmedText(const Text& text, std::size_t limit) {
@@ -24,12 +23,12 @@ bool trimmedText(const Text& text, std::size_t limit) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    MemoryFile fs;
-    fs.content = input;
+    fuzz::InputFile file(input, U"song.vqf");
+    FileSystem& fs = file.fs;
 
     TTwinVQ fromFile(fs);
-    const bool ok = fromFile.Load(U"song.vqf");
-    TTwinVQ fromMemory;
+    const bool ok = fromFile.Load(file.path);
+    TTwinVQ fromMemory(fs);
     check(fromMemory.loadFromMemory(input) == ok);
     const auto fields = [](const TTwinVQ& t) {
         return std::make_tuple(t.Valid(), t.ChannelModeID(), t.BitRate(), t.SampleRate(),

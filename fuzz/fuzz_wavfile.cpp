@@ -13,18 +13,17 @@ namespace {
 
 using namespace vantor;
 using fuzz::check;
-using fuzz::MemoryFile;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    MemoryFile fs;
-    fs.content = input;
+    fuzz::InputFile file(input, U"song.wav");
+    FileSystem& fs = file.fs;
 
     TWAVfile fromFile(fs);
-    const bool ok = fromFile.Load(U"song.wav");
-    TWAVfile fromMemory;
+    const bool ok = fromFile.Load(file.path);
+    TWAVfile fromMemory(fs);
     check(fromMemory.loadFromMemory(input) == ok);
     const auto fields = [](const TWAVfile& w) {
         return std::make_tuple(w.Valid(), w.FormatID(), w.ChannelNumber(), w.SampleRate(),

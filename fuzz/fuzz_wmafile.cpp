@@ -14,7 +14,6 @@ namespace {
 
 using namespace vantor;
 using fuzz::check;
-using fuzz::MemoryFile;
 
 // No character of code 32 or below at either end, and at most `limit` characters.
 bool trimmedText(const Text& text, std::size_t limit) {
@@ -25,12 +24,12 @@ bool trimmedText(const Text& text, std::size_t limit) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
-    MemoryFile fs;
-    fs.content = input;
+    fuzz::InputFile file(input, U"song.wma");
+    FileSystem& fs = file.fs;
 
     TWMAfile fromFile(fs);
-    const bool ok = fromFile.Load(U"song.wma");
-    TWMAfile fromMemory;
+    const bool ok = fromFile.Load(file.path);
+    TWMAfile fromMemory(fs);
     check(fromMemory.loadFromMemory(input) == ok);
     const auto fields = [](const TWMAfile& w) {
         return std::make_tuple(w.Valid(), w.FileSize(), w.ChannelModeID(), w.SampleRate(),

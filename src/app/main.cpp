@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
 #else
     // Built without the windows: the usage text of the automatic mode.
     vantor::MessageTable messages;
-    const std::string usage = vantor::toUtf8Lossless(messages.text(Message::AutomaticModeUsage));
+    const std::string usage =
+        vantor::toUtf8Lossless(messages.text(vantor::Message::AutomaticModeUsage));
     std::fprintf(stderr, "%s\n", usage.c_str());
     return 1;
 #endif

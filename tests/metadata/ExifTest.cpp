@@ -1,6 +1,8 @@
 #include "metadata/TExif.h"
 
 #include "fixtures/ExceptionSupport.h"
+#include "fixtures/FaultyFileSystem.h"
+#include "fixtures/MemoryFolder.h"
 #include "fixtures/TempFolder.h"
 #include "metadata/TagTestSupport.h"
 
@@ -176,11 +178,11 @@ struct LoadCase {
 class ExifLoad : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(ExifLoad, ReadsTheEntries) {
+    test::MemoryFolder dir;
     const LoadCase& c = GetParam();
-    TempFolder dir;
-    TExif fromFile;
+    TExif fromFile(dir.fs);
     ASSERT_NO_THROW(fromFile.Load(dir.write("photo.jpg", c.file)));
-    TExif fromMemory;
+    TExif fromMemory(dir.fs);
     ASSERT_NO_THROW(fromMemory.loadFromMemory(c.file));
     for (const auto& [field, value] : c.expected) {
         EXPECT_EQ(get(fromFile, field), value) << static_cast<int>(field);
@@ -267,6 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Exif, OrientationTexts) {
+    InMemoryFileSystem fs;
     const std::pair<int, std::u32string_view> cases[] = {{0, U"Unknown"},
                                                          {1, U"Normal"},
                                                          {2, U"Mirrored"},
@@ -280,7 +283,7 @@ TEST(Exif, OrientationTexts) {
                                                          {255, U"Unknown"}};
     for (const auto& [value, text] : cases) {
         for (bool be : {false, true}) {
-            TExif exif;
+            TExif exif(fs);
             exif.loadFromMemory(
                 kSoi + app1(Tiff(be).build({shortValue(274, static_cast<std::uint32_t>(value))})) +
                 kEoi);
@@ -291,13 +294,14 @@ TEST(Exif, OrientationTexts) {
 }
 
 TEST(Exif, FileErrorsReachTheCallerWithWhatWasRead) {
+    InMemoryFileSystem fs;
     // Five entries announced; the file ends inside the second. The first one's string lies
     // between the count and the entries (the directory offset is 16), so it can be read.
     const Tiff t(false);
     const std::string tiff = "II" + t.u16(42) + t.u32(16) + t.u16(5) + std::string("Canon\0xx", 8) +
                              t.entry({271, 2, 6, 10, {}}) +
                              t.entry({272, 2, 6, 10, {}}).substr(0, 5);
-    TExif exif;
+    TExif exif(fs);
     EXPECT_THROW(exif.loadFromMemory(kSoi + app1(tiff)), ExifError);
     EXPECT_TRUE(exif.Valid());
     EXPECT_EQ(exif.Make(), U"Canon");
@@ -314,24 +318,14 @@ TEST(Exif, FileErrorsReachTheCallerWithWhatWasRead) {
 }
 
 TEST(Exif, TheFileIsClosedAfterAnError) {
+    PosixFileSystem disk;
     TempFolder dir;
     const Text path = dir.write("cut.jpg", kSoi + app1(Tiff(false).build(kMain)).substr(0, 30));
-    TExif exif;
+    TExif exif(disk);
     EXPECT_THROW_MESSAGE(exif.Load(path), ExifError, testing::HasSubstr("cut.jpg"));
     // Nothing keeps the file: it can be removed and the folder is empty.
     EXPECT_EQ(::unlink((dir.bytes() + "cut.jpg").c_str()), 0);
 }
-
-// Counts the reads, to show how much of a file a load touches.
-class CountingReads : public PosixFileSystem {
-public:
-    int reads = 0;
-    std::optional<std::string> readRange(const Text& path, std::uint64_t offset,
-                                         std::size_t length) override {
-        ++reads;
-        return PosixFileSystem::readRange(path, offset, length);
-    }
-};
 
 TEST(Exif, ARepeatedTagIsReadOnceAndTheLastOneCounts) {
     // 4000 Make entries whose strings run, without a zero byte, to the end of a 1 MB file; the
@@ -344,13 +338,14 @@ TEST(Exif, ARepeatedTagIsReadOnceAndTheLastOneCounts) {
         tiff += t.entry({271, 2, 0xFFFFFFFF, pool + 5, {}});
     }
     tiff += t.entry({271, 2, 5, pool, {}}) + t.u32(0) + std::string("Last\0", 5);
-    TempFolder dir;
+    test::MemoryFolder dir;
     const Text path = dir.write("many.jpg", kSoi + app1(tiff) + std::string(1 << 20, 'z'));
-    CountingReads fs;
+    // Counts the reads, to show how much of the file the load touches.
+    test::FaultyFileSystem fs(dir.fs);
     TExif exif(fs);
     exif.Load(path);
     EXPECT_EQ(exif.Make(), U"Last");
-    EXPECT_LT(fs.reads, 10);
+    EXPECT_LT(fs.calls(test::FaultyFileSystem::Op::Read), 10);
 
     // The last entry decides also when it cannot be read.
     exif.loadFromMemory(kSoi +
@@ -359,8 +354,8 @@ TEST(Exif, ARepeatedTagIsReadOnceAndTheLastOneCounts) {
 }
 
 TEST(Exif, AMissingFileLeavesTheFieldsAsTheyWere) {
-    TempFolder dir;
-    TExif exif;
+    test::MemoryFolder dir;
+    TExif exif(dir.fs);
     exif.Load(dir.write("a.jpg", kSoi + app1(Tiff(false).build(kMain, kExif)) + kEoi));
     ASSERT_EQ(exif.Make(), U"Canon");
     exif.Load(dir.path() + U"gone.jpg");

@@ -1,16 +1,16 @@
 #include "metadata/TID3v1.h"
 
-#include "fixtures/TempFolder.h"
+#include "fixtures/FaultyFileSystem.h"
+#include "fixtures/MemoryFolder.h"
 #include "metadata/TagTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace vantor {
 namespace {
 
-using test::TempFolder;
+using test::MemoryFolder;
+using Op = test::FaultyFileSystem::Op;
 
 // A 128-byte block: "TAG", then the fields as raw bytes, zero-padded to their widths.
 std::string block(std::string_view title, std::string_view artist, std::string_view album,
@@ -52,8 +52,8 @@ class ID3v1Load : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(ID3v1Load, ReadsTheLastBlock) {
     const LoadCase& c = GetParam();
-    TempFolder dir;
-    TID3v1 tag;
+    MemoryFolder dir;
+    TID3v1 tag(dir.fs);
     // A previous load must not leak into this one.
     tag.loadFromMemory(block("old", "old", "old", "1999", "old", 3));
     EXPECT_EQ(tag.Load(dir.write("song.mp3", c.file)), c.loaded);
@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ID3v1, LoadOfAMissingFileFails) {
-    TempFolder dir;
-    TID3v1 tag;
+    MemoryFolder dir;
+    TID3v1 tag(dir.fs);
     EXPECT_FALSE(tag.Load(dir.path() + U"missing.mp3"));
     EXPECT_FALSE(tag.Load(dir.path())); // a folder
 }
@@ -124,7 +124,8 @@ TEST(ID3v1, GenreTableKeepsItsSpellings) {
 }
 
 TEST(ID3v1, SettersCutTrailingBlanksThenTheWidth) {
-    TID3v1 tag;
+    InMemoryFileSystem fs;
+    TID3v1 tag(fs);
     tag.setTitle(U"  Title \t\r\n\x01 ");
     EXPECT_EQ(tag.Title(), U"  Title");
     tag.setArtist(fromAscii(k30) + U"XYZ");
@@ -137,10 +138,10 @@ TEST(ID3v1, SettersCutTrailingBlanksThenTheWidth) {
 }
 
 TEST(ID3v1, SaveAppendsABlockToAnUntaggedFile) {
-    TempFolder dir;
+    MemoryFolder dir;
     const std::string music = test::audio(1000);
     const Text path = dir.write("a.mp3", music);
-    TID3v1 tag;
+    TID3v1 tag(dir.fs);
     tag.setTitle(U"Title");
     tag.setArtist(U"Группа");
     tag.setAlbum(U"中"); // not in Windows-1251
@@ -156,10 +157,10 @@ TEST(ID3v1, SaveAppendsABlockToAnUntaggedFile) {
 }
 
 TEST(ID3v1, SaveReplacesAnExistingTag) {
-    TempFolder dir;
+    MemoryFolder dir;
     const std::string music = test::audio(500);
     const Text path = dir.write("a.mp3", music + block("Old title", "Old", "", "", k30, 3));
-    TID3v1 tag;
+    TID3v1 tag(dir.fs);
     tag.setTitle(U"New");
     tag.setTrack(9);
     tag.setComment(fromAscii(k30));
@@ -170,7 +171,7 @@ TEST(ID3v1, SaveReplacesAnExistingTag) {
     // A track number takes bytes 125 and 126, the last two comment characters.
     EXPECT_EQ(file.substr(500), withTrackBytes(block("New", "", "", "", k30, 255), 0, 9));
 
-    TID3v1 back;
+    TID3v1 back(dir.fs);
     ASSERT_TRUE(back.Load(path));
     EXPECT_EQ(back.Version(), 2);
     EXPECT_EQ(back.Track(), 9);
@@ -178,12 +179,12 @@ TEST(ID3v1, SaveReplacesAnExistingTag) {
 }
 
 TEST(ID3v1, SaveWithoutTrackKeepsTheFullComment) {
-    TempFolder dir;
+    MemoryFolder dir;
     const Text path = dir.write("a.mp3", test::audio(200));
-    TID3v1 tag;
+    TID3v1 tag(dir.fs);
     tag.setComment(fromAscii(k30));
     ASSERT_TRUE(tag.Save(path));
-    TID3v1 back;
+    TID3v1 back(dir.fs);
     ASSERT_TRUE(back.Load(path));
     EXPECT_EQ(back.Version(), 1);
     EXPECT_EQ(back.Comment(), fromAscii(k30));
@@ -191,9 +192,9 @@ TEST(ID3v1, SaveWithoutTrackKeepsTheFullComment) {
 }
 
 TEST(ID3v1, AFileShorterThanTheBlockNeverGetsATag) {
-    TempFolder dir;
+    MemoryFolder dir;
     const Text path = dir.write("a.mp3", std::string(100, 'x'));
-    TID3v1 tag;
+    TID3v1 tag(dir.fs);
     tag.setTitle(U"T");
     EXPECT_FALSE(tag.Save(path));
     EXPECT_FALSE(tag.Remove(path));
@@ -201,11 +202,11 @@ TEST(ID3v1, AFileShorterThanTheBlockNeverGetsATag) {
 }
 
 TEST(ID3v1, RemoveCutsOnlyATag) {
-    TempFolder dir;
+    MemoryFolder dir;
     const std::string music = test::audio(400);
     const Text untagged = dir.write("u.mp3", music);
     const Text tagged = dir.write("t.mp3", music + block("T", "", "", "", "", 1));
-    TID3v1 tag;
+    TID3v1 tag(dir.fs);
     EXPECT_TRUE(tag.Remove(untagged));
     EXPECT_TRUE(test::sameBytes(dir.read("u.mp3"), music));
     EXPECT_TRUE(tag.Remove(tagged));
@@ -214,42 +215,40 @@ TEST(ID3v1, RemoveCutsOnlyATag) {
 }
 
 TEST(ID3v1, ReadOnlyFilesAreMadeWritableAndWritten) {
-    TempFolder dir;
+    MemoryFolder dir;
     const std::string music = test::audio(300);
     const Text a = dir.write("a.mp3", music);
     const Text b = dir.write("b.mp3", music + block("T", "", "", "", "", 1));
-    ::chmod((dir.bytes() + "a.mp3").c_str(), 0444);
-    ::chmod((dir.bytes() + "b.mp3").c_str(), 0444);
-    TID3v1 tag;
+    dir.fs.setMode(a, 0444);
+    dir.fs.setMode(b, 0444);
+    TID3v1 tag(dir.fs);
     tag.setTitle(U"X");
     EXPECT_TRUE(tag.Save(a));
     EXPECT_TRUE(tag.Remove(b));
     EXPECT_EQ(dir.read("a.mp3").size(), 428u);
     EXPECT_TRUE(test::sameBytes(dir.read("b.mp3"), music));
-    struct stat st {};
-    ASSERT_EQ(::stat((dir.bytes() + "a.mp3").c_str(), &st), 0);
-    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+    EXPECT_NE(dir.fs.mode(a).value_or(0) & 0200u, 0u);
 }
 
 TEST(ID3v1, FailedWritesReportFalseAndKeepTheFile) {
-    TempFolder dir;
+    MemoryFolder dir;
     const std::string file = test::audio(300) + block("Keep", "", "", "", "", 1);
     const Text path = dir.write("a.mp3", file);
     {
-        test::TagWriteFaults fs;
-        fs.failWriteRange = 1;
+        test::FaultyFileSystem fs(dir.fs);
+        fs.failFrom(Op::WriteRange, 1, ENOSPC);
         TID3v1 tag(fs);
         tag.setTitle(U"New");
         EXPECT_FALSE(tag.Save(path));
     }
     {
-        test::TagWriteFaults fs;
-        fs.failTruncate = 1;
+        test::FaultyFileSystem fs(dir.fs);
+        fs.failFrom(Op::Truncate, 1, EIO);
         EXPECT_FALSE(TID3v1(fs).Remove(path));
     }
     {
-        test::TagWriteFaults fs;
-        fs.failOwnerWritable = 1;
+        test::FaultyFileSystem fs(dir.fs);
+        fs.failFrom(Op::OwnerWritable, 1, EPERM);
         EXPECT_FALSE(TID3v1(fs).Save(path));
         EXPECT_FALSE(TID3v1(fs).Remove(path));
     }

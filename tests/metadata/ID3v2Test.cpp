@@ -1,5 +1,7 @@
 #include "metadata/TID3v2.h"
 
+#include "fixtures/FaultyFileSystem.h"
+#include "fixtures/MemoryFolder.h"
 #include "fixtures/TempFolder.h"
 #include "metadata/TagTestSupport.h"
 
@@ -20,6 +22,7 @@ using test::frame24;
 using test::id3Header;
 using test::id3Tag;
 using test::TempFolder;
+using Op = test::FaultyFileSystem::Op;
 
 std::string s(const char* data, std::size_t n) {
     return std::string(data, n);
@@ -92,10 +95,10 @@ class ID3v2Load : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(ID3v2Load, ReadsTheFrames) {
     const LoadCase& c = GetParam();
-    TID3v2 fromMemory;
+    test::MemoryFolder dir;
+    TID3v2 fromMemory(dir.fs);
     ASSERT_TRUE(fromMemory.loadFromMemory(c.file));
-    TempFolder dir;
-    TID3v2 fromFile;
+    TID3v2 fromFile(dir.fs);
     ASSERT_TRUE(fromFile.Load(dir.write("song.mp3", c.file)));
     for (const auto& [field, value] : c.expected) {
         EXPECT_EQ(get(fromMemory, field), value) << static_cast<int>(field);
@@ -270,8 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ID3v2, LoadFailsOnlyWithoutTenBytes) {
-    TempFolder dir;
-    TID3v2 tag;
+    test::MemoryFolder dir;
+    TID3v2 tag(dir.fs);
     tag.loadFromMemory(id3Tag(3, frame23("TIT2", text0("Old"))) + kAudio);
     EXPECT_FALSE(tag.Load(dir.write("short.mp3", "ID3\x03")));
     EXPECT_EQ(tag.Title(), U""); // reset even so
@@ -281,13 +284,13 @@ TEST(ID3v2, LoadFailsOnlyWithoutTenBytes) {
 
 // The frame data of a large picture spans the window the file is read in.
 TEST(ID3v2, FramesAfterALargePictureAreRead) {
-    TempFolder dir;
+    test::MemoryFolder dir;
     const std::string picture = frame24("APIC", std::string(1, '\0') + test::audio(150000));
     const Text path = dir.write("cover.mp3", id3Tag(4, picture + frame24("TIT2", "\x03Title") +
                                                            frame24("TPE1", "\x03"
                                                                            "Artist")) +
                                                  kAudio);
-    TID3v2 tag;
+    TID3v2 tag(dir.fs);
     ASSERT_TRUE(tag.Load(path));
     EXPECT_EQ(tag.Title(), U"Title");
     EXPECT_EQ(tag.Artist(), U"Artist");
@@ -334,14 +337,14 @@ TEST(ID3v2, TagSize) {
     EXPECT_EQ(TID3v2::tagSize("ID3", 1000), 0u);
 }
 
-std::string read(const TempFolder& dir, const char* name) {
+template <class Folder> std::string read(Folder& dir, const char* name) {
     return dir.read(name);
 }
 
 TEST(ID3v2Save, WritesVersion23FramesInRowOrder) {
-    TempFolder dir;
+    test::MemoryFolder dir;
     const Text path = dir.write("a.mp3", id3Tag(3, frame23("TIT2", text0("Old")), 200) + kAudio);
-    TID3v2 tag;
+    TID3v2 tag(dir.fs);
     tag.setLink(U" http://x ");
     tag.setComment(U"c");
     tag.setTrack(7);
@@ -361,9 +364,9 @@ TEST(ID3v2Save, WritesVersion23FramesInRowOrder) {
 }
 
 TEST(ID3v2Save, RoundTripsEveryFieldWithUnicode) {
-    TempFolder dir;
+    test::MemoryFolder dir;
     const Text path = dir.write("a.mp3", kAudio);
-    TID3v2 tag;
+    TID3v2 tag(dir.fs);
     tag.setTitle(U"Песня №1");
     tag.setArtist(U"Artist");
     tag.setAlbum(U"Альбом 😀");
@@ -377,7 +380,7 @@ TEST(ID3v2Save, RoundTripsEveryFieldWithUnicode) {
     tag.setLanguage(U"rus");
     tag.setLink(U"http://пример.рф");
     ASSERT_TRUE(tag.Save(path));
-    TID3v2 back;
+    TID3v2 back(dir.fs);
     ASSERT_TRUE(back.Load(path));
     EXPECT_EQ(back.Version(), 3);
     EXPECT_EQ(back.Title(), U"Песня №1");
@@ -396,10 +399,10 @@ TEST(ID3v2Save, RoundTripsEveryFieldWithUnicode) {
 }
 
 TEST(ID3v2Save, ATagWithRoomIsRewrittenInPlace) {
-    TempFolder dir;
+    test::MemoryFolder dir;
     const std::string old = id3Tag(3, frame23("TIT2", text0("Old")), 3000);
     const Text path = dir.write("a.mp3", old + kAudio);
-    TID3v2 tag;
+    TID3v2 tag(dir.fs);
     tag.setTitle(U"T");
     ASSERT_TRUE(tag.Save(path));
     const std::string file = read(dir, "a.mp3");
@@ -412,9 +415,10 @@ TEST(ID3v2Save, ATagWithRoomIsRewrittenInPlace) {
 
 TEST(ID3v2Save, ALargeTagIsRebuiltTo4096) {
     TempFolder dir;
+    PosixFileSystem disk;
     const std::string music = test::audio(200000);
     const Text path = dir.write("a.mp3", id3Tag(3, frame23("TIT2", text0("Old")), 5000) + music);
-    TID3v2 tag;
+    TID3v2 tag(disk);
     tag.setTitle(U"New");
     ASSERT_TRUE(tag.Save(path));
     const std::string file = read(dir, "a.mp3");
@@ -422,17 +426,17 @@ TEST(ID3v2Save, ALargeTagIsRebuiltTo4096) {
     EXPECT_EQ(file.substr(0, 10), "ID3" + bytes({3, 0, 0, 0, 0, 0x1F, 0x76}));
     EXPECT_TRUE(test::sameBytes(file.substr(4096), music));
     EXPECT_EQ(dir.names(), std::vector<std::string>{"a.mp3"}); // no temporary file left
-    TID3v2 back;
+    TID3v2 back(disk);
     ASSERT_TRUE(back.Load(path));
     EXPECT_EQ(back.Title(), U"New");
     EXPECT_EQ(back.Size(), 4096u);
 }
 
 TEST(ID3v2Save, AnUntaggedFileGetsA4096ByteTagInFront) {
-    TempFolder dir;
+    test::MemoryFolder dir;
     const std::string music = test::audio(5000) + "TAG" + std::string(125, 'v'); // an ID3v1 too
     const Text path = dir.write("a.mp3", music);
-    TID3v2 tag;
+    TID3v2 tag(dir.fs);
     tag.setArtist(U"A");
     ASSERT_TRUE(tag.Save(path));
     const std::string file = read(dir, "a.mp3");
@@ -441,9 +445,9 @@ TEST(ID3v2Save, AnUntaggedFileGetsA4096ByteTagInFront) {
 }
 
 TEST(ID3v2Save, FramesBeyond4096AreAllWrittenWithoutPadding) {
-    TempFolder dir;
+    test::MemoryFolder dir;
     const Text path = dir.write("a.mp3", kAudio);
-    TID3v2 tag;
+    TID3v2 tag(dir.fs);
     tag.setTitle(fromAscii(std::string(3000, 'a')));
     tag.setAlbum(fromAscii(std::string(3000, 'b')));
     ASSERT_TRUE(tag.Save(path));
@@ -456,9 +460,9 @@ TEST(ID3v2Save, FramesBeyond4096AreAllWrittenWithoutPadding) {
 }
 
 TEST(ID3v2Save, AFileTooShortForAHeaderIsLeftAlone) {
-    TempFolder dir;
+    test::MemoryFolder dir;
     const Text path = dir.write("a.mp3", "abc");
-    TID3v2 tag;
+    TID3v2 tag(dir.fs);
     tag.setTitle(U"T");
     EXPECT_FALSE(tag.Save(path));
     EXPECT_EQ(read(dir, "a.mp3"), "abc");
@@ -467,22 +471,22 @@ TEST(ID3v2Save, AFileTooShortForAHeaderIsLeftAlone) {
 }
 
 TEST(ID3v2Save, FailuresLeaveTheFileAsItWas) {
-    TempFolder dir;
+    test::MemoryFolder dir;
     const std::string small = id3Tag(3, frame23("TIT2", text0("Old")), 100) + kAudio;
     const std::string large = id3Tag(3, frame23("TIT2", text0("Old")), 5000) + kAudio;
     const Text inPlace = dir.write("small.mp3", small);
     const Text rebuilt = dir.write("large.mp3", large);
     {
-        test::TagWriteFaults fs;
-        fs.failReplaceHead = 1;
+        test::FaultyFileSystem fs(dir.fs);
+        fs.failFrom(Op::ReplaceHead, 1, ENOSPC);
         TID3v2 tag(fs);
         tag.setTitle(U"New");
         EXPECT_FALSE(tag.Save(rebuilt));
         EXPECT_FALSE(tag.Remove(rebuilt));
     }
     {
-        test::TagWriteFaults fs;
-        fs.failOwnerWritable = 1;
+        test::FaultyFileSystem fs(dir.fs);
+        fs.failFrom(Op::OwnerWritable, 1, EPERM);
         TID3v2 tag(fs);
         tag.setTitle(U"New");
         EXPECT_FALSE(tag.Save(inPlace));
@@ -490,8 +494,8 @@ TEST(ID3v2Save, FailuresLeaveTheFileAsItWas) {
         EXPECT_FALSE(tag.Remove(rebuilt));
     }
     {
-        test::TagWriteFaults fs;
-        fs.failWriteRange = 1;
+        test::FaultyFileSystem fs(dir.fs);
+        fs.failFrom(Op::WriteRange, 1, ENOSPC);
         TID3v2 tag(fs);
         tag.setTitle(U"New");
         EXPECT_FALSE(tag.Save(inPlace));
@@ -503,9 +507,10 @@ TEST(ID3v2Save, FailuresLeaveTheFileAsItWas) {
 
 TEST(ID3v2Save, AFileNamedLikeTheOldTemporaryIsUntouched) {
     TempFolder dir;
+    PosixFileSystem disk;
     const Text path = dir.write("a.mp3", kAudio);
     dir.write("a.mp3~", "the user's own file");
-    TID3v2 tag;
+    TID3v2 tag(disk);
     tag.setTitle(U"T");
     ASSERT_TRUE(tag.Save(path));
     EXPECT_EQ(read(dir, "a.mp3~"), "the user's own file");
@@ -516,11 +521,12 @@ TEST(ID3v2Save, AFileNamedLikeTheOldTemporaryIsUntouched) {
 
 TEST(ID3v2Remove, CutsTheTagAndKeepsTheAudio) {
     TempFolder dir;
+    PosixFileSystem disk;
     const std::string music = test::audio(100000);
     const Text tagged = dir.write("t.mp3", id3Tag(3, kAllRows23, 2000) + music);
     const Text footer = dir.write("f.mp3", id3Header(4, 30, 0x10) + std::string(40, 'x') + music);
     const Text plain = dir.write("p.mp3", music);
-    TID3v2 tag;
+    TID3v2 tag(disk);
     EXPECT_TRUE(tag.Remove(tagged));
     EXPECT_TRUE(test::sameBytes(read(dir, "t.mp3"), music));
     EXPECT_TRUE(tag.Remove(footer));
@@ -532,9 +538,10 @@ TEST(ID3v2Remove, CutsTheTagAndKeepsTheAudio) {
 
 TEST(ID3v2Remove, ALinkKeepsPointingAtTheRebuiltFile) {
     TempFolder dir;
+    PosixFileSystem disk;
     dir.write("real.mp3", id3Tag(3, kAllRows23, 200) + kAudio);
     ASSERT_EQ(::symlink("real.mp3", (dir.bytes() + "link.mp3").c_str()), 0);
-    TID3v2 tag;
+    TID3v2 tag(disk);
     ASSERT_TRUE(tag.Remove(dir.path() + U"link.mp3"));
     EXPECT_TRUE(test::sameBytes(read(dir, "real.mp3"), kAudio));
     char target[64] = {};
@@ -543,13 +550,13 @@ TEST(ID3v2Remove, ALinkKeepsPointingAtTheRebuiltFile) {
 }
 
 TEST(ID3v2Save, ReadOnlyFileIsMadeWritable) {
-    TempFolder dir;
+    test::MemoryFolder dir;
     const Text path = dir.write("a.mp3", id3Tag(3, "", 100) + kAudio);
-    ::chmod((dir.bytes() + "a.mp3").c_str(), 0444);
-    TID3v2 tag;
+    dir.fs.setMode(path, 0444);
+    TID3v2 tag(dir.fs);
     tag.setTitle(U"T");
     ASSERT_TRUE(tag.Save(path));
-    TID3v2 back;
+    TID3v2 back(dir.fs);
     ASSERT_TRUE(back.Load(path));
     EXPECT_EQ(back.Title(), U"T");
 }

@@ -1,6 +1,6 @@
 #include "metadata/PictureSize.h"
 
-#include "fixtures/TempFolder.h"
+#include "fixtures/MemoryFolder.h"
 #include "metadata/TagTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,6 @@ using test::be16;
 using test::bytes;
 using test::le16;
 using test::le32;
-using test::TempFolder;
 
 // SOI, a start-of-frame of the given size with three components, a start of scan, some data.
 std::string jpeg(int width, int height, const std::string& before = {}) {
@@ -154,21 +153,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(PictureSize, TheExtensionChoosesTheReader) {
-    TempFolder dir;
+    test::MemoryFolder dir;
     const std::string photo = jpeg(640, 480);
-    EXPECT_EQ(readPictureSize(dir.write("img.jpg", photo)), k640x480);
-    EXPECT_EQ(readPictureSize(dir.write("IMG.JPEG", photo)), k640x480);
-    EXPECT_EQ(readPictureSize(dir.write("a.b.Gif", gif("GIF89a", 640, 480))), k640x480);
-    EXPECT_EQ(readPictureSize(dir.write("notes.txt", photo)), std::nullopt);
-    EXPECT_EQ(readPictureSize(dir.write("photo.bmp", photo)), std::nullopt);
-    EXPECT_EQ(readPictureSize(dir.write("x.jpg/inside", photo)), std::nullopt);
-    EXPECT_EQ(readPictureSize(dir.path() + U"missing.jpg"), std::nullopt);
-    EXPECT_EQ(readPictureSize(dir.path() + U"x.jpg"), std::nullopt); // a folder
+    EXPECT_EQ(readPictureSize(dir.write("img.jpg", photo), dir.fs), k640x480);
+    EXPECT_EQ(readPictureSize(dir.write("IMG.JPEG", photo), dir.fs), k640x480);
+    EXPECT_EQ(readPictureSize(dir.write("a.b.Gif", gif("GIF89a", 640, 480)), dir.fs), k640x480);
+    EXPECT_EQ(readPictureSize(dir.write("notes.txt", photo), dir.fs), std::nullopt);
+    EXPECT_EQ(readPictureSize(dir.write("photo.bmp", photo), dir.fs), std::nullopt);
+    EXPECT_EQ(readPictureSize(dir.write("x.jpg/inside", photo), dir.fs), std::nullopt);
+    EXPECT_EQ(readPictureSize(dir.path() + U"missing.jpg", dir.fs), std::nullopt);
+    EXPECT_EQ(readPictureSize(dir.path() + U"x.jpg", dir.fs), std::nullopt); // a folder
 }
 
 TEST(PictureSize, LargeJpegFromAFile) {
-    TempFolder dir;
-    EXPECT_EQ(readPictureSize(dir.write("big.jpg", jpeg(1024, 768, appSegments(200000)))),
+    test::MemoryFolder dir;
+    EXPECT_EQ(readPictureSize(dir.write("big.jpg", jpeg(1024, 768, appSegments(200000))), dir.fs),
               (PictureSize{1024, 768}));
 }
 

@@ -1,6 +1,6 @@
 #include "metadata/TAACfile.h"
 
-#include "fixtures/TempFolder.h"
+#include "fixtures/MemoryFolder.h"
 #include "metadata/TagTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -114,10 +114,11 @@ std::string adifFile(const Adif& a) {
 }
 
 TEST(TAACfile, RealAdtsFileAfterAnId3v2Tag) {
+    PosixFileSystem disk;
     // AAC LC, 16 kbit/s, 16000 Hz, mono, 1 s: 17 frames (2487 bytes) after a 1609-byte ID3v2
     // tag, then an ID3v1 tag. The buffer fullness marks every frame variable, so all frames
     // are measured; the ID3v1 tag is an 18th, failed frame.
-    TAACfile aac;
+    TAACfile aac(disk);
     ASSERT_TRUE(aac.Load(fixture("adts_lc16k_mono16k.aac")));
     ASSERT_TRUE(aac.Valid());
     EXPECT_EQ(aac.FileSize(), 4224u);
@@ -138,6 +139,7 @@ TEST(TAACfile, RealAdtsFileAfterAnId3v2Tag) {
 }
 
 TEST(TAACfile, AdtsFrameLengthFromBit30InBothVersions) {
+    InMemoryFileSystem fs;
     struct Case {
         const char* name;
         Adts adts;
@@ -162,7 +164,7 @@ TEST(TAACfile, AdtsFrameLengthFromBit30InBothVersions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TAACfile aac;
+        TAACfile aac(fs);
         ASSERT_TRUE(aac.loadFromMemory(adtsStream(c.adts, c.lengths)));
         ASSERT_TRUE(aac.Valid());
         EXPECT_EQ(aac.MPEGVersion(), c.adts.mpeg2 ? U"MPEG-2" : U"MPEG-4");
@@ -176,11 +178,12 @@ TEST(TAACfile, AdtsFrameLengthFromBit30InBothVersions) {
 }
 
 TEST(TAACfile, AVariableRateIsMeasuredOnAtMost1000Frames) {
+    InMemoryFileSystem fs;
     Adts a;
     a.samplingIndex = 11; // 8000 Hz
     std::vector<std::uint32_t> lengths(1000, 8);
     lengths.insert(lengths.end(), 200, 16);
-    TAACfile aac;
+    TAACfile aac(fs);
     ASSERT_TRUE(aac.loadFromMemory(adtsStream(a, lengths)));
     EXPECT_EQ(aac.BitRate(), 500u); // 8000 * 8000 * 8 / 1024 / 1000
 
@@ -191,6 +194,7 @@ TEST(TAACfile, AVariableRateIsMeasuredOnAtMost1000Frames) {
 }
 
 TEST(TAACfile, StreamsThatAreNotValid) {
+    InMemoryFileSystem fs;
     Adts index13;
     index13.samplingIndex = 13;
     Adts noChannels;
@@ -208,17 +212,18 @@ TEST(TAACfile, StreamsThatAreNotValid) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TAACfile aac;
+        TAACfile aac(fs);
         ASSERT_TRUE(aac.loadFromMemory(c.file));
         EXPECT_EQ(aac.HeaderTypeID(), c.headerType);
         EXPECT_FALSE(aac.Valid());
     }
-    TAACfile aac;
+    TAACfile aac(fs);
     ASSERT_TRUE(aac.loadFromMemory(adtsStream(index13, {300, 300})));
     EXPECT_EQ(aac.SampleRate(), 0u);
 }
 
 TEST(TAACfile, AdifHeaders) {
+    InMemoryFileSystem fs;
     struct Case {
         const char* name;
         Adif adif;
@@ -250,7 +255,7 @@ TEST(TAACfile, AdifHeaders) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TAACfile aac;
+        TAACfile aac(fs);
         ASSERT_TRUE(aac.loadFromMemory(adifFile(c.adif)));
         ASSERT_TRUE(aac.Valid());
         EXPECT_EQ(aac.HeaderType(), U"ADIF");
@@ -265,10 +270,10 @@ TEST(TAACfile, AdifHeaders) {
 }
 
 TEST(TAACfile, AFileTooShortForAnId3v1TagIsNotRead) {
-    TAACfile aac;
+    test::MemoryFolder folder;
+    TAACfile aac(folder.fs);
     EXPECT_FALSE(aac.loadFromMemory(adtsStream(Adts{}, {60, 60})));
     EXPECT_FALSE(aac.Valid());
-    test::TempFolder folder;
     EXPECT_FALSE(aac.Load(folder.path() + U"missing.aac"));
 }
 

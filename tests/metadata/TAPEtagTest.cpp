@@ -1,7 +1,7 @@
 #include "metadata/TAPEtag.h"
 
 #include "fixtures/FaultyFileSystem.h"
-#include "fixtures/TempFolder.h"
+#include "fixtures/MemoryFolder.h"
 #include "metadata/TagTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +42,7 @@ std::string id3v1Block() {
 }
 
 TEST(TAPEtag, ReadsTheEightItemsOfATagAtTheEndOrBeforeAnId3v1Tag) {
+    InMemoryFileSystem fs;
     const std::string tag = apeTag(
         2000, {apeItem("Title", "A Title"), apeItem("Artist", "An Artist"),
                apeItem("Album", "An Album"), apeItem("Track", "7/12"), apeItem("Year", "1999"),
@@ -50,7 +51,7 @@ TEST(TAPEtag, ReadsTheEightItemsOfATagAtTheEndOrBeforeAnId3v1Tag) {
     const std::string audio = test::audio(300);
     for (const std::string& file : {audio + tag, audio + tag + id3v1Block()}) {
         SCOPED_TRACE(file.size());
-        TAPEtag ape;
+        TAPEtag ape(fs);
         ASSERT_TRUE(ape.loadFromMemory(file));
         EXPECT_TRUE(ape.Exists());
         EXPECT_EQ(ape.Version(), 2000u);
@@ -67,11 +68,11 @@ TEST(TAPEtag, ReadsTheEightItemsOfATagAtTheEndOrBeforeAnId3v1Tag) {
 }
 
 TEST(TAPEtag, LoadsFromAFileAndResetsBetweenLoads) {
-    test::TempFolder folder;
+    test::MemoryFolder folder;
     const Text tagged =
         folder.write("tagged.ape", test::audio(200) + apeTag(2000, {apeItem("Title", "On Disk")}));
     const Text plain = folder.write("plain.ape", test::audio(200));
-    TAPEtag ape;
+    TAPEtag ape(folder.fs);
     ASSERT_TRUE(ape.Load(tagged));
     EXPECT_EQ(ape.Title(), U"On Disk");
     ASSERT_TRUE(ape.Load(plain));
@@ -82,21 +83,23 @@ TEST(TAPEtag, LoadsFromAFileAndResetsBetweenLoads) {
 }
 
 TEST(TAPEtag, KeysCompareWithoutLetterCaseAndBlanksAroundThem) {
+    InMemoryFileSystem fs;
     for (const char* key : {"Title", "TITLE", "title", "tItLe", " Title "}) {
         SCOPED_TRACE(key);
-        TAPEtag ape;
+        TAPEtag ape(fs);
         ASSERT_TRUE(ape.loadFromMemory(test::audio(200) + apeTag(2000, {apeItem(key, "x")})));
         EXPECT_EQ(ape.Title(), U"x");
     }
     for (const char* key : {"Titles", "Ti tle", "Tit"}) {
         SCOPED_TRACE(key);
-        TAPEtag ape;
+        TAPEtag ape(fs);
         ASSERT_TRUE(ape.loadFromMemory(test::audio(200) + apeTag(2000, {apeItem(key, "x")})));
         EXPECT_EQ(ape.Title(), U"");
     }
 }
 
 TEST(TAPEtag, Version2ValuesAreUtf8AndVersion1ValuesKeepTheirBytes) {
+    InMemoryFileSystem fs;
     const std::string cyrillicUtf8 = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"; // Привет
     const std::string cyrillic1251 = "\xCF\xF0\xE8\xE2\xE5\xF2";
     struct Case {
@@ -112,7 +115,7 @@ TEST(TAPEtag, Version2ValuesAreUtf8AndVersion1ValuesKeepTheirBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
-        TAPEtag ape;
+        TAPEtag ape(fs);
         ASSERT_TRUE(
             ape.loadFromMemory(test::audio(200) + apeTag(c.version, {apeItem("Artist", c.value)})));
         EXPECT_EQ(ape.Artist(), c.expected);
@@ -120,8 +123,9 @@ TEST(TAPEtag, Version2ValuesAreUtf8AndVersion1ValuesKeepTheirBytes) {
 }
 
 TEST(TAPEtag, LongValuesAreCutTo250BytesAndTheNextItemIsStillRead) {
+    InMemoryFileSystem fs;
     const std::string longValue = std::string(240, 'a') + std::string(60, 'b');
-    TAPEtag ape;
+    TAPEtag ape(fs);
     ASSERT_TRUE(ape.loadFromMemory(test::audio(200) + apeTag(2000, {apeItem("Comment", longValue),
                                                                     apeItem("Title", "after")})));
     EXPECT_EQ(ape.Comment(), Text(240, U'a') + Text(10, U'b'));
@@ -129,19 +133,21 @@ TEST(TAPEtag, LongValuesAreCutTo250BytesAndTheNextItemIsStillRead) {
 }
 
 TEST(TAPEtag, TrackIsTheNumberBeforeTheSlashKeptIn8Bits) {
+    InMemoryFileSystem fs;
     const std::vector<std::pair<std::string, int>> cases = {
         {"7", 7},  {"7/12", 7},  {"300", 44}, {"256", 0}, {"-1", 255},
         {"x7", 0}, {"7 /12", 0}, {"", 0},     {"/5", 0},  {"$10", 16}};
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
-        TAPEtag ape;
+        TAPEtag ape(fs);
         ASSERT_TRUE(ape.loadFromMemory(test::audio(200) + apeTag(2000, {apeItem("Track", text)})));
         EXPECT_EQ(ape.Track(), expected);
     }
 }
 
 TEST(TAPEtag, AFileWithoutATagOrTooShortForOne) {
-    TAPEtag ape;
+    InMemoryFileSystem fs;
+    TAPEtag ape(fs);
     EXPECT_TRUE(ape.loadFromMemory(test::audio(500)));
     EXPECT_FALSE(ape.Exists());
     EXPECT_TRUE(ape.loadFromMemory(test::audio(200) + id3v1Block()));
@@ -156,6 +162,7 @@ TEST(TAPEtag, AFileWithoutATagOrTooShortForOne) {
 }
 
 TEST(TAPEtag, TheItemWalkOverOddAndDamagedItemsKeepsWhatItRead) {
+    InMemoryFileSystem fs;
     const std::string good = apeItem("Title", "kept");
     struct Case {
         const char* name;
@@ -191,7 +198,7 @@ TEST(TAPEtag, TheItemWalkOverOddAndDamagedItemsKeepsWhatItRead) {
     cases.push_back({"tag size beyond the file", good + apeFooter(2000, 0x7FFFFFFF, 1), U"", U""});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TAPEtag ape;
+        TAPEtag ape(fs);
         ASSERT_TRUE(ape.loadFromMemory(test::audio(200) + c.tag));
         EXPECT_TRUE(ape.Exists());
         EXPECT_EQ(ape.Title(), c.title);
@@ -200,10 +207,10 @@ TEST(TAPEtag, TheItemWalkOverOddAndDamagedItemsKeepsWhatItRead) {
 }
 
 TEST(TAPEtag, AFooterThatCannotBeReadGivesFalse) {
-    test::TempFolder folder;
+    test::MemoryFolder folder;
     const Text path =
         folder.write("song.ape", test::audio(200) + apeTag(2000, {apeItem("Title", "x")}));
-    test::FaultyFileSystem fs;
+    test::FaultyFileSystem fs(folder.fs);
     fs.failFrom(test::FaultyFileSystem::Op::Read, 1, EIO);
     TAPEtag ape(fs);
     EXPECT_FALSE(ape.Load(path));

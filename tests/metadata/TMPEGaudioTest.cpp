@@ -1,6 +1,6 @@
 #include "metadata/TMPEGaudio.h"
 
-#include "fixtures/TempFolder.h"
+#include "fixtures/MemoryFolder.h"
 #include "metadata/TagTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +44,10 @@ std::string id3v1Block() {
 }
 
 TEST(TMPEGaudio, RealCbrFileWithBothTags) {
+    PosixFileSystem disk;
     // 32 kbit/s, 32000 Hz, mono, 1 s from the encoder: 29 frames of 144 bytes after a
     // 1968-byte ID3v2 tag, then an ID3v1 tag.
-    TMPEGaudio mpeg;
+    TMPEGaudio mpeg(disk);
     ASSERT_TRUE(mpeg.Load(fixture("mpeg1_l3_cbr32_mono.mp3")));
     ASSERT_TRUE(mpeg.Valid());
     EXPECT_EQ(mpeg.FileLength(), 6272u);
@@ -67,8 +68,9 @@ TEST(TMPEGaudio, RealCbrFileWithBothTags) {
 }
 
 TEST(TMPEGaudio, RealVbrFileWithAXingHeader) {
+    PosixFileSystem disk;
     // MPEG 2 layer III, 22050 Hz, mono, 2 s: Xing 13 bytes into the frame, 79 frames, 2601 bytes.
-    TMPEGaudio mpeg;
+    TMPEGaudio mpeg(disk);
     ASSERT_TRUE(mpeg.Load(fixture("mpeg2_l3_vbr_mono.mp3")));
     ASSERT_TRUE(mpeg.Valid());
     ASSERT_TRUE(mpeg.VBRHeader().Found);
@@ -84,6 +86,7 @@ TEST(TMPEGaudio, RealVbrFileWithAXingHeader) {
 }
 
 TEST(TMPEGaudio, ConstantBitRateDurationFromTheAudioBytes) {
+    InMemoryFileSystem fs;
     struct Case {
         const char* name;
         std::string file;
@@ -98,7 +101,7 @@ TEST(TMPEGaudio, ConstantBitRateDurationFromTheAudioBytes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TMPEGaudio mpeg;
+        TMPEGaudio mpeg(fs);
         ASSERT_TRUE(mpeg.loadFromMemory(c.file));
         ASSERT_TRUE(mpeg.Valid());
         EXPECT_EQ(mpeg.FrameHeader().size, c.frameSize);
@@ -109,6 +112,7 @@ TEST(TMPEGaudio, ConstantBitRateDurationFromTheAudioBytes) {
 }
 
 TEST(TMPEGaudio, BitRateAndSampleRateTablesByVersionAndLayer) {
+    InMemoryFileSystem fs;
     struct Case {
         std::string header;
         std::uint16_t frameSize;
@@ -127,7 +131,7 @@ TEST(TMPEGaudio, BitRateAndSampleRateTablesByVersionAndLayer) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frameSize);
-        TMPEGaudio mpeg;
+        TMPEGaudio mpeg(fs);
         ASSERT_TRUE(mpeg.loadFromMemory(frames(c.header, c.frameSize, 4) + std::string(200, '\0')));
         ASSERT_TRUE(mpeg.FrameHeader().Found);
         EXPECT_EQ(mpeg.FrameHeader().size, c.frameSize);
@@ -137,6 +141,7 @@ TEST(TMPEGaudio, BitRateAndSampleRateTablesByVersionAndLayer) {
 }
 
 TEST(TMPEGaudio, VariableBitRateHeaders) {
+    InMemoryFileSystem fs;
     // Xing sits 36 bytes into a stereo MPEG 1 frame: flags, frame count, byte count.
     const auto xing = [](std::uint32_t frameCount, std::uint32_t byteCount) {
         std::string first = frame(kMpeg1L3, 417);
@@ -167,7 +172,7 @@ TEST(TMPEGaudio, VariableBitRateHeaders) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TMPEGaudio mpeg;
+        TMPEGaudio mpeg(fs);
         ASSERT_TRUE(mpeg.loadFromMemory(c.file));
         EXPECT_TRUE(mpeg.VBRHeader().Found);
         EXPECT_EQ(mpeg.BitRate(), c.bitRate);
@@ -177,10 +182,11 @@ TEST(TMPEGaudio, VariableBitRateHeaders) {
 }
 
 TEST(TMPEGaudio, GarbageBeforeTheFirstFrameMakesItSearchTheMiddle) {
+    InMemoryFileSystem fs;
     // 4000 bytes without a frame, then 20 frames: the first 3458 bytes hold no frame, so the
     // search goes on at 12340 / 2 = 6170, where the seventh frame (at 4000 + 6 * 417 = 6502)
     // is 332 bytes in. The audio bytes are counted from there.
-    TMPEGaudio mpeg;
+    TMPEGaudio mpeg(fs);
     ASSERT_TRUE(mpeg.loadFromMemory(std::string(4000, 'g') + frames(kMpeg1L3, 417, 20)));
     ASSERT_TRUE(mpeg.Valid());
     EXPECT_EQ(mpeg.FrameHeader().position, 332u);
@@ -188,6 +194,7 @@ TEST(TMPEGaudio, GarbageBeforeTheFirstFrameMakesItSearchTheMiddle) {
 }
 
 TEST(TMPEGaudio, AHeaderCountsOnlyWithASecondOneAFrameLater) {
+    InMemoryFileSystem fs;
     struct Case {
         const char* name;
         std::string file;
@@ -206,7 +213,7 @@ TEST(TMPEGaudio, AHeaderCountsOnlyWithASecondOneAFrameLater) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TMPEGaudio mpeg;
+        TMPEGaudio mpeg(fs);
         EXPECT_TRUE(mpeg.loadFromMemory(c.file + id3v1Block()));
         EXPECT_FALSE(mpeg.FrameHeader().Found);
         EXPECT_FALSE(mpeg.Valid());
@@ -217,10 +224,10 @@ TEST(TMPEGaudio, AHeaderCountsOnlyWithASecondOneAFrameLater) {
 }
 
 TEST(TMPEGaudio, AFileTooShortForAnId3v1TagIsNotRead) {
-    TMPEGaudio mpeg;
+    test::MemoryFolder folder;
+    TMPEGaudio mpeg(folder.fs);
     EXPECT_FALSE(mpeg.loadFromMemory(frames(kMpeg1L3, 40, 3)));
     EXPECT_FALSE(mpeg.Valid());
-    test::TempFolder folder;
     EXPECT_FALSE(mpeg.Load(folder.path() + U"missing.mpa"));
     EXPECT_FALSE(mpeg.Load(folder.path()));
 }

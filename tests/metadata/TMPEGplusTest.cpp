@@ -1,6 +1,6 @@
 #include "metadata/TMPEGplus.h"
 
-#include "fixtures/TempFolder.h"
+#include "fixtures/MemoryFolder.h"
 #include "metadata/TagTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +31,7 @@ std::string id3v1Block() {
 }
 
 TEST(TMPEGplus, StreamVersion7) {
+    InMemoryFileSystem fs;
     struct Case {
         int profile;
         int channelByte;
@@ -45,7 +46,7 @@ TEST(TMPEGplus, StreamVersion7) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile);
-        TMPEGplus mpc;
+        TMPEGplus mpc(fs);
         ASSERT_TRUE(mpc.loadFromMemory(sv7(1000, c.profile, c.channelByte) + test::audio(500)));
         ASSERT_TRUE(mpc.Valid());
         EXPECT_EQ(mpc.StreamVersion(), 7);
@@ -57,12 +58,13 @@ TEST(TMPEGplus, StreamVersion7) {
 }
 
 TEST(TMPEGplus, AComputedBitRateLeavesTheTagsOut) {
+    InMemoryFileSystem fs;
     // 100 frames; 4000 stream bytes between a 100-byte ID3v2 tag and the APE and ID3v1 tags:
     // 4000 * 8 * 44.1 / 100 / 1152 = 12.25. With any of the tags counted it would be 13.
     const std::string stream = sv7(100, 0xA0, 0) + test::audio(4000 - 12);
     const std::string ape = apeTag(std::string(200, 'a'));
     ASSERT_EQ(ape.size(), 246u);
-    TMPEGplus mpc;
+    TMPEGplus mpc(fs);
     ASSERT_TRUE(mpc.loadFromMemory(test::id3Tag(3, "", 100) + stream + ape + id3v1Block()));
     ASSERT_TRUE(mpc.Valid());
     EXPECT_EQ(mpc.ID3v2().Size(), 100u);
@@ -80,6 +82,7 @@ TEST(TMPEGplus, AComputedBitRateLeavesTheTagsOut) {
 }
 
 TEST(TMPEGplus, StreamVersions4To6) {
+    InMemoryFileSystem fs;
     struct Case {
         const char* name;
         std::string header;
@@ -101,7 +104,7 @@ TEST(TMPEGplus, StreamVersions4To6) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TMPEGplus mpc;
+        TMPEGplus mpc(fs);
         ASSERT_TRUE(mpc.loadFromMemory(c.header + test::audio(500)));
         ASSERT_TRUE(mpc.Valid());
         EXPECT_EQ(mpc.StreamVersion(), c.version);
@@ -116,7 +119,8 @@ TEST(TMPEGplus, StreamVersions4To6) {
 }
 
 TEST(TMPEGplus, HeadersOfNoVersionAndFilesTooShort) {
-    TMPEGplus mpc;
+    test::MemoryFolder folder;
+    TMPEGplus mpc(folder.fs);
     // Version 7 needs the byte 7 exactly; bits 1-4 of byte 1 give no other version.
     for (const std::string& header : {std::string("MP+\x17", 4) + std::string(8, '\0'),
                                       bytes({0, 0x08, 0, 0}) + std::string(8, '\0')}) {
@@ -135,7 +139,6 @@ TEST(TMPEGplus, HeadersOfNoVersionAndFilesTooShort) {
     EXPECT_FALSE(mpc.loadFromMemory(std::string("MP+\x07", 4)));
     EXPECT_FALSE(mpc.Valid());
     EXPECT_FALSE(mpc.loadFromMemory(test::id3Tag(3, "", 50) + "MP+"));
-    test::TempFolder folder;
     EXPECT_FALSE(mpc.Load(folder.path() + U"missing.mpc"));
     const Text path = folder.write("song.mpc", sv7(441, 0xA0, 0) + test::audio(500));
     ASSERT_TRUE(mpc.Load(path));

@@ -1,6 +1,6 @@
 #include "metadata/TMonkey.h"
 
-#include "fixtures/TempFolder.h"
+#include "fixtures/MemoryFolder.h"
 #include "metadata/TagTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +38,7 @@ std::string macFile(const Mac& m, std::size_t size = 400) {
 }
 
 TEST(TMonkey, BlocksPerFrameByVersionAndCompressionLevel) {
+    InMemoryFileSystem fs;
     struct Case {
         std::uint16_t version;
         std::uint16_t level;
@@ -53,7 +54,7 @@ TEST(TMonkey, BlocksPerFrameByVersionAndCompressionLevel) {
         Mac m;
         m.version = c.version;
         m.level = c.level;
-        TMonkey ape;
+        TMonkey ape(fs);
         ASSERT_TRUE(ape.loadFromMemory(macFile(m)));
         ASSERT_TRUE(ape.Valid());
         EXPECT_EQ(ape.BlocksPerFrame(), c.blocks);
@@ -63,6 +64,7 @@ TEST(TMonkey, BlocksPerFrameByVersionAndCompressionLevel) {
 }
 
 TEST(TMonkey, BitsPeakAndRatio) {
+    InMemoryFileSystem fs;
     struct Case {
         std::uint16_t flags;
         std::uint8_t bits;
@@ -84,7 +86,7 @@ TEST(TMonkey, BitsPeakAndRatio) {
         m.finalFrameSamples = 4410;
         m.peakLevel = 16384;
         m.seekElements = 7;
-        TMonkey ape;
+        TMonkey ape(fs);
         ASSERT_TRUE(ape.loadFromMemory(macFile(m, 400)));
         EXPECT_EQ(ape.Bits(), c.bits);
         EXPECT_DOUBLE_EQ(ape.Peak(), c.peak);
@@ -96,7 +98,8 @@ TEST(TMonkey, BitsPeakAndRatio) {
 }
 
 TEST(TMonkey, ChannelModesAndHeadersThatAreNotValid) {
-    TMonkey ape;
+    InMemoryFileSystem fs;
+    TMonkey ape(fs);
     for (const auto& [channels, text] : std::vector<std::pair<std::uint16_t, Text>>{
              {1, U"Mono"}, {2, U"Stereo"}, {6, U"Unknown"}}) {
         Mac m;
@@ -127,14 +130,14 @@ TEST(TMonkey, ChannelModesAndHeadersThatAreNotValid) {
 }
 
 TEST(TMonkey, TheHeaderFollowsTheId3v2TagAndTheTagsAreLoaded) {
+    test::MemoryFolder folder;
     const std::string apeItem = le32(4) + le32(0) + "Title" + std::string(1, '\0') + "Ape!";
     const std::string apeTag = apeItem + "APETAGEX" + le32(2000) +
                                le32(static_cast<std::uint32_t>(apeItem.size() + 32)) + le32(1) +
                                le32(0) + std::string(8, '\0');
-    test::TempFolder folder;
     const Text path = folder.write("song.ape", test::id3Tag(3, "", 64) + macFile(Mac{}) + apeTag +
                                                    "TAG" + std::string(125, 'x'));
-    TMonkey ape;
+    TMonkey ape(folder.fs);
     ASSERT_TRUE(ape.Load(path));
     ASSERT_TRUE(ape.Valid());
     EXPECT_EQ(ape.ID3v2().Size(), 64u);
@@ -145,7 +148,8 @@ TEST(TMonkey, TheHeaderFollowsTheId3v2TagAndTheTagsAreLoaded) {
 }
 
 TEST(TMonkey, FilesTooShortGiveFalseWithEverythingReset) {
-    TMonkey ape;
+    test::MemoryFolder folder;
+    TMonkey ape(folder.fs);
     // Shorter than 128 bytes: the ID3v1 tag cannot be read.
     EXPECT_FALSE(ape.loadFromMemory(header(Mac{}) + std::string(40, '\0')));
     EXPECT_FALSE(ape.Valid());
@@ -153,7 +157,6 @@ TEST(TMonkey, FilesTooShortGiveFalseWithEverythingReset) {
     // Fewer than 40 header bytes after the ID3v2 tag.
     EXPECT_FALSE(ape.loadFromMemory(test::id3Tag(3, "", 200) + "MAC "));
     EXPECT_FALSE(ape.ID3v2().Exists());
-    test::TempFolder folder;
     EXPECT_FALSE(ape.Load(folder.path() + U"missing.ape"));
 }
 

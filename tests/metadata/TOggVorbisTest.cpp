@@ -1,7 +1,7 @@
 #include "metadata/TOggVorbis.h"
 
 #include "fixtures/FaultyFileSystem.h"
-#include "fixtures/TempFolder.h"
+#include "fixtures/MemoryFolder.h"
 #include "metadata/TagTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +62,9 @@ std::string oggFile(const std::vector<std::string>& comments, std::uint32_t gran
 }
 
 TEST(TOggVorbis, RealFileAgreesWithTheEncoder) {
+    PosixFileSystem disk;
     // Quality 0 (24 kbit/s nominal), 16000 Hz, mono, 1 s; 4350 bytes.
-    TOggVorbis ogg;
+    TOggVorbis ogg(disk);
     ASSERT_TRUE(ogg.Load(fixture("vorbis_q0_mono16k.ogg")));
     ASSERT_TRUE(ogg.Valid());
     EXPECT_EQ(ogg.FileSize(), 4350u);
@@ -85,6 +86,7 @@ TEST(TOggVorbis, RealFileAgreesWithTheEncoder) {
 }
 
 TEST(TOggVorbis, ChangedRealFiles) {
+    InMemoryFileSystem fs;
     const std::string real = readFixture("vorbis_q0_mono16k.ogg");
     ASSERT_EQ(real.size(), 4350u);
     const std::size_t id = real.find("\x01vorbis");
@@ -97,7 +99,7 @@ TEST(TOggVorbis, ChangedRealFiles) {
 
     {
         SCOPED_TRACE("an ID3v2 tag in front");
-        TOggVorbis ogg;
+        TOggVorbis ogg(fs);
         ASSERT_TRUE(ogg.loadFromMemory(test::id3Tag(3, "", 100) + real));
         EXPECT_EQ(ogg.ID3v2Size(), 100u);
         EXPECT_TRUE(ogg.Valid());
@@ -107,14 +109,14 @@ TEST(TOggVorbis, ChangedRealFiles) {
     }
     {
         SCOPED_TRACE("96000 Hz kept in 16 bits");
-        TOggVorbis ogg;
+        TOggVorbis ogg(fs);
         ASSERT_TRUE(ogg.loadFromMemory(patched(id + 12, le32(96000))));
         EXPECT_EQ(ogg.SampleRate(), 30464);
         EXPECT_DOUBLE_EQ(ogg.Duration(), 16000.0 / 30464);
     }
     {
         SCOPED_TRACE("6 channels");
-        TOggVorbis ogg;
+        TOggVorbis ogg(fs);
         ASSERT_TRUE(ogg.loadFromMemory(patched(id + 11, bytes({6}))));
         EXPECT_EQ(ogg.ChannelModeID(), 6);
         EXPECT_EQ(ogg.ChannelMode(), U"Unknown");
@@ -122,7 +124,7 @@ TEST(TOggVorbis, ChangedRealFiles) {
     }
     {
         SCOPED_TRACE("no page in the last 12 KB");
-        TOggVorbis ogg;
+        TOggVorbis ogg(fs);
         ASSERT_TRUE(ogg.loadFromMemory(real + std::string(12100, '\0')));
         EXPECT_EQ(ogg.Samples(), 0);
         // (16450 bytes) / 24 kbit/s / 1 channel / 125 * 2
@@ -133,6 +135,7 @@ TEST(TOggVorbis, ChangedRealFiles) {
 }
 
 TEST(TOggVorbis, CommentRules) {
+    InMemoryFileSystem fs;
     struct Case {
         const char* name;
         std::vector<std::string> comments;
@@ -162,7 +165,7 @@ TEST(TOggVorbis, CommentRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TOggVorbis ogg;
+        TOggVorbis ogg(fs);
         ASSERT_TRUE(ogg.loadFromMemory(oggFile(c.comments)));
         EXPECT_TRUE(ogg.Valid());
         EXPECT_EQ(ogg.Title(), c.title);
@@ -174,9 +177,10 @@ TEST(TOggVorbis, CommentRules) {
 }
 
 TEST(TOggVorbis, LongCommentsAndACommentCountAboveTheCommentsThereAre) {
+    InMemoryFileSystem fs;
     // A comment of 306 bytes keeps its first 250; the next comment is still found.
     const std::string longTitle = "TITLE=" + std::string(300, 'x');
-    TOggVorbis ogg;
+    TOggVorbis ogg(fs);
     ASSERT_TRUE(ogg.loadFromMemory(oggFile({longTitle, "ALBUM=after"})));
     EXPECT_EQ(ogg.Title(), Text(244, U'x'));
     EXPECT_EQ(ogg.Album(), U"after");
@@ -192,7 +196,8 @@ TEST(TOggVorbis, LongCommentsAndACommentCountAboveTheCommentsThereAre) {
 }
 
 TEST(TOggVorbis, TheLastPageIsLookedForInWindowsFromTheEnd) {
-    TOggVorbis ogg;
+    InMemoryFileSystem fs;
+    TOggVorbis ogg(fs);
     // The granule of the page nearest the end counts, 2000 bytes before the end: 88200
     // samples at 44100 Hz.
     ASSERT_TRUE(ogg.loadFromMemory(oggFile({}, 44100) + page(88200, std::string(2000, 'a'))));
@@ -220,6 +225,7 @@ TEST(TOggVorbis, TheLastPageIsLookedForInWindowsFromTheEnd) {
 }
 
 TEST(TOggVorbis, FilesThatAreNotVorbisGiveFalseWithEverythingReset) {
+    InMemoryFileSystem fs;
     struct Case {
         const char* name;
         std::string file;
@@ -233,7 +239,7 @@ TEST(TOggVorbis, FilesThatAreNotVorbisGiveFalseWithEverythingReset) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TOggVorbis ogg;
+        TOggVorbis ogg(fs);
         ASSERT_TRUE(ogg.loadFromMemory(oggFile({"TITLE=before"})));
         EXPECT_FALSE(ogg.loadFromMemory(c.file));
         EXPECT_EQ(ogg.FileSize(), 0u);
@@ -244,11 +250,11 @@ TEST(TOggVorbis, FilesThatAreNotVorbisGiveFalseWithEverythingReset) {
 }
 
 TEST(TOggVorbis, AFileThatCannotBeOpenedOrReadGivesFalse) {
-    test::TempFolder folder;
-    TOggVorbis ogg;
+    test::MemoryFolder folder;
+    TOggVorbis ogg(folder.fs);
     EXPECT_FALSE(ogg.Load(folder.path() + U"missing.ogg"));
     const Text path = folder.write("song.ogg", oggFile({"TITLE=x"}));
-    test::FaultyFileSystem fs;
+    test::FaultyFileSystem fs(folder.fs);
     fs.failFrom(test::FaultyFileSystem::Op::Read, 1, EIO);
     TOggVorbis faulty(fs);
     EXPECT_FALSE(faulty.Load(path));

@@ -1,6 +1,6 @@
 #include "metadata/TTwinVQ.h"
 
-#include "fixtures/TempFolder.h"
+#include "fixtures/MemoryFolder.h"
 #include "metadata/TagTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +36,7 @@ std::string chunk(std::string_view id, std::string_view data) {
 }
 
 TEST(TTwinVQ, HeaderNumbersAreReadThroughTheirLastTwoBytes) {
+    InMemoryFileSystem fs;
     struct Case {
         std::uint32_t channelMode;
         std::uint32_t bitRate;
@@ -58,7 +59,7 @@ TEST(TTwinVQ, HeaderNumbersAreReadThroughTheirLastTwoBytes) {
         t.bitRate = c.bitRate;
         t.rateCode = c.rateCode;
         const std::string file = twinHeader(t) + chunk("DATA", std::string(2000, 'd'));
-        TTwinVQ vqf;
+        TTwinVQ vqf(fs);
         ASSERT_TRUE(vqf.loadFromMemory(file));
         ASSERT_TRUE(vqf.Valid());
         EXPECT_EQ(vqf.ChannelModeID(), c.channelModeId);
@@ -73,9 +74,10 @@ TEST(TTwinVQ, HeaderNumbersAreReadThroughTheirLastTwoBytes) {
 }
 
 TEST(TTwinVQ, DurationEdges) {
+    InMemoryFileSystem fs;
     Twin t;
     t.bitRate = 0;
-    TTwinVQ vqf;
+    TTwinVQ vqf(fs);
     ASSERT_TRUE(vqf.loadFromMemory(twinHeader(t) + chunk("DATA", "x")));
     EXPECT_EQ(vqf.Duration(), 0.0);
     // A header size beyond the file: the distance counts.
@@ -87,13 +89,14 @@ TEST(TTwinVQ, DurationEdges) {
 }
 
 TEST(TTwinVQ, TextChunksUpToData) {
+    InMemoryFileSystem fs;
     const std::string comment300 = std::string(200, 'c') + std::string(100, 'C');
     const std::string file = twinHeader(Twin{}) + chunk("NAME", "  A Title\t") +
                              chunk("COMT", comment300) + chunk("AUTH", "An Author") +
                              chunk("(c) ", "\xA9 Someone") + chunk("FILE", "orig.wav") +
                              chunk("ALBM", "An Album") + chunk("DSIZ", "1234") +
                              chunk("DATA", std::string(100, 'd')) + chunk("NAME", "after data");
-    TTwinVQ vqf;
+    TTwinVQ vqf(fs);
     ASSERT_TRUE(vqf.loadFromMemory(file));
     EXPECT_EQ(vqf.Title(), U"A Title");
     EXPECT_EQ(vqf.Comment(), Text(200, U'c') + Text(50, U'C'));
@@ -104,6 +107,7 @@ TEST(TTwinVQ, TextChunksUpToData) {
 }
 
 TEST(TTwinVQ, TheChunkWalkEndsAtStrangeIdsAndAtTheEndOfTheFile) {
+    InMemoryFileSystem fs;
     struct Case {
         const char* name;
         std::string chunks;
@@ -122,7 +126,7 @@ TEST(TTwinVQ, TheChunkWalkEndsAtStrangeIdsAndAtTheEndOfTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TTwinVQ vqf;
+        TTwinVQ vqf(fs);
         ASSERT_TRUE(vqf.loadFromMemory(twinHeader(Twin{}) + c.chunks));
         EXPECT_EQ(vqf.Title(), c.title);
         EXPECT_EQ(vqf.Author(), c.author);
@@ -130,12 +134,12 @@ TEST(TTwinVQ, TheChunkWalkEndsAtStrangeIdsAndAtTheEndOfTheFile) {
 }
 
 TEST(TTwinVQ, FilesThatAreNotTwinVqOrTooShort) {
-    TTwinVQ vqf;
+    test::MemoryFolder folder;
+    TTwinVQ vqf(folder.fs);
     EXPECT_TRUE(vqf.loadFromMemory(std::string(100, 'x')));
     EXPECT_FALSE(vqf.Valid());
     EXPECT_FALSE(vqf.loadFromMemory(twinHeader(Twin{}).substr(0, 39)));
     EXPECT_FALSE(vqf.Valid());
-    test::TempFolder folder;
     EXPECT_FALSE(vqf.Load(folder.path() + U"missing.vqf"));
     const Text path = folder.write("song.vqf", twinHeader(Twin{}) + chunk("NAME", "On disk"));
     ASSERT_TRUE(vqf.Load(path));

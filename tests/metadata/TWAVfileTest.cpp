@@ -1,7 +1,7 @@
 #include "metadata/TWAVfile.h"
 
 #include "fixtures/FaultyFileSystem.h"
-#include "fixtures/TempFolder.h"
+#include "fixtures/MemoryFolder.h"
 #include "metadata/TagTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -53,9 +53,10 @@ std::string riff(const std::string& chunks, std::uint32_t riffSize = 0) {
 }
 
 TEST(TWAVfile, RealPcmFileWithAListChunkBeforeTheData) {
+    PosixFileSystem disk;
     // Unsigned 8-bit PCM, 8000 Hz, mono, 0.5 s. The LIST chunk after the format chunk is not
     // taken for a sample count; the data begins at 78.
-    TWAVfile wav;
+    TWAVfile wav(disk);
     ASSERT_TRUE(wav.Load(fixture("pcm_u8_mono8k.wav")));
     ASSERT_TRUE(wav.Valid());
     EXPECT_EQ(wav.Format(), U"Windows PCM");
@@ -72,8 +73,9 @@ TEST(TWAVfile, RealPcmFileWithAListChunkBeforeTheData) {
 }
 
 TEST(TWAVfile, RealAdpcmFileWithAFactChunk) {
+    PosixFileSystem disk;
     // IMA ADPCM, 8000 Hz, mono, 1 s: format (20 bytes), fact (8164 samples), LIST, data at 94.
-    TWAVfile wav;
+    TWAVfile wav(disk);
     ASSERT_TRUE(wav.Load(fixture("ima_adpcm_mono8k.wav")));
     ASSERT_TRUE(wav.Valid());
     EXPECT_EQ(wav.Format(), U"DVI/IMA ADPCM");
@@ -88,6 +90,7 @@ TEST(TWAVfile, RealAdpcmFileWithAFactChunk) {
 }
 
 TEST(TWAVfile, LayoutsAndTheirDurations) {
+    InMemoryFileSystem fs;
     Format pcm;
     Format adpcm;
     adpcm.tag = 2;
@@ -132,7 +135,7 @@ TEST(TWAVfile, LayoutsAndTheirDurations) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TWAVfile wav;
+        TWAVfile wav(fs);
         ASSERT_TRUE(wav.loadFromMemory(c.file));
         ASSERT_TRUE(wav.Valid());
         EXPECT_EQ(wav.SampleNumber(), c.sampleNumber);
@@ -142,13 +145,14 @@ TEST(TWAVfile, LayoutsAndTheirDurations) {
 }
 
 TEST(TWAVfile, FormatAndChannelTexts) {
+    InMemoryFileSystem fs;
     const std::vector<std::pair<std::uint16_t, Text>> formats = {
         {1, U"Windows PCM"},    {2, U"Microsoft ADPCM"}, {6, U"A-LAW"}, {7, U"MU-LAW"},
         {17, U"DVI/IMA ADPCM"}, {85, U"MPEG Layer III"}, {3, U""},      {0xFFFE, U""}};
     for (const auto& [tag, text] : formats) {
         Format f;
         f.tag = tag;
-        TWAVfile wav;
+        TWAVfile wav(fs);
         ASSERT_TRUE(wav.loadFromMemory(riff(formatChunk(f) + chunk("data", "ab"))));
         EXPECT_EQ(wav.Format(), text);
         EXPECT_EQ(wav.ChannelMode(), U"Stereo");
@@ -156,6 +160,7 @@ TEST(TWAVfile, FormatAndChannelTexts) {
 }
 
 TEST(TWAVfile, HeadersThatAreNotValid) {
+    InMemoryFileSystem fs;
     Format six;
     six.channels = 6;
     Format none;
@@ -170,7 +175,7 @@ TEST(TWAVfile, HeadersThatAreNotValid) {
          {riff(formatChunk(six) + chunk("data", "ab")),
           riff(formatChunk(none) + chunk("data", "ab")), replaced(0, "RIFX"), replaced(8, "WAVF"),
           replaced(12, "fmt_")}) {
-        TWAVfile wav;
+        TWAVfile wav(fs);
         ASSERT_TRUE(wav.loadFromMemory(file));
         EXPECT_FALSE(wav.Valid());
         EXPECT_EQ(wav.SampleRate(), 0u);
@@ -179,12 +184,12 @@ TEST(TWAVfile, HeadersThatAreNotValid) {
 }
 
 TEST(TWAVfile, AHeaderThatCannotBeReadGivesFalse) {
-    TWAVfile wav;
+    test::MemoryFolder folder;
+    TWAVfile wav(folder.fs);
     EXPECT_FALSE(wav.loadFromMemory(riff(formatChunk(Format{})).substr(0, 39)));
-    test::TempFolder folder;
     EXPECT_FALSE(wav.Load(folder.path() + U"missing.wav"));
     const Text path = folder.write("song.wav", riff(formatChunk(Format{}) + chunk("data", "ab")));
-    test::FaultyFileSystem fs;
+    test::FaultyFileSystem fs(folder.fs);
     fs.failFrom(test::FaultyFileSystem::Op::Read, 1, EIO);
     TWAVfile faulty(fs);
     EXPECT_FALSE(faulty.Load(path));

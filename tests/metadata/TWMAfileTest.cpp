@@ -1,6 +1,6 @@
 #include "metadata/TWMAfile.h"
 
-#include "fixtures/TempFolder.h"
+#include "fixtures/MemoryFolder.h"
 #include "metadata/TagTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -117,8 +117,9 @@ const std::string kGoodFile = fileProperties(128000);
 const std::string kGoodStream = streamProperties(2, 44100, 16000);
 
 TEST(TWMAfile, RealFileAgreesWithTheEncoder) {
+    PosixFileSystem disk;
     // WMA version 2, 24 kbit/s, 22050 Hz, mono, 1 s; 7304 bytes.
-    TWMAfile wma;
+    TWMAfile wma(disk);
     ASSERT_TRUE(wma.Load(fixture("wmav2_24k_mono22k.wma")));
     ASSERT_TRUE(wma.Valid());
     EXPECT_EQ(wma.FileSize(), 7304u);
@@ -141,18 +142,19 @@ TEST(TWMAfile, RealFileAgreesWithTheEncoder) {
 }
 
 TEST(TWMAfile, TheObjectReadLaterWins) {
+    InMemoryFileSystem fs;
     const std::string described = contentDescription(U"From object", U"Author", U"Description");
     const std::string attributes = extendedContentDescription(
         {text(U"WM/TITLE", U"From attribute"), text(U"WM/DESCRIPTION", U"Attribute comment")});
     {
-        TWMAfile wma;
+        TWMAfile wma(fs);
         ASSERT_TRUE(wma.loadFromMemory(asf({kGoodFile, kGoodStream, described, attributes})));
         EXPECT_EQ(wma.Title(), U"From attribute");
         EXPECT_EQ(wma.Comment(), U"Attribute comment");
         EXPECT_EQ(wma.Artist(), U"Author");
     }
     {
-        TWMAfile wma;
+        TWMAfile wma(fs);
         ASSERT_TRUE(wma.loadFromMemory(asf({attributes, kGoodFile, described, kGoodStream})));
         EXPECT_EQ(wma.Title(), U"From object");
         EXPECT_EQ(wma.Comment(), U"Description");
@@ -160,6 +162,7 @@ TEST(TWMAfile, TheObjectReadLaterWins) {
 }
 
 TEST(TWMAfile, Attributes) {
+    InMemoryFileSystem fs;
     const std::vector<Attribute> attributes = {
         {U"WM/TRACK", 3, le32(9)}, // a number: skipped
         text(U" wm/genre ", U"  Jazz  "),
@@ -171,7 +174,7 @@ TEST(TWMAfile, Attributes) {
         text(U"Title", U"not WM/TITLE"),
         text(U"WM/Title", U"Title \U0001D11E"),
     };
-    TWMAfile wma;
+    TWMAfile wma(fs);
     ASSERT_TRUE(
         wma.loadFromMemory(asf({kGoodFile, kGoodStream, extendedContentDescription(attributes)})));
     EXPECT_EQ(wma.Track(), 0);
@@ -191,8 +194,9 @@ TEST(TWMAfile, Attributes) {
 }
 
 TEST(TWMAfile, LongStringsKeep250CharactersAndTheNextObjectIsStillFound) {
+    InMemoryFileSystem fs;
     const Text title(300, U't'); // 602 bytes with its zero unit
-    TWMAfile wma;
+    TWMAfile wma(fs);
     ASSERT_TRUE(wma.loadFromMemory(
         asf({kGoodFile, contentDescription(title, U"After the title", U""), kGoodStream})));
     ASSERT_TRUE(wma.Valid());
@@ -201,7 +205,8 @@ TEST(TWMAfile, LongStringsKeep250CharactersAndTheNextObjectIsStillFound) {
 }
 
 TEST(TWMAfile, DurationIsTheFileSizeOverTheMaximumBitRate) {
-    TWMAfile wma;
+    InMemoryFileSystem fs;
+    TWMAfile wma(fs);
     ASSERT_TRUE(wma.loadFromMemory(asf({kGoodFile, kGoodStream}, 1600000)));
     EXPECT_EQ(wma.FileSize(), 1600000u);
     EXPECT_DOUBLE_EQ(wma.Duration(), 100.0);
@@ -209,6 +214,7 @@ TEST(TWMAfile, DurationIsTheFileSizeOverTheMaximumBitRate) {
 }
 
 TEST(TWMAfile, PlausibleStreamParameters) {
+    InMemoryFileSystem fs;
     struct Case {
         std::uint32_t maxBitRate;
         std::uint16_t channels;
@@ -226,7 +232,7 @@ TEST(TWMAfile, PlausibleStreamParameters) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.maxBitRate << " " << c.channels << " " << c.rate << " "
                                         << c.bytesPerSecond);
-        TWMAfile wma;
+        TWMAfile wma(fs);
         ASSERT_TRUE(wma.loadFromMemory(asf({fileProperties(c.maxBitRate),
                                             streamProperties(c.channels, c.rate, c.bytesPerSecond),
                                             contentDescription(U"Title", U"", U"")})));
@@ -238,7 +244,8 @@ TEST(TWMAfile, PlausibleStreamParameters) {
 }
 
 TEST(TWMAfile, FilesThatAreNotAsfOrAreDamaged) {
-    TWMAfile wma;
+    test::MemoryFolder folder;
+    TWMAfile wma(folder.fs);
     // Not ASF: nothing is collected.
     EXPECT_TRUE(wma.loadFromMemory(std::string(1000, 'x')));
     EXPECT_FALSE(wma.Valid());
@@ -262,7 +269,6 @@ TEST(TWMAfile, FilesThatAreNotAsfOrAreDamaged) {
     EXPECT_TRUE(wma.loadFromMemory(looping));
     EXPECT_TRUE(wma.Valid());
 
-    test::TempFolder folder;
     EXPECT_FALSE(wma.Load(folder.path() + U"missing.wma"));
 }
 

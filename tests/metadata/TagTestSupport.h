@@ -1,12 +1,8 @@
 #pragma once
-// Builders for the small tag and picture files the metadata tests write byte by byte, and a
-// file system whose tag-writing calls can be told to fail.
-
-#include "platform/FileSystem.h"
+// Builders for the small tag and picture files the metadata tests write byte by byte.
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -97,42 +93,5 @@ inline testing::AssertionResult sameBytes(std::string_view actual, std::string_v
     return testing::AssertionFailure() << "sizes " << actual.size() << " and " << expected.size()
                                        << ", first difference at offset " << at;
 }
-
-// The real file system; each of the tag-writing calls can be made to fail from its nth call.
-class TagWriteFaults : public PosixFileSystem {
-public:
-    int failWriteRange = 0;
-    int failTruncate = 0;
-    int failReplaceHead = 0;
-    int failOwnerWritable = 0;
-
-    FsResult writeRange(const Text& path, std::uint64_t offset, std::string_view data) override {
-        return hit(failWriteRange) ? FsResult{ENOSPC}
-                                   : PosixFileSystem::writeRange(path, offset, data);
-    }
-    FsResult truncate(const Text& path, std::uint64_t size) override {
-        return hit(failTruncate) ? FsResult{EIO} : PosixFileSystem::truncate(path, size);
-    }
-    FsResult replaceHead(const Text& path, std::uint64_t oldHead, std::string_view head) override {
-        return hit(failReplaceHead) ? FsResult{ENOSPC}
-                                    : PosixFileSystem::replaceHead(path, oldHead, head);
-    }
-    FsResult makeOwnerWritable(const Text& path) override {
-        return hit(failOwnerWritable) ? FsResult{EPERM} : PosixFileSystem::makeOwnerWritable(path);
-    }
-
-private:
-    // Counts down; the call that reaches 1 and every later one fail.
-    static bool hit(int& countdown) {
-        if (countdown == 0) {
-            return false;
-        }
-        if (countdown > 1) {
-            --countdown;
-            return false;
-        }
-        return true;
-    }
-};
 
 } // namespace vantor::test

@@ -1,14 +1,14 @@
 #include "storage/LanguageFile.h"
 
+#include "fixtures/MemoryFolder.h"
 #include "fixtures/ScriptedPrompter.h"
-#include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace vantor {
 namespace {
 
-using test::TempFolder;
+using test::MemoryFolder;
 using test::utf8;
 
 // Message 35 once "\n" is a line break.
@@ -16,10 +16,10 @@ constexpr const char* kMessage35WithBreak =
     "Не могу переименовать файл \"%s\" в файл \"%s\".\nВ папке \"%s\" файл \"%s\" уже существует!";
 
 TEST(LanguageFile, OnlyLang28ChangesMessage28AndTurnsBackslashNIntoBreaks) {
-    TempFolder folder;
+    MemoryFolder folder;
     const Text path = folder.write("Vantor.lng", "[Messages]\r\nLang28=Unknown operator\r\n");
     MessageTable messages;
-    LanguageFile language(path);
+    LanguageFile language(path, folder.fs);
     ASSERT_TRUE(language.exists());
     language.ApplyLanguage(messages);
 
@@ -36,9 +36,9 @@ TEST(LanguageFile, OnlyLang28ChangesMessage28AndTurnsBackslashNIntoBreaks) {
 }
 
 TEST(LanguageFile, WithoutAFileTheBuiltInTextsStay) {
-    TempFolder folder;
+    MemoryFolder folder;
     MessageTable messages;
-    LanguageFile missing(folder.path() + U"Vantor.lng");
+    LanguageFile missing(folder.path() + U"Vantor.lng", folder.fs);
     EXPECT_FALSE(missing.exists());
     missing.ApplyLanguage(messages);
     EXPECT_EQ(utf8(messages.text(Message::NameTaken)),
@@ -49,21 +49,21 @@ TEST(LanguageFile, WithoutAFileTheBuiltInTextsStay) {
 
     // A language file that cannot be read counts as none.
     folder.write("dir.lng/inside");
-    LanguageFile unreadable(folder.path() + U"dir.lng");
+    LanguageFile unreadable(folder.path() + U"dir.lng", folder.fs);
     EXPECT_FALSE(unreadable.exists());
     unreadable.ApplyLanguage(messages);
     EXPECT_EQ(messages.text(Message::UnknownOperator), MessageTable::builtIn(28));
 }
 
 TEST(LanguageFile, KeysInAnyAsciiCaseHostileTextsAndNoWriteBack) {
-    TempFolder folder;
+    MemoryFolder folder;
     // Windows-1251 bytes, empty lines and no final line break: the file must stay byte for byte.
     const std::string bytes =
         "[messages]\r\n\r\n\r\nlang05=New \\n script\r\nLANG21=%s%s%d%n %x\r\n"
         "Lang57=ignored\r\nLang7=not two digits\r\nLang06=\xCF\xF0\xE8\xE2\xE5\xF2";
     const Text path = folder.write("Vantor.lng", bytes);
     MessageTable messages;
-    LanguageFile(path).ApplyLanguage(messages);
+    LanguageFile(path, folder.fs).ApplyLanguage(messages);
     EXPECT_EQ(utf8(messages.text(Message::NewScriptCaption)), "New \n script");
     EXPECT_EQ(utf8(messages.text(Message::NewScriptPrompt)), "Привет");
     EXPECT_EQ(utf8(messages.text(Message::Untitled)), "Без имени");
@@ -72,7 +72,7 @@ TEST(LanguageFile, KeysInAnyAsciiCaseHostileTextsAndNoWriteBack) {
 }
 
 TEST(LanguageFile, TipsAndWindowSections) {
-    TempFolder folder;
+    MemoryFolder folder;
     const Text path = folder.write("Vantor.lng", "[Tips]\r\n"
                                                  "Tip1=First\\nline two\r\n"
                                                  "tip39=Last\r\n"
@@ -87,7 +87,7 @@ TEST(LanguageFile, TipsAndWindowSections) {
                                                  "LABEL5=second Label5 loses\r\n"
                                                  "[Form2]\r\n"
                                                  "Form2=Editor\r\n");
-    LanguageFile language(path);
+    LanguageFile language(path, folder.fs);
     EXPECT_EQ(utf8(language.tip(1).value_or(U"<none>")), "First\nline two");
     EXPECT_EQ(utf8(language.tip(39).value_or(U"<none>")), "Last");
     EXPECT_FALSE(language.tip(2));

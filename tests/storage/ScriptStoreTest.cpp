@@ -1,8 +1,8 @@
 #include "storage/ScriptStore.h"
 
+#include "fixtures/FaultyFileSystem.h"
 #include "fixtures/ScriptedPrompter.h"
 #include "fixtures/TempFolder.h"
-#include "storage/FaultyFileSystem.h"
 #include "storage/TIniFile32.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 namespace vantor {
 namespace {
 
+using Op = test::FaultyFileSystem::Op;
 using test::PromptRecord;
 using test::utf8;
 
@@ -39,7 +40,8 @@ using Strings = std::vector<std::string>;
 class ScriptStoreTest : public ::testing::Test {
 protected:
     test::TempFolder folder;
-    test::FaultyFileSystem fs;
+    PosixFileSystem disk;
+    test::FaultyFileSystem fs{disk};
     ScriptSession session;
     MessageTable messages;
     Prompter prompter;
@@ -120,7 +122,7 @@ TEST_F(ScriptStoreTest, LeavingTheSelectorOffersToSave) {
     prompter.askAnswers = {false, true};
     store.offerToSave();
     EXPECT_TRUE(session.modified);
-    EXPECT_EQ(utf8(TIniFile32(settings()).ReadString(U"Script1", U"line1", {})), "1-1");
+    EXPECT_EQ(utf8(TIniFile32(settings(), disk).ReadString(U"Script1", U"line1", {})), "1-1");
 
     store.offerToSave();
     ASSERT_EQ(prompter.records.size(), 2u);
@@ -129,7 +131,7 @@ TEST_F(ScriptStoreTest, LeavingTheSelectorOffersToSave) {
     EXPECT_EQ(prompter.records[1].buttons, QuestionButtons::YesNo);
     EXPECT_EQ(utf8(prompter.records[1].text), "Шаблон был изменен. Сохранить изменения?");
     EXPECT_FALSE(session.modified);
-    EXPECT_EQ(utf8(TIniFile32(settings()).ReadString(U"Script1", U"line1", {})), "changed");
+    EXPECT_EQ(utf8(TIniFile32(settings(), disk).ReadString(U"Script1", U"line1", {})), "changed");
 }
 
 TEST_F(ScriptStoreTest, NewScriptIsWrittenAtOnceAndSelected) {
@@ -150,11 +152,11 @@ TEST_F(ScriptStoreTest, NewScriptIsWrittenAtOnceAndSelected) {
     EXPECT_NE(settingsText().find("\r\n\r\n[Script3]\r\nName=My script\r\n"), std::string::npos);
 
     const std::string before = settingsText();
-    const int writes = fs.writes;
+    const int writes = fs.calls(Op::WriteAtomic);
     EXPECT_FALSE(store.newScript()); // cancelled
     EXPECT_FALSE(store.newScript()); // blanks only
     EXPECT_EQ(session.names.size(), 3u);
-    EXPECT_EQ(fs.writes, writes);
+    EXPECT_EQ(fs.calls(Op::WriteAtomic), writes);
     EXPECT_EQ(settingsText(), before);
 }
 
@@ -171,7 +173,7 @@ TEST_F(ScriptStoreTest, SaveMovesTheSectionToTheEndAndKeepsTheOrder) {
                               "[Script2]\r\nName=Two\r\nline1=x\r\n\r\n"
                               "[Script1]\r\nName=One\r\nline1=\"Add        All : \"quoted\"\"\r\n"
                               "line2=\"  lead\"\r\n");
-    EXPECT_EQ(fs.writes, 1);
+    EXPECT_EQ(fs.calls(Op::WriteAtomic), 1);
 
     store.loadScriptList();
     EXPECT_EQ(utf8All(session.names), (Strings{"One", "Two"}));
@@ -184,16 +186,16 @@ TEST_F(ScriptStoreTest, AFailedSaveKeepsTheScriptModifiedAndTheFileAsItWas) {
     const std::string before = settingsText();
     session.lines = {U"new line"};
     session.modified = true;
-    fs.failWritesFrom = 1;
+    fs.failFrom(Op::WriteAtomic, 1, ENOSPC);
     EXPECT_THROW(store.saveScript(), IniFileError);
     EXPECT_TRUE(session.modified);
     EXPECT_EQ(utf8All(session.lines), (Strings{"new line"}));
     EXPECT_EQ(settingsText(), before);
 
-    fs.failWritesFrom = 0;
+    fs.heal(Op::WriteAtomic);
     store.saveScript();
     EXPECT_FALSE(session.modified);
-    EXPECT_EQ(utf8(TIniFile32(settings()).ReadString(U"Script1", U"line1", {})), "new line");
+    EXPECT_EQ(utf8(TIniFile32(settings(), disk).ReadString(U"Script1", U"line1", {})), "new line");
 }
 
 TEST_F(ScriptStoreTest, RenameOffersTheCurrentNameAndTakesTheAnswerAsTyped) {
@@ -389,7 +391,7 @@ TEST_F(ScriptStoreTest, ConversionOfVersion1Lines) {
                               "[Script1]\r\nName=A\r\nline1=Add        [Name]: a|b\r\n"
                               "line2=x\\ny|\r\n\r\n"
                               "[Script2]\r\nline1=|\r\nline3=after a gap: a\\b\r\n");
-    EXPECT_EQ(fs.writes, 1); // all or nothing
+    EXPECT_EQ(fs.calls(Op::WriteAtomic), 1); // all or nothing
     EXPECT_EQ(utf8All(prompter.messages()),
               (Strings{"Конвертация скриптов до версии 2.0 прошла успешно"}));
     EXPECT_EQ(prompter.records[0].messageKind, MessageKind::Information);
@@ -403,7 +405,7 @@ TEST_F(ScriptStoreTest, ConversionSkipsOtherVersionsAndStartsAMissingFile) {
     writeSettings(v15);
     EXPECT_FALSE(store.convertOldScripts());
     EXPECT_EQ(settingsText(), v15);
-    EXPECT_EQ(fs.writes, 0);
+    EXPECT_EQ(fs.calls(Op::WriteAtomic), 0);
 
     ASSERT_EQ(::unlink((folder.bytes() + "Vantor.ini").c_str()), 0);
     EXPECT_TRUE(store.convertOldScripts());
@@ -414,7 +416,7 @@ TEST_F(ScriptStoreTest, ConversionSkipsOtherVersionsAndStartsAMissingFile) {
 TEST_F(ScriptStoreTest, AFailedConversionLeavesTheOldFile) {
     const std::string old = "[Main]\r\n[Script1]\r\nline1=a\\b|\r\n";
     writeSettings(old);
-    fs.failWritesFrom = 1;
+    fs.failFrom(Op::WriteAtomic, 1, ENOSPC);
     EXPECT_THROW(store.convertOldScripts(), IniFileError);
     EXPECT_EQ(settingsText(), old);
     EXPECT_TRUE(prompter.messages().empty());

@@ -1,16 +1,17 @@
 #include "storage/TIniFile32.h"
 
 #include "fixtures/ExceptionSupport.h"
+#include "fixtures/FaultyFileSystem.h"
+#include "fixtures/MemoryFolder.h"
 #include "fixtures/ScriptedPrompter.h"
-#include "fixtures/TempFolder.h"
-#include "storage/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
 
 namespace vantor {
 namespace {
 
-using test::TempFolder;
+using test::MemoryFolder;
+using Op = test::FaultyFileSystem::Op;
 using test::utf8;
 
 // Mixed line ends on purpose: CR LF, a lone LF and a lone CR each end a line.
@@ -38,8 +39,8 @@ const std::string kReadFixture = "orphan=before any header\r\n"
                                  "late=not a key of Main\r\n";
 
 TEST(TIniFile32Read, LookupRules) {
-    TempFolder folder;
-    TIniFile32 ini(folder.write("a.ini", kReadFixture));
+    MemoryFolder folder;
+    TIniFile32 ini(folder.write("a.ini", kReadFixture), folder.fs);
     ini.setWriteBack(false);
     struct Case {
         const char32_t* section;
@@ -85,9 +86,10 @@ TEST(TIniFile32Read, LookupRules) {
 }
 
 TEST(TIniFile32Read, ReadIntegerDecimalHexAndDefault) {
-    TempFolder folder;
+    MemoryFolder folder;
     TIniFile32 ini(folder.write("a.ini", "[N]\r\nhex=0x1F\r\nHEX=0X1f\r\nbad=12abc\r\nneg=-7\r\n"
-                                         "bare=0x\r\nbig=99999999999\r\nblank= 42 \r\nempty=\r\n"));
+                                         "bare=0x\r\nbig=99999999999\r\nblank= 42 \r\nempty=\r\n"),
+                   folder.fs);
     ini.setWriteBack(false);
     EXPECT_EQ(ini.ReadInteger(U"N", U"hex", -1), 31);
     EXPECT_EQ(ini.ReadInteger(U"N", U"bad", -1), -1);
@@ -100,16 +102,17 @@ TEST(TIniFile32Read, ReadIntegerDecimalHexAndDefault) {
 }
 
 TEST(TIniFile32Read, Windows1251AndUtf8WithMark) {
-    TempFolder folder;
+    MemoryFolder folder;
     // "Привет" in Windows-1251.
-    TIniFile32 cp(folder.write("cp.ini", "[Main]\r\nName=\xCF\xF0\xE8\xE2\xE5\xF2\r\n"));
+    TIniFile32 cp(folder.write("cp.ini", "[Main]\r\nName=\xCF\xF0\xE8\xE2\xE5\xF2\r\n"), folder.fs);
     EXPECT_EQ(utf8(cp.ReadString(U"Main", U"Name", {})), "Привет");
     cp.UpdateFile();
     EXPECT_EQ(folder.read("cp.ini"), "[Main]\r\nName=Привет\r\n");
 
     // A mark (even a doubled one) is not content: the header on line 1 is found, and no mark
     // is written.
-    TIniFile32 bom(folder.write("bom.ini", "\xEF\xBB\xBF\xEF\xBB\xBF[Main]\r\nName=Ёж\r\n"));
+    TIniFile32 bom(folder.write("bom.ini", "\xEF\xBB\xBF\xEF\xBB\xBF[Main]\r\nName=Ёж\r\n"),
+                   folder.fs);
     EXPECT_EQ(utf8(bom.ReadString(U"Main", U"Name", {})), "Ёж");
     bom.UpdateFile();
     EXPECT_EQ(folder.read("bom.ini"), "[Main]\r\nName=Ёж\r\n");
@@ -135,21 +138,21 @@ TEST(TIniFile32Write, QuotingRoundTrips) {
         {U"a\r\nb", "k=a  b", U"a  b"}, // a line break cannot split the line
     };
     for (const Case& c : cases) {
-        TempFolder folder;
+        MemoryFolder folder;
         const Text path = folder.path() + U"a.ini";
         {
-            TIniFile32 ini(path);
+            TIniFile32 ini(path, folder.fs);
             ini.WriteString(U"S", U"k", c.value);
         }
         EXPECT_EQ(folder.read("a.ini"), std::string("[S]\r\n") + c.line + "\r\n") << c.line;
-        TIniFile32 again(path);
+        TIniFile32 again(path, folder.fs);
         again.setWriteBack(false);
         EXPECT_EQ(utf8(again.ReadString(U"S", U"k", U"<missing>")), utf8(c.readBack)) << c.line;
     }
 }
 
 TEST(TIniFile32Write, EditsInPlace) {
-    TempFolder folder;
+    MemoryFolder folder;
     const Text path = folder.write("a.ini", "; head\r\n"
                                             "[Main]\r\n"
                                             "  KEY = old  \r\n"
@@ -160,7 +163,7 @@ TEST(TIniFile32Write, EditsInPlace) {
                                             "[Script1]\r\n"
                                             "Name=second\r\n");
     {
-        TIniFile32 ini(path);
+        TIniFile32 ini(path, folder.fs);
         ini.AutoSave = false;
         ini.WriteString(U"main", U"key", U"new");   // whole line replaced, caller's case
         ini.WriteString(U"Main", U"added", U"x");   // before the next header
@@ -190,12 +193,12 @@ TEST(TIniFile32Write, EditsInPlace) {
 }
 
 TEST(TIniFile32Write, EraseSectionTakesCommentsAndUncoversAnEarlierHeader) {
-    TempFolder folder;
+    MemoryFolder folder;
     const Text path = folder.write("a.ini", "[Script1]\r\nName=first\r\n"
                                             "[A]\r\nx=1\r\n; about B\r\n\r\n"
                                             "[Script1]\r\nName=second\r\n; gone too\r\n"
                                             "[B]\r\ny=2\r\n");
-    TIniFile32 ini(path);
+    TIniFile32 ini(path, folder.fs);
     ini.EraseSection(U"script1");
     EXPECT_EQ(utf8(ini.ReadString(U"Script1", U"Name", {})), "first");
     EXPECT_EQ(folder.read("a.ini"), "[Script1]\r\nName=first\r\n\r\n"
@@ -221,23 +224,23 @@ TEST(TIniFile32Write, BlankLinesAreNormalisedOnEveryWrite) {
         {"\xEF\xBB\xBF\r\n\xEF\xBB\xBF\r\n[A]\r\n", "[A]\r\n"},
     };
     for (const Case& c : cases) {
-        TempFolder folder;
+        MemoryFolder folder;
         const Text path = folder.write("a.ini", c.before);
-        TIniFile32(path).UpdateFile();
+        TIniFile32(path, folder.fs).UpdateFile();
         EXPECT_EQ(folder.read("a.ini"), c.after) << c.before;
-        TIniFile32(path).UpdateFile(); // a second write changes nothing
+        TIniFile32(path, folder.fs).UpdateFile(); // a second write changes nothing
         EXPECT_EQ(folder.read("a.ini"), c.after) << c.before;
     }
 }
 
 TEST(TIniFile32Lifetime, DestructionWritesAndCreatesAMissingFile) {
-    TempFolder folder;
-    { TIniFile32 ini(folder.path() + U"new.ini"); }
+    MemoryFolder folder;
+    { TIniFile32 ini(folder.path() + U"new.ini", folder.fs); }
     ASSERT_TRUE(folder.exists("new.ini"));
     EXPECT_EQ(folder.read("new.ini"), "");
 
     {
-        TIniFile32 ini(folder.path() + U"bulk.ini");
+        TIniFile32 ini(folder.path() + U"bulk.ini", folder.fs);
         ini.AutoSave = false;
         ini.WriteString(U"S", U"k", U"v");
         EXPECT_FALSE(folder.exists("bulk.ini"));
@@ -245,7 +248,7 @@ TEST(TIniFile32Lifetime, DestructionWritesAndCreatesAMissingFile) {
     EXPECT_EQ(folder.read("bulk.ini"), "[S]\r\nk=v\r\n");
 
     {
-        TIniFile32 ini(folder.path() + U"readonly.ini");
+        TIniFile32 ini(folder.path() + U"readonly.ini", folder.fs);
         ini.setWriteBack(false);
         ini.WriteString(U"S", U"k", U"v");
     }
@@ -253,10 +256,10 @@ TEST(TIniFile32Lifetime, DestructionWritesAndCreatesAMissingFile) {
 }
 
 TEST(TIniFile32Errors, FailedWriteReachesTheCallerAndKeepsTheLines) {
-    TempFolder folder;
+    MemoryFolder folder;
     const Text path = folder.write("a.ini", "[S]\r\nk=old\r\n");
-    test::FaultyFileSystem fs;
-    fs.failWritesFrom = 1;
+    test::FaultyFileSystem fs(folder.fs);
+    fs.failFrom(Op::WriteAtomic, 1, ENOSPC);
     {
         TIniFile32 ini(path, fs);
         const auto e = test::caught<IniFileError>([&] { ini.WriteString(U"S", U"k", U"new"); });
@@ -267,34 +270,35 @@ TEST(TIniFile32Errors, FailedWriteReachesTheCallerAndKeepsTheLines) {
         EXPECT_EQ(utf8(ini.ReadString(U"S", U"k", {})), "new");
         EXPECT_EQ(folder.read("a.ini"), "[S]\r\nk=old\r\n");
 
-        fs.failWritesFrom = 0;
+        fs.heal(Op::WriteAtomic);
         ini.UpdateFile();
         EXPECT_EQ(folder.read("a.ini"), "[S]\r\nk=new\r\n");
         // Written and unchanged since: the destructor does not write again.
-        const int writes = fs.writes;
-        fs.failWritesFrom = fs.writes + 1;
+        const int writes = fs.calls(Op::WriteAtomic);
+        fs.failFrom(Op::WriteAtomic, 1, ENOSPC);
         ini.AutoSave = false;
         ini.WriteString(U"S", U"k", U"lost");
         EXPECT_THROW(ini.UpdateFile(), IniFileError);
-        EXPECT_EQ(fs.writes, writes + 1);
+        EXPECT_EQ(fs.calls(Op::WriteAtomic), writes + 1);
     } // the destructor's failed write is swallowed
     EXPECT_EQ(folder.read("a.ini"), "[S]\r\nk=new\r\n");
 }
 
 TEST(TIniFile32Errors, AFileThatCannotBeReadIsNeverReplaced) {
-    TempFolder folder;
+    MemoryFolder folder;
     folder.write("dir.ini/inside", "x");
-    const auto e = test::caught<IniFileError>([&] { TIniFile32 ini(folder.path() + U"dir.ini"); });
+    const auto e =
+        test::caught<IniFileError>([&] { TIniFile32 ini(folder.path() + U"dir.ini", folder.fs); });
     ASSERT_TRUE(e) << "no error";
     EXPECT_EQ(e->operation(), IniFileError::Operation::Read);
     EXPECT_EQ(utf8(e->text()),
               "Cannot read file " + utf8(folder.path()) + "dir.ini: Is a directory");
 
     const Text path = folder.write("a.ini", "[S]\r\nk=precious\r\n");
-    test::FaultyFileSystem fs;
-    fs.failReads = true;
+    test::FaultyFileSystem fs(folder.fs);
+    fs.failFrom(Op::Read, 1, EIO);
     EXPECT_THROW(TIniFile32 ini(path, fs), IniFileError);
-    EXPECT_EQ(fs.writes, 0);
+    EXPECT_EQ(fs.calls(Op::WriteAtomic), 0);
     EXPECT_EQ(folder.read("a.ini"), "[S]\r\nk=precious\r\n");
 }
 

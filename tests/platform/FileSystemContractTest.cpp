@@ -1,0 +1,262 @@
+// The in-memory file system against the real one: the same calls on the same files give the
+// same answers, errno values included. Every case runs on a temporary folder on the disk and on
+// a folder in memory.
+
+#include "fixtures/TempFolder.h"
+#include "platform/FileSystem.h"
+#include "platform/InMemoryFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vantor {
+namespace {
+
+struct DiskWorld {
+    test::TempFolder dir;
+    PosixFileSystem fs;
+    Text root() const { return dir.path(); }
+    // The owner's permission bits mean nothing to the superuser.
+    static bool permissionsHold() { return ::geteuid() != 0; }
+    void setMode(const Text& path, unsigned mode) { ::chmod(pathBytes(path).c_str(), mode); }
+};
+
+struct MemoryWorld {
+    InMemoryFileSystem fs;
+    MemoryWorld() { fs.createFolders(root()); }
+    static Text root() { return U"/home/user/"; }
+    static bool permissionsHold() { return true; }
+    void setMode(const Text& path, unsigned mode) { fs.setMode(path, mode); }
+};
+
+template <class World> class FileSystemContract : public testing::Test {
+protected:
+    World world;
+    FileSystem& fs = world.fs;
+
+    Text at(std::u32string_view relative) const { return world.root() + Text(relative); }
+    // A file made through the seam itself, folders on the way included.
+    void put(std::u32string_view relative, std::string_view content) {
+        const Text path = at(relative);
+        ASSERT_TRUE(fs.createFolders(path.substr(0, path.find_last_of(U'/'))));
+        ASSERT_TRUE(fs.writeFileAtomic(path, content));
+    }
+    std::string read(std::u32string_view relative) {
+        return fs.readFile(at(relative)).value_or("<none>");
+    }
+    std::uint64_t inode(std::u32string_view relative) {
+        const auto info = fs.stat(at(relative));
+        return info ? info->inode : 0;
+    }
+    std::vector<Text> names(std::u32string_view relative = U"") {
+        std::vector<Text> out;
+        for (const DirEntry& entry : fs.list(at(relative), false)) {
+            out.push_back(entry.name);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+using Worlds = testing::Types<DiskWorld, MemoryWorld>;
+class WorldNames {
+public:
+    template <class T> static std::string GetName(int) {
+        return std::is_same_v<T, DiskWorld> ? "Disk" : "Memory";
+    }
+};
+TYPED_TEST_SUITE(FileSystemContract, Worlds, WorldNames);
+
+TYPED_TEST(FileSystemContract, MovesReplaceNothingUnlessAskedAndNeverAFolder) {
+    this->put(U"a", "new");
+    this->put(U"b", "old");
+    this->put(U"d/inner", "i");
+    this->put(U"plain", "p");
+    const std::uint64_t inodeOfA = this->inode(U"a");
+    struct Case {
+        const char32_t* from;
+        const char32_t* to;
+        bool replace;
+        int error;
+    };
+    for (const Case& c : {
+             Case{U"a", U"b", false, EEXIST},
+             Case{U"a", U"a", false, EEXIST},
+             Case{U"missing", U"missing", false, ENOENT},
+             Case{U"missing", U"c", false, ENOENT},
+             Case{U"a", U"nowhere/c", false, ENOENT},
+             Case{U"a", U"plain/c", false, ENOTDIR},
+             Case{U"a", U"d", true, EISDIR},
+             Case{U"d", U"plain", true, ENOTDIR},
+             Case{U"d", U"d/inner2", false, EINVAL},
+         }) {
+        EXPECT_EQ(this->fs.move(this->at(c.from), this->at(c.to), MoveOptions{c.replace}).error,
+                  c.error)
+            << toUtf8Lossless(c.from) << " -> " << toUtf8Lossless(c.to);
+    }
+    EXPECT_EQ(this->read(U"a"), "new");
+    EXPECT_EQ(this->read(U"b"), "old");
+
+    EXPECT_TRUE(this->fs.move(this->at(U"a"), this->at(U"b"), MoveOptions{true}));
+    EXPECT_EQ(this->read(U"b"), "new");
+    EXPECT_EQ(this->inode(U"b"), inodeOfA); // a move is a rename: the file stays the same
+    EXPECT_TRUE(this->fs.move(this->at(U"d/"), this->at(U"e")));
+    EXPECT_EQ(this->read(U"e/inner"), "i");
+    EXPECT_EQ(this->names(), (std::vector<Text>{U"b", U"e", U"plain"}));
+}
+
+TYPED_TEST(FileSystemContract, CopiesAreNewFilesWithTheSourcesTimes) {
+    this->put(U"src", "content");
+    this->put(U"taken", "old");
+    ASSERT_TRUE(this->fs.createFolders(this->at(U"folder")));
+    EXPECT_TRUE(this->fs.copyFile(this->at(U"src"), this->at(U"dst")));
+    EXPECT_EQ(this->read(U"dst"), "content");
+    EXPECT_NE(this->inode(U"dst"), this->inode(U"src"));
+    EXPECT_EQ(this->fs.stat(this->at(U"dst"))->modified.seconds,
+              this->fs.stat(this->at(U"src"))->modified.seconds);
+    EXPECT_EQ(this->fs.copyFile(this->at(U"src"), this->at(U"taken")).error, EEXIST);
+    EXPECT_EQ(this->fs.copyFile(this->at(U"missing"), this->at(U"x")).error, ENOENT);
+    EXPECT_EQ(this->fs.copyFile(this->at(U"folder"), this->at(U"x")).error, EISDIR);
+    EXPECT_EQ(this->fs.copyFile(this->at(U"src"), this->at(U"nowhere/x")).error, ENOENT);
+    EXPECT_EQ(this->read(U"taken"), "old");
+    EXPECT_EQ(this->names(), (std::vector<Text>{U"dst", U"folder", U"src", U"taken"}));
+}
+
+TYPED_TEST(FileSystemContract, FoldersAreMadeWithTheirParentsAndRemovedOnlyWhenEmpty) {
+    this->put(U"file", "f");
+    EXPECT_TRUE(this->fs.createFolders(this->at(U"a/b/c/")));
+    EXPECT_TRUE(this->fs.createFolders(this->at(U"a/b"))); // already there
+    EXPECT_TRUE(this->fs.isFolder(this->at(U"a/b/c")));
+    EXPECT_EQ(this->fs.createFolders(this->at(U"file/sub")).error, ENOTDIR);
+    EXPECT_EQ(this->fs.createFolders(this->at(U"file")).error, ENOTDIR);
+    EXPECT_EQ(this->fs.removeFolder(this->at(U"a")).error, ENOTEMPTY);
+    EXPECT_EQ(this->fs.removeFolder(this->at(U"file")).error, ENOTDIR);
+    EXPECT_EQ(this->fs.removeFolder(this->at(U"missing")).error, ENOENT);
+    EXPECT_EQ(this->fs.removeFile(this->at(U"a")).error, EISDIR);
+    EXPECT_EQ(this->fs.removeFile(this->at(U"missing")).error, ENOENT);
+    EXPECT_TRUE(this->fs.removeFolder(this->at(U"a/b/c")));
+    EXPECT_TRUE(this->fs.removeFile(this->at(U"file")));
+    EXPECT_EQ(this->names(), (std::vector<Text>{U"a"}));
+    EXPECT_EQ(this->names(U"a"), (std::vector<Text>{U"b"}));
+}
+
+TYPED_TEST(FileSystemContract, ReadsAndStatsSayWhatIsThere) {
+    this->put(U"data", "0123456789");
+    ASSERT_TRUE(this->fs.createFolders(this->at(U"folder")));
+    EXPECT_EQ(this->fs.readRange(this->at(U"data"), 7, 10), std::optional<std::string>("789"));
+    EXPECT_EQ(this->fs.readRange(this->at(U"data"), 20, 4), std::optional<std::string>(""));
+    EXPECT_EQ(this->fs.readFile(this->at(U"missing")), std::nullopt);
+    EXPECT_EQ(this->fs.readFile(this->at(U"folder")), std::nullopt);
+    EXPECT_EQ(this->fs.readRange(this->at(U"folder"), 0, 1), std::nullopt);
+    EXPECT_EQ(this->fs.fileSize(this->at(U"data")), std::optional<std::uint64_t>(10));
+    EXPECT_EQ(this->fs.fileSize(this->at(U"folder")), std::nullopt);
+    EXPECT_EQ(this->fs.stat(this->at(U"data/")), std::nullopt); // a file is no folder
+    EXPECT_EQ(this->fs.stat(this->at(U"data/x")), std::nullopt);
+    EXPECT_TRUE(this->fs.isFile(this->at(U"data")));
+    EXPECT_TRUE(this->fs.isFolder(this->at(U"folder/")));
+    EXPECT_FALSE(this->fs.exists(this->at(U"data.")));
+
+    const auto entries = this->fs.list(this->world.root(), true);
+    ASSERT_EQ(entries.size(), 2u);
+    for (const DirEntry& entry : entries) {
+        EXPECT_EQ(entry.info.isFolder, entry.name == U"folder");
+        EXPECT_EQ(entry.info.inode, this->inode(entry.name));
+        if (entry.name == U"data") {
+            EXPECT_EQ(entry.info.size, 10u);
+        }
+    }
+    FsResult result;
+    EXPECT_TRUE(this->fs.list(this->at(U"missing/"), false, &result).empty());
+    EXPECT_EQ(result.error, ENOENT);
+    EXPECT_TRUE(this->fs.list(this->at(U"data"), false, &result).empty());
+    EXPECT_EQ(result.error, ENOTDIR);
+}
+
+TYPED_TEST(FileSystemContract, AWholeFileWriteIsANewFileInPlaceOfTheOld) {
+    this->put(U"settings.ini", "old content");
+    ASSERT_TRUE(this->fs.createFolders(this->at(U"folder")));
+    const std::uint64_t before = this->inode(U"settings.ini");
+    EXPECT_TRUE(this->fs.writeFileAtomic(this->at(U"settings.ini"), "new"));
+    EXPECT_EQ(this->read(U"settings.ini"), "new");
+    EXPECT_NE(this->inode(U"settings.ini"), before);
+    EXPECT_EQ(this->fs.writeFileAtomic(this->at(U"nowhere/x.ini"), "x").error, ENOENT);
+    EXPECT_EQ(this->fs.writeFileAtomic(this->at(U"folder"), "x").error, EISDIR);
+    EXPECT_EQ(this->names(), (std::vector<Text>{U"folder", U"settings.ini"}));
+}
+
+TYPED_TEST(FileSystemContract, TagWritesChangeBytesInPlaceOrRebuildTheHead) {
+    this->put(U"song", "0123456789");
+    ASSERT_TRUE(this->fs.createFolders(this->at(U"folder")));
+    const std::uint64_t before = this->inode(U"song");
+    EXPECT_TRUE(this->fs.writeRange(this->at(U"song"), 2, "ab"));
+    EXPECT_TRUE(this->fs.writeRange(this->at(U"song"), 12, "z")); // past the end: a hole
+    EXPECT_EQ(this->read(U"song"), std::string("01ab456789\0\0z", 13));
+    EXPECT_TRUE(this->fs.truncate(this->at(U"song"), 10));
+    EXPECT_EQ(this->read(U"song"), "01ab456789");
+    EXPECT_EQ(this->inode(U"song"), before);
+
+    EXPECT_TRUE(this->fs.replaceHead(this->at(U"song"), 4, "HEAD"));
+    EXPECT_EQ(this->read(U"song"), "HEAD456789");
+    EXPECT_NE(this->inode(U"song"), before);
+    EXPECT_EQ(this->fs.replaceHead(this->at(U"song"), 11, "x").error, EINVAL);
+    EXPECT_EQ(this->fs.replaceHead(this->at(U"folder"), 0, "x").error, EINVAL);
+    EXPECT_EQ(this->read(U"song"), "HEAD456789");
+
+    for (const char32_t* path : {U"missing", U"folder"}) {
+        const int error = Text(path) == U"missing" ? ENOENT : EISDIR;
+        EXPECT_EQ(this->fs.writeRange(this->at(path), 0, "x").error, error);
+        EXPECT_EQ(this->fs.truncate(this->at(path), 0).error, error);
+    }
+    EXPECT_EQ(this->fs.replaceHead(this->at(U"missing"), 0, "x").error, ENOENT);
+    EXPECT_EQ(this->names(), (std::vector<Text>{U"folder", U"song"}));
+}
+
+TYPED_TEST(FileSystemContract, AnAppendFileIsLockedWhileItIsOpen) {
+    ASSERT_TRUE(this->fs.createFolders(this->at(U"folder")));
+    FsResult result;
+    {
+        auto journal = this->fs.openAppend(this->at(U"run.journal"), &result);
+        ASSERT_TRUE(journal);
+        EXPECT_TRUE(journal->append("one "));
+        EXPECT_TRUE(journal->sync());
+        EXPECT_FALSE(this->fs.openAppend(this->at(U"run.journal"), &result));
+        EXPECT_EQ(result.error, EWOULDBLOCK);
+    }
+    auto again = this->fs.openAppend(this->at(U"run.journal"), &result);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->append("two"));
+    EXPECT_EQ(this->read(U"run.journal"), "one two");
+    EXPECT_FALSE(this->fs.openAppend(this->at(U"folder"), &result));
+    EXPECT_EQ(result.error, EISDIR);
+    EXPECT_FALSE(this->fs.openAppend(this->at(U"nowhere/run.journal"), &result));
+    EXPECT_EQ(result.error, ENOENT);
+}
+
+TYPED_TEST(FileSystemContract, ThePermissionsOfAFileHoldForItsOwner) {
+    if (!TypeParam::permissionsHold()) {
+        GTEST_SKIP() << "the superuser is not held by permissions";
+    }
+    this->put(U"ro", "x");
+    this->put(U"secret", "s");
+    this->world.setMode(this->at(U"ro"), 0444);
+    this->world.setMode(this->at(U"secret"), 0200);
+    FsResult result;
+    EXPECT_EQ(this->fs.writeRange(this->at(U"ro"), 0, "y").error, EACCES);
+    EXPECT_EQ(this->fs.truncate(this->at(U"ro"), 0).error, EACCES);
+    EXPECT_FALSE(this->fs.openAppend(this->at(U"ro"), &result));
+    EXPECT_EQ(result.error, EACCES);
+    EXPECT_EQ(this->fs.readFile(this->at(U"secret")), std::nullopt);
+    EXPECT_EQ(this->fs.copyFile(this->at(U"secret"), this->at(U"copy")).error, EACCES);
+    EXPECT_EQ(this->fs.replaceHead(this->at(U"secret"), 0, "h").error, EACCES);
+
+    EXPECT_TRUE(this->fs.makeOwnerWritable(this->at(U"ro")));
+    EXPECT_TRUE(this->fs.writeRange(this->at(U"ro"), 0, "y"));
+    EXPECT_EQ(this->read(U"ro"), "y");
+    EXPECT_EQ(this->fs.makeOwnerWritable(this->at(U"missing")).error, ENOENT);
+}
+
+} // namespace
+} // namespace vantor
