@@ -42,6 +42,12 @@ Text CleanName(TextView text) {
 
 namespace {
 
+// Codes without an operator do nothing, but with target "Var " still pass the variable steps.
+bool takesVariableReference(const CompiledOperator& op) {
+    return op.code >= kOperatorCount ||
+           operatorInfo(op.kind()).varRule == VarTargetRule::ReferenceInField1;
+}
+
 // The variable pre-step of an operator with target "Var ": parameter 1 "%$name%=rest" names the
 // variable, whose value the operator then works on as its name part, and leaves "rest" as
 // parameter 1. False when parameter 1 names no variable: the operator is skipped.
@@ -84,8 +90,7 @@ Text Interpreter::RunScript(TextView fileName, std::span<const CompiledOperator>
         CompiledOperator& op = ops[i];
         run.op = &op;
         run.opIndex = i;
-        // The input operator names its variable in parameter 2 and takes parameter 1 whole.
-        if (op.targetKind() == OperatorTarget::Var && op.kind() != OperatorKind::Input &&
+        if (op.targetKind() == OperatorTarget::Var && takesVariableReference(op) &&
             !enterVariable(run, op)) {
             continue;
         }

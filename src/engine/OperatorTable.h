@@ -1,8 +1,8 @@
 #pragma once
 // Each operator described once: its code, keyword, the line format the operator editor writes, how
-// it treats the "All " target, the function that runs it and how the operator editor lays itself
-// out for it. The compiler, the interpreter and the editor read this table and no other list of
-// operators.
+// it treats the "All " and "Var " targets, the function that runs it and how the operator editor
+// lays itself out for it. The compiler, the interpreter and the editor read this table and no other
+// list of operators.
 
 #include "engine/ScriptTypes.h"
 #include "storage/MessageTable.h"
@@ -21,6 +21,15 @@ enum class AllTargetRule : std::uint8_t {
     NoEffect,   // does nothing with target 0
     NamePart,   // ignores the target and writes the name part (or the variable)
     NoName,     // does not touch the name (input, delmp3tag; changemp3 only reads it)
+};
+
+// Where an operator with target 3 ("Var ") finds its variable.
+enum class VarTargetRule : std::uint8_t {
+    // Parameter 1 begins with "%$name%=": the operator works on that variable's value, with the
+    // rest of parameter 1 as its parameter.
+    ReferenceInField1,
+    // The operator names its variable itself and takes parameter 1 whole (input: parameter 2).
+    OwnField,
 };
 
 // A set of targets, one bit per OperatorTarget.
@@ -74,6 +83,7 @@ struct OperatorInfo {
     AllTargetRule allRule;
     OperatorFunction run;
     EditorLayout editor;
+    VarTargetRule varRule = VarTargetRule::ReferenceInField1;
 };
 
 // The description of an operator code (0..31).
