@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     }
     const vantor::CommandLine line = vantor::ParseCommandLine(arguments);
     if (vantor::IsAutomatic(line)) {
-        return vantor::RunAutomatic(line);
+        return vantor::RunAutomatic(line, vantor::PosixFileSystem::instance());
     }
 #ifdef VANTOR_WITH_UI
     return vantor::RunApplication(argc, argv, line, vantor::PosixFileSystem::instance());

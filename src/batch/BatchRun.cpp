@@ -8,7 +8,6 @@
 #include "collect/FolderTree.h"
 #include "engine/Interpreter.h"
 #include "engine/ScriptCompiler.h"
-#include "platform/DataFolder.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
@@ -196,8 +195,8 @@ RunOutcome Run::execute() {
 }
 
 void Run::prepare() {
-    m_outcome.dir1 = m_settings.dir1.empty() ? homeFolder() : withTrailingSlash(m_settings.dir1);
-    m_outcome.dir2 = m_settings.dir2.empty() ? homeFolder() : withTrailingSlash(m_settings.dir2);
+    m_outcome.dir1 = FolderOrHome(m_settings.dir1);
+    m_outcome.dir2 = FolderOrHome(m_settings.dir2);
     if (!m_session.autoMode) {
         m_session.answerForAll = false;
     }
@@ -336,7 +335,7 @@ void Run::renameFiles() {
     m_outcome.status = RunOutcome::Status::Completed;
     for (std::size_t k = 0; k < folders.size(); ++k) {
         m_session.runState.beginFolder(static_cast<std::int32_t>(k + 1));
-        const Text folder = withTrailingSlash(folders[k].empty() ? homeFolder() : folders[k]);
+        const Text folder = FolderOrHome(folders[k]);
         const Text target = m_settings.intoTarget ? m_outcome.dir2 : folder;
         processFolder(folder, target, folders.size());
         if (m_outcome.status == RunOutcome::Status::Stopped ||

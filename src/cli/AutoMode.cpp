@@ -16,6 +16,7 @@
 #include "storage/TIniFile32.h"
 #include "vantor/Version.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,17 +45,76 @@ int exitCodeFor(const RunOutcome& outcome) {
 
 } // namespace
 
+namespace {
+
+// The options without a value, and those that take the next argument as theirs.
+struct FlagOption {
+    const char32_t* name;
+    bool CommandLine::*member;
+};
+constexpr FlagOption kFlagOptions[] = {
+    {U"--dry-run", &CommandLine::dryRun},
+    {U"--undo", &CommandLine::undo},
+    {U"--help", &CommandLine::help},
+    {U"--version", &CommandLine::version},
+    {U"--recover", &CommandLine::recover},
+    {U"--nested", &CommandLine::nested},
+    {U"--rename-folders", &CommandLine::renameFolders},
+    {U"--done", &CommandLine::done},
+    {U"--json", &CommandLine::json},
+    {U"--quiet", &CommandLine::quiet},
+    {U"--verbose", &CommandLine::verbose},
+};
+
+struct ValueOption {
+    const char32_t* name;
+    std::optional<Text> CommandLine::*member;
+};
+constexpr ValueOption kValueOptions[] = {
+    {U"--mask", &CommandLine::mask},
+    {U"--sort", &CommandLine::sort},
+    {U"--sort-param", &CommandLine::sortParam},
+    {U"--folders", &CommandLine::foldersFile},
+    {U"--script-file", &CommandLine::scriptFile},
+    {U"--script", &CommandLine::scriptIndex},
+};
+
+// Takes the option `arguments[i]`; `i` moves past the value of an option that has one.
+void takeOption(const std::vector<Text>& arguments, std::size_t& i, CommandLine& line) {
+    const Text& a = arguments[i];
+    for (const FlagOption& flag : kFlagOptions) {
+        if (a == flag.name) {
+            line.*flag.member = true;
+            return;
+        }
+    }
+    const auto* option =
+        std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                     [&a](const ValueOption& candidate) { return a == candidate.name; });
+    const bool repeatable = a == U"--line";
+    if (option == std::end(kValueOptions) && !repeatable) {
+        if (line.error.empty()) {
+            line.error = U"vantor: unknown option " + a + U" (see vantor --help)";
+        }
+        return;
+    }
+    std::optional<Text> value;
+    if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+    } else if (line.error.empty()) {
+        line.error = U"vantor: " + a + U" needs a value (see vantor --help)";
+    }
+    if (!repeatable) {
+        line.*option->member = value;
+    } else if (value) {
+        line.lines.push_back(*value);
+    }
+}
+
+} // namespace
+
 CommandLine ParseCommandLine(const std::vector<Text>& arguments) {
     CommandLine line;
-    auto take = [&](std::size_t& i, const Text& name) -> std::optional<Text> {
-        if (i + 1 >= arguments.size()) {
-            if (line.error.empty()) {
-                line.error = U"vantor: " + name + U" needs a value (see vantor --help)";
-            }
-            return std::nullopt;
-        }
-        return arguments[++i];
-    };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const Text& a = arguments[i];
         if (a == U"--") {
@@ -66,57 +126,19 @@ CommandLine ParseCommandLine(const std::vector<Text>& arguments) {
             line.positional.push_back(a);
             continue;
         }
-        if (a == U"--dry-run") {
-            line.dryRun = true;
-        } else if (a == U"--undo") {
-            line.undo = true;
-        } else if (a == U"--help") {
-            line.help = true;
-        } else if (a == U"--version") {
-            line.version = true;
-        } else if (a == U"--recover") {
-            line.recover = true;
-        } else if (a == U"--nested") {
-            line.nested = true;
-        } else if (a == U"--rename-folders") {
-            line.renameFolders = true;
-        } else if (a == U"--done") {
-            line.done = true;
-        } else if (a == U"--json") {
-            line.json = true;
-        } else if (a == U"--quiet") {
-            line.quiet = true;
-        } else if (a == U"--verbose") {
-            line.verbose = true;
-        } else if (a == U"--mask") {
-            line.mask = take(i, a);
-        } else if (a == U"--sort") {
-            line.sort = take(i, a);
-        } else if (a == U"--sort-param") {
-            line.sortParam = take(i, a);
-        } else if (a == U"--folders") {
-            line.foldersFile = take(i, a);
-        } else if (a == U"--script-file") {
-            line.scriptFile = take(i, a);
-        } else if (a == U"--script") {
-            line.scriptIndex = take(i, a);
-        } else if (a == U"--line") {
-            if (auto value = take(i, a)) {
-                line.lines.push_back(*value);
-            }
-        } else if (line.error.empty()) {
-            line.error = U"vantor: unknown option " + a + U" (see vantor --help)";
-        }
+        takeOption(arguments, i, line);
     }
     return line;
 }
 
 bool IsAutomatic(const CommandLine& line) {
-    return line.positional.size() >= 2 || line.dryRun || line.undo || line.help || line.version ||
-           line.recover || !line.error.empty() || line.mask || line.sort || line.sortParam ||
-           line.foldersFile || !line.folders.empty() || line.nested || line.renameFolders ||
-           line.done || line.scriptFile || line.scriptIndex || !line.lines.empty() || line.json ||
-           line.quiet || line.verbose;
+    const bool anyFlag = std::any_of(std::begin(kFlagOptions), std::end(kFlagOptions),
+                                     [&line](const FlagOption& flag) { return line.*flag.member; });
+    const bool anyValue = std::any_of(
+        std::begin(kValueOptions), std::end(kValueOptions),
+        [&line](const ValueOption& option) { return (line.*option.member).has_value(); });
+    return line.positional.size() >= 2 || anyFlag || anyValue || !line.error.empty() ||
+           !line.folders.empty() || !line.lines.empty();
 }
 
 std::string JsonString(TextView text) {
@@ -286,280 +308,381 @@ public:
 
 } // namespace
 
-int RunAutomatic(const CommandLine& line) {
-    QuietPrompter prompter;
-    prompter.quiet = line.quiet;
-    TerminalProgress progress;
-    prompter.setProgressLine(&progress);
-    FileSystem& fs = PosixFileSystem::instance();
+namespace {
 
-    if (!line.error.empty()) {
-        prompter.print(line.error);
+// One call of the automatic mode, step by step. A step that ends the call gives its exit code.
+class AutomaticRun {
+public:
+    AutomaticRun(const CommandLine& line, FileSystem& fs)
+        : m_line(line), m_fs(fs), m_folders(DataFolder::fromEnvironment(executableFolder())),
+          m_settingsPath(m_folders.dataFile(U"Vantor.ini")),
+          m_logPath(m_folders.stateFile(U"vantor.log")) {
+        m_prompter.quiet = line.quiet;
+        m_prompter.setProgressLine(&m_progress);
+    }
+
+    int execute();
+
+private:
+    void applyLanguage();
+    std::optional<int> recoverFirst();
+    int rollBack();
+    std::optional<int> loadScript();
+    void scriptFromOptions();
+    std::optional<int> scriptFromStore();
+    void readFolders();
+    void readFolderList(const Text& path);
+    void fillSettings();
+    std::optional<int> applySort();
+    std::optional<int> applySortParam(const Text& param);
+    int runAndReport();
+    void watchEvents(RunEnvironment& env, int (&counts)[5]);
+    void writeSummary(const RunOutcome& outcome, const int (&counts)[5], int code);
+
+    // The positional arguments: [N] c|m skip|over [FOLDER [TARGET]]; the script number is left
+    // out when the script comes from --line or --script-file, the folder when a folder list does.
+    Text positional(std::size_t index) const {
+        return argument(m_line, (m_line.scriptFromOptions() ? 0 : 1) + index);
+    }
+    bool folderList() const { return m_line.foldersFile.has_value() || !m_line.folders.empty(); }
+
+    const CommandLine& m_line;
+    FileSystem& m_fs;
+    QuietPrompter m_prompter;
+    TerminalProgress m_progress;
+    const DataFolder m_folders;
+    const Text m_settingsPath;
+    const Text m_logPath;
+    Session m_session;
+    RunSettings m_settings;
+    std::vector<Text> m_folderTexts;
+    Text m_target;
+    Text m_errors; // what is wrong with the arguments
+};
+
+int AutomaticRun::execute() {
+    if (!m_line.error.empty()) {
+        m_prompter.print(m_line.error);
         return kExitRejected;
     }
-    if (line.version) {
+    if (m_line.version) {
         std::printf("vantor %s\n", kVersion);
         return kExitOk;
     }
-
-    const DataFolder folders = DataFolder::fromEnvironment(executableFolder());
-    const Text settingsPath = folders.dataFile(U"Vantor.ini");
-    const Text logPath = folders.stateFile(U"vantor.log");
-
-    Session session;
-    session.autoMode = true;
-    if (const auto language = LanguageFileFor(folders, fs)) {
-        LanguageFile(*language, fs).ApplyLanguage(session.messages);
-    }
-    if (line.help) {
-        std::fputs(toUtf8Lossless(session.messages.text(Message::CommandLineHelp)).c_str(), stdout);
+    m_session.autoMode = true;
+    applyLanguage();
+    if (m_line.help) {
+        std::fputs(toUtf8Lossless(m_session.messages.text(Message::CommandLineHelp)).c_str(),
+                   stdout);
         std::fputc('\n', stdout);
         return kExitOk;
     }
-
-    // A run that was interrupted is finished before anything else.
-    const RecoveryReport recovered = RecoverInterruptedRun(fs, logPath);
-    if (recovered.found) {
-        prompter.print(RecoveryMessage(recovered, session.messages));
+    if (const auto code = recoverFirst()) {
+        return *code;
     }
-    if (line.recover) {
-        return !recovered.found ||
-                       (recovered.error.empty() && recovered.lost.empty() && !recovered.busy)
-                   ? kExitOk
-                   : kExitNotCompleted;
+    if (m_line.undo) {
+        return rollBack();
     }
-
-    if (line.undo) {
-        prompter.answerQuestionsWith(true);
-        const RollbackOutcome outcome = RollBackRun(session, prompter, progress, fs, logPath);
-        if (!outcome.error.empty()) {
-            prompter.print(outcome.error);
-            return kExitNotCompleted;
-        }
-        if (outcome.logMissing) {
-            return kExitNotCompleted;
-        }
-        for (const auto& failure : outcome.failures) {
-            prompter.print(failure.path + U" -> " + failure.wanted + U": " +
-                           fromUtf8Lossless(std::strerror(failure.error)));
-        }
-        return outcome.failures.empty() && outcome.skipped == 0 ? kExitOk : kExitSomeFailed;
+    if (const auto code = loadScript()) {
+        return *code;
     }
-
-    // Positional arguments: [N] c|m skip|over [FOLDER [TARGET]]; the script number is left out
-    // when the script comes from --line or --script-file, the folder when a folder list does.
-    const bool folderList = line.foldersFile.has_value() || !line.folders.empty();
-    const std::size_t first = line.scriptFromOptions() ? 0 : 1;
-    auto positional = [&](std::size_t index) { return argument(line, first + index); };
-
-    Text errors;
-    std::int32_t number = 0;
-    if (line.scriptFromOptions()) {
-        if (line.scriptFile) {
-            const std::int32_t which = line.scriptIndex ? parseInt32Or(*line.scriptIndex, -1) : 1;
-            Text error;
-            if (which < 1) {
-                errors = session.messages.format(Message::WrongScriptNumber, {*line.scriptIndex}) +
-                         U"\n\n";
-            } else if (auto lines =
-                           scriptFromFile(*line.scriptFile, which, fs, error, session.messages)) {
-                session.script.lines = *lines;
-            } else {
-                errors = error + U"\n\n";
-            }
-        }
-        for (const Text& l : line.lines) {
-            session.script.lines.push_back(l);
-        }
-    } else {
-        ScriptStore store(settingsPath, session.script, session.messages, prompter, fs);
-        try {
-            store.loadScriptList();
-        } catch (const std::exception& error) {
-            prompter.print(fromUtf8Lossless(error.what()));
-        }
-        number = parseInt32Or(argument(line, 0), -1);
-        if (number < 1 || static_cast<std::size_t>(number) > session.script.names.size()) {
-            errors =
-                session.messages.format(Message::WrongScriptNumber, {argument(line, 0)}) + U"\n\n";
-        } else {
-            try {
-                store.selectScript(number - 1);
-            } catch (const std::exception& error) {
-                prompter.print(fromUtf8Lossless(error.what()));
-                return kExitNotCompleted;
-            }
-        }
-    }
-
-    RunSettings settings;
     const Text mode = toLower(positional(0));
-    settings.move = !(mode == U"c" || mode == U"с");
-    session.overwriteAnswer = toLower(positional(1)) == U"over";
-    session.answerForAll = true;
-
-    std::vector<Text> folderTexts;
-    if (line.foldersFile) {
-        const auto content = fs.readFile(*line.foldersFile);
-        if (!content) {
-            errors += formatMessage(U"Cannot open file %s", {*line.foldersFile}) + U"\n";
-        } else {
-            const Text text = decodeTextFile(*content);
-            std::size_t start = 0;
-            while (start < text.size()) {
-                std::size_t end = text.find(U'\n', start);
-                if (end == Text::npos) {
-                    end = text.size();
-                }
-                const Text folder = trimRight(text.substr(start, end - start));
-                if (!folder.empty()) {
-                    folderTexts.push_back(folder);
-                }
-                start = end + 1;
-            }
-        }
-    }
-    folderTexts.insert(folderTexts.end(), line.folders.begin(), line.folders.end());
-    Text target;
-    if (folderList) {
-        for (const Text& folder : folderTexts) {
-            if (!fs.isFolder(folder)) {
-                errors += session.messages.format(Message::FolderNotFound, {folder}) + U"\n";
-            }
-        }
-        target = positional(2);
-    } else {
-        const Text folder = positional(2);
-        if (!fs.isFolder(folder)) {
-            errors += session.messages.format(Message::FolderNotFound, {folder});
-        }
-        settings.dir1 = folder;
-        folderTexts.push_back(folder);
-        target = positional(3);
-    }
-    if (!errors.empty()) {
-        prompter.print(trimRight(errors));
+    m_settings.move = !(mode == U"c" || mode == U"с");
+    m_session.overwriteAnswer = toLower(positional(1)) == U"over";
+    m_session.answerForAll = true;
+    readFolders();
+    if (!m_errors.empty()) {
+        m_prompter.print(trimRight(m_errors));
         return kExitRejected;
     }
+    fillSettings();
+    if (const auto code = applySort()) {
+        return *code;
+    }
+    return runAndReport();
+}
 
-    if (line.nested) {
+void AutomaticRun::applyLanguage() {
+    if (const auto language = LanguageFileFor(m_folders, m_fs)) {
+        LanguageFile(*language, m_fs).ApplyLanguage(m_session.messages);
+    }
+}
+
+// A run that was interrupted is finished before anything else; --recover does only that.
+std::optional<int> AutomaticRun::recoverFirst() {
+    const RecoveryReport recovered = RecoverInterruptedRun(m_fs, m_logPath);
+    if (recovered.found) {
+        m_prompter.print(RecoveryMessage(recovered, m_session.messages));
+    }
+    if (!m_line.recover) {
+        return std::nullopt;
+    }
+    const bool clean = recovered.error.empty() && recovered.lost.empty() && !recovered.busy;
+    return !recovered.found || clean ? kExitOk : kExitNotCompleted;
+}
+
+int AutomaticRun::rollBack() {
+    m_prompter.answerQuestionsWith(true);
+    const RollbackOutcome outcome = RollBackRun(m_session, m_prompter, m_progress, m_fs, m_logPath);
+    if (!outcome.error.empty()) {
+        m_prompter.print(outcome.error);
+        return kExitNotCompleted;
+    }
+    if (outcome.logMissing) {
+        return kExitNotCompleted;
+    }
+    for (const auto& failure : outcome.failures) {
+        m_prompter.print(failure.path + U" -> " + failure.wanted + U": " +
+                         fromUtf8Lossless(std::strerror(failure.error)));
+    }
+    return outcome.failures.empty() && outcome.skipped == 0 ? kExitOk : kExitSomeFailed;
+}
+
+// The script's lines into the session: from the options, or the stored script of the number.
+std::optional<int> AutomaticRun::loadScript() {
+    if (!m_line.scriptFromOptions()) {
+        return scriptFromStore();
+    }
+    scriptFromOptions();
+    return std::nullopt;
+}
+
+void AutomaticRun::scriptFromOptions() {
+    if (m_line.scriptFile) {
+        const std::int32_t which = m_line.scriptIndex ? parseInt32Or(*m_line.scriptIndex, -1) : 1;
+        Text error;
+        if (which < 1) {
+            m_errors =
+                m_session.messages.format(Message::WrongScriptNumber, {*m_line.scriptIndex}) +
+                U"\n\n";
+        } else if (auto lines =
+                       scriptFromFile(*m_line.scriptFile, which, m_fs, error, m_session.messages)) {
+            m_session.script.lines = *lines;
+        } else {
+            m_errors = error + U"\n\n";
+        }
+    }
+    for (const Text& l : m_line.lines) {
+        m_session.script.lines.push_back(l);
+    }
+}
+
+std::optional<int> AutomaticRun::scriptFromStore() {
+    ScriptStore store(m_settingsPath, m_session.script, m_session.messages, m_prompter, m_fs);
+    try {
+        store.loadScriptList();
+    } catch (const std::exception& error) {
+        m_prompter.print(fromUtf8Lossless(error.what()));
+    }
+    const std::int32_t number = parseInt32Or(argument(m_line, 0), -1);
+    if (number < 1 || static_cast<std::size_t>(number) > m_session.script.names.size()) {
+        m_errors =
+            m_session.messages.format(Message::WrongScriptNumber, {argument(m_line, 0)}) + U"\n\n";
+        return std::nullopt;
+    }
+    try {
+        store.selectScript(number - 1);
+    } catch (const std::exception& error) {
+        m_prompter.print(fromUtf8Lossless(error.what()));
+        return kExitNotCompleted;
+    }
+    return std::nullopt;
+}
+
+// The folders the run takes and its target; a folder that does not exist is an error.
+void AutomaticRun::readFolders() {
+    if (m_line.foldersFile) {
+        readFolderList(*m_line.foldersFile);
+    }
+    m_folderTexts.insert(m_folderTexts.end(), m_line.folders.begin(), m_line.folders.end());
+    if (folderList()) {
+        for (const Text& folder : m_folderTexts) {
+            if (!m_fs.isFolder(folder)) {
+                m_errors += m_session.messages.format(Message::FolderNotFound, {folder}) + U"\n";
+            }
+        }
+        m_target = positional(2);
+        return;
+    }
+    const Text folder = positional(2);
+    if (!m_fs.isFolder(folder)) {
+        m_errors += m_session.messages.format(Message::FolderNotFound, {folder});
+    }
+    m_settings.dir1 = folder;
+    m_folderTexts.push_back(folder);
+    m_target = positional(3);
+}
+
+// The file of --folders: one folder a line, blank lines passed over.
+void AutomaticRun::readFolderList(const Text& path) {
+    const auto content = m_fs.readFile(path);
+    if (!content) {
+        m_errors += formatMessage(U"Cannot open file %s", {path}) + U"\n";
+        return;
+    }
+    const Text text = decodeTextFile(*content);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(U'\n', start);
+        if (end == Text::npos) {
+            end = text.size();
+        }
+        const Text folder = trimRight(text.substr(start, end - start));
+        if (!folder.empty()) {
+            m_folderTexts.push_back(folder);
+        }
+        start = end + 1;
+    }
+}
+
+void AutomaticRun::fillSettings() {
+    if (m_line.nested) {
         std::vector<Text> withNested;
-        for (const Text& folder : folderTexts) {
+        for (const Text& folder : m_folderTexts) {
             withNested.push_back(withTrailingSlash(folder));
-            for (Text& inner : ScanFolder(folder, true, fs)) {
+            for (Text& inner : ScanFolder(folder, true, m_fs)) {
                 withNested.push_back(withTrailingSlash(inner));
             }
         }
-        folderTexts = std::move(withNested);
+        m_folderTexts = std::move(withNested);
     }
-    settings.singleFolder = !folderList && !line.nested && !line.renameFolders;
-    for (const Text& folder : folderTexts) {
-        settings.folderList.push_back(withTrailingSlash(folder));
+    m_settings.singleFolder = !folderList() && !m_line.nested && !m_line.renameFolders;
+    for (const Text& folder : m_folderTexts) {
+        m_settings.folderList.push_back(withTrailingSlash(folder));
     }
-    settings.intoTarget = !target.empty();
-    settings.dir2 = target;
-    settings.renameFolders = line.renameFolders;
-    if (line.mask) {
-        settings.masks = *line.mask;
+    m_settings.intoTarget = !m_target.empty();
+    m_settings.dir2 = m_target;
+    m_settings.renameFolders = m_line.renameFolders;
+    if (m_line.mask) {
+        m_settings.masks = *m_line.mask;
     }
-    if (line.sort) {
-        const auto sortMode = sortModeFrom(*line.sort);
-        if (!sortMode) {
-            prompter.print(U"vantor: unknown sort mode " + *line.sort + U" (see vantor --help)");
-            return kExitRejected;
-        }
-        SelectSortMode(session.sort, *sortMode);
-    }
-    if (line.sortParam) {
-        bool ok = true;
-        switch (static_cast<SortMode>(session.sort.mode)) {
-        case SortMode::Number:
-            if (const auto n = parseInt32(*line.sortParam); n && *n >= -1) {
-                session.sort.SortNumst = *n > 0 ? *n - 1 : *n; // 1-based position; -1 the last
-            } else {
-                ok = false;
-            }
-            break;
-        case SortMode::Date:
-            ok = applyDatePattern(session.sort, *line.sortParam);
-            break;
-        case SortMode::Exif:
-            if (const auto field = exifFieldFrom(*line.sortParam)) {
-                session.sort.SortNumst = *field;
-            } else {
-                ok = false;
-            }
-            break;
-        default:
-            ok = false;
-        }
-        if (!ok) {
-            prompter.print(U"vantor: --sort-param " + *line.sortParam +
-                           U" does not fit the sort mode (see vantor --help)");
-            return kExitRejected;
-        }
-    }
+}
 
+std::optional<int> AutomaticRun::applySort() {
+    if (m_line.sort) {
+        const auto sortMode = sortModeFrom(*m_line.sort);
+        if (!sortMode) {
+            m_prompter.print(U"vantor: unknown sort mode " + *m_line.sort +
+                             U" (see vantor --help)");
+            return kExitRejected;
+        }
+        SelectSortMode(m_session.sort, *sortMode);
+    }
+    if (m_line.sortParam) {
+        return applySortParam(*m_line.sortParam);
+    }
+    return std::nullopt;
+}
+
+// --sort-param: the position of the number, the date pattern or the Exif field.
+std::optional<int> AutomaticRun::applySortParam(const Text& param) {
+    SortState& sort = m_session.sort;
+    bool ok = false;
+    switch (static_cast<SortMode>(sort.mode)) {
+    case SortMode::Number:
+        if (const auto n = parseInt32(param); n && *n >= -1) {
+            sort.SortNumst = *n > 0 ? *n - 1 : *n; // 1-based position; -1 the last
+            ok = true;
+        }
+        break;
+    case SortMode::Date:
+        ok = applyDatePattern(sort, param);
+        break;
+    case SortMode::Exif:
+        if (const auto field = exifFieldFrom(param)) {
+            sort.SortNumst = *field;
+            ok = true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (ok) {
+        return std::nullopt;
+    }
+    m_prompter.print(U"vantor: --sort-param " + param +
+                     U" does not fit the sort mode (see vantor --help)");
+    return kExitRejected;
+}
+
+int AutomaticRun::runAndReport() {
     int counts[5] = {0, 0, 0, 0, 0};
+    const Text settingsPath = m_settingsPath;
     RunEnvironment env{
-        prompter, fs,
-        progress, folders.data(),
-        logPath,  SortContext{fs, [settingsPath] { return ReadMonthNames(settingsPath); }},
+        m_prompter,
+        m_fs,
+        m_progress,
+        m_folders.data(),
+        m_logPath,
+        SortContext{m_fs, [settingsPath, &fs = m_fs] { return ReadMonthNames(settingsPath, fs); }},
         {}};
-    if (line.json || line.verbose) {
-        env.events = [&](const RunEvent& event) {
-            ++counts[static_cast<int>(event.kind)];
-            if (line.json) {
-                std::string text = "{\"old\":" + JsonString(event.oldPath) +
-                                   ",\"new\":" + JsonString(event.newPath) + ",\"status\":\"" +
-                                   eventName(event.kind) + "\"";
-                if (event.error != 0) {
-                    text +=
-                        ",\"error\":" + JsonString(fromUtf8Lossless(std::strerror(event.error)));
-                }
-                writeOut(text + "}");
-            } else if (event.kind == RunEvent::Kind::Renamed ||
-                       event.kind == RunEvent::Kind::Copied) {
-                writeOut(toUtf8Lossless(event.oldPath + U" -> " + event.newPath));
-            }
-        };
+    if (m_line.json || m_line.verbose) {
+        watchEvents(env, counts);
     }
     RunOutcome outcome;
-    if (line.dryRun) {
-        outcome = DryRun(session, settings, env, [&](const Text& from, const Text& to) {
+    if (m_line.dryRun) {
+        outcome = DryRun(m_session, m_settings, env, [&](const Text& from, const Text& to) {
             const RunEvent event{from == to ? RunEvent::Kind::Unchanged : RunEvent::Kind::Renamed,
                                  from, to, 0};
-            if (line.json) {
+            if (m_line.json) {
                 env.events(event);
             } else {
                 writeOut(toUtf8Lossless(from + U" -> " + to));
             }
         });
     } else {
-        outcome = RunBatch(session, settings, env);
+        outcome = RunBatch(m_session, m_settings, env);
     }
     if (!outcome.error.empty()) {
-        prompter.print(outcome.error);
+        m_prompter.print(outcome.error);
     }
     const int code = exitCodeFor(outcome);
-    if (line.json) {
-        std::string summary = "{\"summary\":{\"status\":\"" + std::string(statusName(outcome)) +
-                              "\",\"processed\":" + std::to_string(outcome.processed);
-        for (int kind = 0; kind < 5; ++kind) {
-            summary += ",\"" + std::string(eventName(static_cast<RunEvent::Kind>(kind))) +
-                       "\":" + std::to_string(counts[kind]);
-        }
-        summary += ",\"exit\":" + std::to_string(code);
-        if (!outcome.error.empty()) {
-            summary += ",\"error\":" + JsonString(outcome.error);
-        }
-        writeOut(summary + "}}");
+    if (m_line.json) {
+        writeSummary(outcome, counts, code);
     }
-    if (line.done && code == kExitOk && outcome.processed > 0 && !line.dryRun) {
-        prompter.print(session.messages.text(Message::RenameDone));
+    if (m_line.done && code == kExitOk && outcome.processed > 0 && !m_line.dryRun) {
+        m_prompter.print(m_session.messages.text(Message::RenameDone));
     }
     std::fflush(stdout);
     return code;
+}
+
+// --json: a line for every file; --verbose: a line for every file renamed or copied.
+void AutomaticRun::watchEvents(RunEnvironment& env, int (&counts)[5]) {
+    env.events = [this, &counts](const RunEvent& event) {
+        ++counts[static_cast<int>(event.kind)];
+        if (m_line.json) {
+            std::string text = "{\"old\":" + JsonString(event.oldPath) +
+                               ",\"new\":" + JsonString(event.newPath) + ",\"status\":\"" +
+                               eventName(event.kind) + "\"";
+            if (event.error != 0) {
+                text += ",\"error\":" + JsonString(fromUtf8Lossless(std::strerror(event.error)));
+            }
+            writeOut(text + "}");
+        } else if (event.kind == RunEvent::Kind::Renamed || event.kind == RunEvent::Kind::Copied) {
+            writeOut(toUtf8Lossless(event.oldPath + U" -> " + event.newPath));
+        }
+    };
+}
+
+void AutomaticRun::writeSummary(const RunOutcome& outcome, const int (&counts)[5], int code) {
+    std::string summary = "{\"summary\":{\"status\":\"" + std::string(statusName(outcome)) +
+                          "\",\"processed\":" + std::to_string(outcome.processed);
+    for (int kind = 0; kind < 5; ++kind) {
+        summary += ",\"" + std::string(eventName(static_cast<RunEvent::Kind>(kind))) +
+                   "\":" + std::to_string(counts[kind]);
+    }
+    summary += ",\"exit\":" + std::to_string(code);
+    if (!outcome.error.empty()) {
+        summary += ",\"error\":" + JsonString(outcome.error);
+    }
+    writeOut(summary + "}}");
+}
+
+} // namespace
+
+int RunAutomatic(const CommandLine& line, FileSystem& fs) {
+    return AutomaticRun(line, fs).execute();
 }
 
 } // namespace vantor

@@ -3,6 +3,7 @@
 // which renames without any window, and the options that begin with "--". Options are taken
 // out before the positional arguments are read, so every call without them keeps its meaning.
 
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 #include <optional>
@@ -55,8 +56,9 @@ enum ExitCode : int {
     kExitNotCompleted = 3, // the run did not run or was stopped
 };
 
-// Runs the automatic mode and returns the exit code. Writes nothing to the settings file.
-int RunAutomatic(const CommandLine& line);
+// Runs the automatic mode over the file system and returns the exit code. Writes nothing to the
+// settings file.
+int RunAutomatic(const CommandLine& line, FileSystem& fs);
 
 // A text as a JSON string: bytes that are not UTF-8 (raw-byte characters U+DC80..U+DCFF) are
 // written as the escapes \udc80..\udcff, so a reader that decodes with surrogate escapes (as

@@ -233,6 +233,10 @@ Text WithExtensionDot(TextView name) {
     return out;
 }
 
+Text FolderOrHome(TextView folder) {
+    return folder.empty() ? homeFolder() : withTrailingSlash(folder);
+}
+
 std::vector<Text> ScanFolder(TextView folder, bool foldersOnly, FileSystem& fs, Prompter* pump) {
     std::vector<Text> lines;
     int sincePump = 0;
@@ -242,7 +246,7 @@ std::vector<Text> ScanFolder(TextView folder, bool foldersOnly, FileSystem& fs, 
             pump->pump();
         }
     };
-    const Text root = withTrailingSlash(folder.empty() ? homeFolder() : Text(folder));
+    const Text root = FolderOrHome(folder);
     if (!foldersOnly) {
         for (DirEntry& entry : fs.list(root, false)) {
             entrySeen();
@@ -303,7 +307,7 @@ AddFolderResult AddFolder(TextView lastChosen, TextView dir1Text, FileSystem& fs
     }
     result.cancelled = false;
     result.lastChosen = *chosen;
-    const Text folder = withTrailingSlash(chosen->empty() ? homeFolder() : *chosen);
+    const Text folder = FolderOrHome(*chosen);
     result.added.push_back(folder);
 
     bool hasSubfolder = false;

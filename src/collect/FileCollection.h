@@ -47,6 +47,10 @@ private:
 std::vector<Text> ScanFolder(TextView folder, bool foldersOnly, FileSystem& fs,
                              Prompter* pump = nullptr);
 
+// A folder text as a run, a listing or the folder dialog takes it: the user's home folder when
+// it is empty, and with a final "/".
+Text FolderOrHome(TextView folder);
+
 // The masks of a mask text: commas split it like line breaks, each piece is trimmed of blanks and
 // control characters, empty pieces are dropped.
 std::vector<Text> MaskListFromText(TextView maskText);

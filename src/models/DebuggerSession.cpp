@@ -4,7 +4,6 @@
 #include "engine/Interpreter.h"
 #include "engine/ScriptCompiler.h"
 #include "platform/CaseMapping.h"
-#include "platform/DataFolder.h"
 #include "platform/Paths.h"
 #include "storage/LanguageFile.h"
 
@@ -43,40 +42,19 @@ DebuggerSession::Prepared DebuggerSession::prepare(const RunSettings& settings) 
     m_command = 0;
     m_failedLine.reset();
 
-    struct Entry {
-        Text listed;
-        Row row;
-    };
-    std::vector<Entry> entries;
+    std::vector<Candidate> candidates;
     Text sortFolder;
     if (!settings.renameFolders) {
-        out.dir1 = settings.dir1.empty() ? homeFolder() : withTrailingSlash(settings.dir1);
-        out.dir2 = settings.dir2.empty() ? homeFolder() : withTrailingSlash(settings.dir2);
+        out.dir1 = FolderOrHome(settings.dir1);
+        out.dir2 = FolderOrHome(settings.dir2);
         if (settings.singleFolder) {
             sortFolder = out.dir1;
         } else if (!settings.folderList.empty()) {
             sortFolder = withTrailingSlash(settings.folderList.front());
         }
-        if (!sortFolder.empty()) {
-            for (Text& name : ScanFolder(sortFolder, false, m_fs, &m_prompter)) {
-                Text listed = WithExtensionDot(name);
-                entries.push_back({std::move(listed), Row{sortFolder, std::move(name)}});
-            }
-        }
+        candidates = fileCandidates(sortFolder);
     } else {
-        // Each folder is renamed in its parent; a run hands the folder itself to the script as
-        // the source folder, and so does each row here.
-        for (const Text& listedFolder : settings.folderList) {
-            const Text path = withTrailingSlash(listedFolder);
-            const Text name = lastComponent(withoutFinalSlash(path));
-            if (name.empty()) {
-                continue;
-            }
-            if (sortFolder.empty()) {
-                sortFolder = parentFolder(withoutFinalSlash(path));
-            }
-            entries.push_back({WithExtensionDot(name), Row{path, name}});
-        }
+        candidates = folderCandidates(settings.folderList, sortFolder);
     }
 
     const std::vector<Text> masks = MaskListFromText(settings.masks);
@@ -86,17 +64,8 @@ DebuggerSession::Prepared DebuggerSession::prepare(const RunSettings& settings) 
         return out;
     }
     std::vector<Text> names;
-    std::multimap<Text, Row> rows;
-    try {
-        const MaskMatcher matcher(masks);
-        for (Entry& entry : entries) {
-            if (matcher.matches(entry.listed)) {
-                names.push_back(entry.listed);
-                rows.emplace(std::move(entry.listed), std::move(entry.row));
-            }
-        }
-    } catch (const InvalidMaskError& error) {
-        m_prompter.message(MessageKind::Error, error.message());
+    RowsByName rows;
+    if (!keepMatching(masks, candidates, names, rows)) {
         return out;
     }
     if (names.empty()) {
@@ -106,16 +75,75 @@ DebuggerSession::Prepared DebuggerSession::prepare(const RunSettings& settings) 
             rows.emplace(name, Row{sortFolder, name});
         }
     }
+    sortNames(names, sortFolder);
+    m_session.runState.ResetRunState();
+    fill(std::move(names), rows);
+    out.filled = true;
+    return out;
+}
 
+// The files of the folder (none when there is no folder).
+std::vector<DebuggerSession::Candidate> DebuggerSession::fileCandidates(const Text& folder) {
+    std::vector<Candidate> candidates;
+    if (folder.empty()) {
+        return candidates;
+    }
+    for (Text& name : ScanFolder(folder, false, m_fs, &m_prompter)) {
+        Text listed = WithExtensionDot(name);
+        candidates.push_back({std::move(listed), Row{folder, std::move(name)}});
+    }
+    return candidates;
+}
+
+// Each folder is renamed in its parent; a run hands the folder itself to the script as the
+// source folder, and so does each row here. The names sort in the first folder's parent.
+std::vector<DebuggerSession::Candidate>
+DebuggerSession::folderCandidates(const std::vector<Text>& folderList, Text& sortFolder) {
+    std::vector<Candidate> candidates;
+    for (const Text& listedFolder : folderList) {
+        const Text path = withTrailingSlash(listedFolder);
+        const Text name = lastComponent(withoutFinalSlash(path));
+        if (name.empty()) {
+            continue;
+        }
+        if (sortFolder.empty()) {
+            sortFolder = parentFolder(withoutFinalSlash(path));
+        }
+        candidates.push_back({WithExtensionDot(name), Row{path, name}});
+    }
+    return candidates;
+}
+
+// The names that match a mask, with their rows; false (and the error shown) for an invalid mask.
+bool DebuggerSession::keepMatching(const std::vector<Text>& masks,
+                                   std::vector<Candidate>& candidates, std::vector<Text>& names,
+                                   RowsByName& rows) {
+    try {
+        const MaskMatcher matcher(masks);
+        for (Candidate& candidate : candidates) {
+            if (matcher.matches(candidate.listed)) {
+                names.push_back(candidate.listed);
+                rows.emplace(std::move(candidate.listed), std::move(candidate.row));
+            }
+        }
+    } catch (const InvalidMaskError& error) {
+        m_prompter.message(MessageKind::Error, error.message());
+        return false;
+    }
+    return true;
+}
+
+// As a run sorts them; an error of the sort is shown and the listing order kept.
+void DebuggerSession::sortNames(std::vector<Text>& names, const Text& sortFolder) {
     try {
         SortState sort = m_session.sort; // a look at the order must not change the settings
         names = BuildSortedFileList(std::move(names), sortFolder, sort, m_sort);
     } catch (const std::exception& error) {
         m_prompter.message(MessageKind::Error, errorText(error));
     }
+}
 
-    m_session.runState.ResetRunState();
-
+void DebuggerSession::fill(std::vector<Text> names, RowsByName& rows) {
     for (const Text& name : names) {
         const auto it = rows.find(name);
         m_rows.push_back(it->second);
@@ -123,8 +151,6 @@ DebuggerSession::Prepared DebuggerSession::prepare(const RunSettings& settings) 
     }
     m_sources = names;
     m_results = std::move(names);
-    out.filled = true;
-    return out;
 }
 
 std::size_t DebuggerSession::lastLine() const {

@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -77,6 +78,21 @@ private:
         Text folder; // the source folder of the row, ending in "/"
         Text disk;   // the name on disk
     };
+
+    // A name to show with the row it runs as.
+    struct Candidate {
+        Text listed;
+        Row row;
+    };
+    using RowsByName = std::multimap<Text, Row>;
+
+    std::vector<Candidate> fileCandidates(const Text& folder);
+    static std::vector<Candidate> folderCandidates(const std::vector<Text>& folderList,
+                                                   Text& sortFolder);
+    bool keepMatching(const std::vector<Text>& masks, std::vector<Candidate>& candidates,
+                      std::vector<Text>& names, RowsByName& rows);
+    void sortNames(std::vector<Text>& names, const Text& sortFolder);
+    void fill(std::vector<Text> names, RowsByName& rows);
 
     std::size_t lastLine() const;
     // Compiles the script and runs its first `count` operators (all when nullopt) over the

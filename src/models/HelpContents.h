@@ -28,7 +28,6 @@ std::vector<Text> ReadHelpTopic(const TIniFile32& contents, int topic);
 
 // The lines to show for a topic: ReadHelpTopic of the file at `path`, or the single line
 // kHelpNotFound when nothing was read (no path, no file, a file that cannot be read, no lines).
-std::vector<Text> LoadHelpTopic(const std::optional<Text>& path, int topic,
-                                FileSystem& fs = PosixFileSystem::instance());
+std::vector<Text> LoadHelpTopic(const std::optional<Text>& path, int topic, FileSystem& fs);
 
 } // namespace vantor

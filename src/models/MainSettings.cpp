@@ -56,10 +56,10 @@ void WriteMainSettings(TIniFile32& ini, const MainSettings& s) {
     ini.UpdateFile();
 }
 
-MonthNames ReadMonthNames(const Text& settingsPath) {
+MonthNames ReadMonthNames(const Text& settingsPath, FileSystem& fs) {
     MonthNames names = DefaultMonthNames();
     try {
-        TIniFile32 ini(settingsPath);
+        TIniFile32 ini(settingsPath, fs);
         ini.setWriteBack(false);
         for (std::size_t i = 0; i < names.size(); ++i) {
             names[i] = ini.ReadString(U"Month", U"Month" + toText(static_cast<long long>(i + 1)),

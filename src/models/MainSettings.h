@@ -3,6 +3,7 @@
 // first shown, written when it closes (never by the automatic mode).
 
 #include "collect/Sorting.h"
+#include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -36,6 +37,6 @@ void WriteMainSettings(TIniFile32& ini, const MainSettings& settings);
 
 // The month names of the date sort from section [Month] (defaults for missing keys). The file is
 // only read, never written back; an unreadable file gives the defaults.
-MonthNames ReadMonthNames(const Text& settingsPath);
+MonthNames ReadMonthNames(const Text& settingsPath, FileSystem& fs);
 
 } // namespace vantor

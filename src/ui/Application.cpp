@@ -48,7 +48,7 @@ int RunApplication(int& argc, char** argv, const CommandLine& line, FileSystem& 
     const Text settingsPath = folders.dataFile(U"Vantor.ini");
     mainWindow.setDebugger(new ScriptDebugger(
         session, mainWindow.prompter(), fs, folders.data(),
-        SortContext{fs, [settingsPath] { return ReadMonthNames(settingsPath); }},
+        SortContext{fs, [settingsPath, &fs] { return ReadMonthNames(settingsPath, fs); }},
         [&mainWindow] { return mainWindow.runSettings(); }, language, &mainWindow));
     mainWindow.setConflictDialog(new NameConflictDialog(language, session.messages, &mainWindow));
 

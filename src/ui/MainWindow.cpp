@@ -1025,12 +1025,13 @@ void MainWindow::startRun() {
     const BusyScope busy(m_busy);
     ++m_runsStarted;
     const Text settingsPath = m_store->settingsPath();
-    RunEnvironment env{m_prompter,
-                       m_fs,
-                       *m_progress,
-                       m_folders.data(),
-                       m_folders.stateFile(U"vantor.log"),
-                       SortContext{m_fs, [settingsPath] { return ReadMonthNames(settingsPath); }}};
+    RunEnvironment env{
+        m_prompter,
+        m_fs,
+        *m_progress,
+        m_folders.data(),
+        m_folders.stateFile(U"vantor.log"),
+        SortContext{m_fs, [settingsPath, &fs = m_fs] { return ReadMonthNames(settingsPath, fs); }}};
     const RunSettings settings = runSettings();
     RunOutcome outcome;
     try {

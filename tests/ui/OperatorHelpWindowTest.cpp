@@ -26,9 +26,10 @@ using test::utf8;
 
 std::vector<std::string> helpLines(const std::string& contents, int topic) {
     test::TempFolder folder;
+    PosixFileSystem fs;
     const Text path = folder.write("Vantor.cnt", contents);
     std::vector<std::string> out;
-    for (const Text& line : LoadHelpTopic(path, topic)) {
+    for (const Text& line : LoadHelpTopic(path, topic, fs)) {
         out.push_back(utf8(line));
     }
     return out;
@@ -74,11 +75,12 @@ TEST(HelpContents, LinesReferencesAndGaps) {
 }
 
 TEST(HelpContents, MissingOrUnreadableFile) {
-    EXPECT_EQ(utf8(LoadHelpTopic(std::nullopt, 1).at(0)), kNotFound[0]);
-    EXPECT_EQ(LoadHelpTopic(Text(U"/no/such/Vantor.cnt"), 1).size(), 1u);
+    PosixFileSystem fs;
+    EXPECT_EQ(utf8(LoadHelpTopic(std::nullopt, 1, fs).at(0)), kNotFound[0]);
+    EXPECT_EQ(LoadHelpTopic(Text(U"/no/such/Vantor.cnt"), 1, fs).size(), 1u);
     test::TempFolder folder;
     folder.write("Vantor.cnt/inside", "a folder where the file should be");
-    EXPECT_EQ(utf8(LoadHelpTopic(folder.path() + U"Vantor.cnt", 1).at(0)), kNotFound[0]);
+    EXPECT_EQ(utf8(LoadHelpTopic(folder.path() + U"Vantor.cnt", 1, fs).at(0)), kNotFound[0]);
 }
 
 TEST(HelpContents, LongValuesAreCut) {
