@@ -11,6 +11,7 @@
 #include "ui/DragListBox.h"
 #include "ui/FolderEdit.h"
 #include "ui/Hints.h"
+#include "ui/ListItems.h"
 #include "ui/NameConflictDialog.h"
 #include "ui/OperatorEditor.h"
 #include "ui/QtText.h"
@@ -114,38 +115,6 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets, bool stretch = true) {
     return layout;
 }
 
-Text errorText(int error) {
-    return fromUtf8Lossless(std::strerror(error));
-}
-
-std::vector<Text> itemsOf(const QListWidget* list) {
-    std::vector<Text> out;
-    out.reserve(static_cast<std::size_t>(list->count()));
-    for (int i = 0; i < list->count(); ++i) {
-        out.push_back(fromQString(list->item(i)->text()));
-    }
-    return out;
-}
-
-void setItems(QListWidget* list, const std::vector<Text>& items) {
-    list->clear();
-    for (const Text& item : items) {
-        list->addItem(toQString(item));
-    }
-}
-
-// Marks a region as busy for its lifetime.
-class BusyScope {
-public:
-    explicit BusyScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~BusyScope() { m_flag = false; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 } // namespace
 
 QSet<QString> MainWindow::creditLabels() {
@@ -155,7 +124,7 @@ QSet<QString> MainWindow::creditLabels() {
 MainWindow::MainWindow(FileSystem& fs, DataFolder folders, std::vector<Text> arguments,
                        const LanguageFile& language, QWidget* parent)
     : QWidget(parent), m_fs(fs), m_folders(std::move(folders)), m_arguments(std::move(arguments)),
-      m_language(language), m_prompter(this) {
+      m_language(language), m_prompter(this), m_model(m_session, m_prompter, fs) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(productCaption());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -167,6 +136,7 @@ MainWindow::MainWindow(FileSystem& fs, DataFolder folders, std::vector<Text> arg
     buildControls();
     m_progress = std::make_unique<ProgressBarSink>(m_progressBar);
     connectControls();
+    refreshButtons();
     qApp->installEventFilter(this);
     startUp();
 }
@@ -196,7 +166,6 @@ void MainWindow::buildControls() {
     m_folderList = new DragListBox(m_mainSettingsPanel);
     m_folderList->setObjectName(QStringLiteral("lb1"));
     m_folderList->setHintFollowsItem(true);
-    m_folderList->setEnabled(false);
     m_addFolderButton = toolButton(m_mainSettingsPanel, "SpeedButton7",
                                    QStyle::SP_FileDialogNewFolder, "Добавить директорию");
     m_deleteFolderButton =
@@ -212,7 +181,6 @@ void MainWindow::buildControls() {
     m_targetFolderEdit = new FolderEdit(m_mainSettingsPanel);
     m_targetFolderEdit->setObjectName(QStringLiteral("dir2"));
     m_targetFolderEdit->setText(toQString(homeFolder()));
-    m_targetFolderEdit->setEnabled(false);
     m_renameFoldersBox = smallBox<QCheckBox>(m_mainSettingsPanel, "cb2");
     auto* labelFolders = label(m_mainSettingsPanel, "Label5", "Переим. папок");
     giveHint(labelFolders, QStringLiteral("Включает режим переименовывания папок\n"
@@ -231,7 +199,6 @@ void MainWindow::buildControls() {
     giveHint(m_sortSelector, QStringLiteral("Предварительная сортировка файлов"));
     m_sortOptionsButton = new QPushButton(QStringLiteral("Опции"), m_mainSettingsPanel);
     m_sortOptionsButton->setObjectName(QStringLiteral("Button1"));
-    m_sortOptionsButton->setEnabled(false);
     giveHint(m_sortOptionsButton, QStringLiteral("Дополнительные настройки сортировки"));
 
     auto* left = new QVBoxLayout(m_mainSettingsPanel);
@@ -285,7 +252,6 @@ void MainWindow::buildControls() {
                                       QStyle::SP_FileDialogDetailedView, "Переименовать шаблон");
     m_saveScriptButton =
         toolButton(m_scriptPanel, "SpeedButton6", QStyle::SP_DialogSaveButton, "Сохранить щаблон");
-    m_saveScriptButton->setEnabled(false);
     auto* labelLines = label(m_scriptPanel, "Label9", "Список операторов:");
     m_operatorList = new DragListBox(m_scriptPanel);
     m_operatorList->setObjectName(QStringLiteral("lb2"));
@@ -294,7 +260,6 @@ void MainWindow::buildControls() {
                                      "Добавить оператор");
     m_addOperatorButton->setIcon(
         style()->standardIcon(QStyle::SP_DialogYesButton, nullptr, m_addOperatorButton));
-    m_addOperatorButton->setEnabled(false);
     m_deleteOperatorButton =
         toolButton(m_scriptPanel, "SpeedButton2", QStyle::SP_TrashIcon, "Удалить оператор");
     m_operatorUpButton =
@@ -356,7 +321,6 @@ void MainWindow::buildControls() {
     m_runButton->setMinimumWidth(90);
     m_rollBackButton = new QPushButton(QStringLiteral("Откат"), runPanel);
     m_rollBackButton->setObjectName(QStringLiteral("Button3"));
-    m_rollBackButton->setEnabled(false);
     m_rollBackButton->setMinimumWidth(90);
     giveHint(m_rollBackButton, QStringLiteral("Переименовать все обратно"));
 
@@ -474,7 +438,7 @@ void MainWindow::connectControls() {
     connect(m_operatorList, &DragListBox::deleteRequested, this,
             &MainWindow::deleteSelectedOperator);
     connect(m_folderList, &DragListBox::itemsMoved, this, &MainWindow::refreshButtons);
-    connect(m_operatorList, &DragListBox::itemsMoved, this, &MainWindow::operatorLinesChanged);
+    connect(m_operatorList, &DragListBox::itemsMoved, this, &MainWindow::operatorsReordered);
     connect(m_operatorList, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { editOperatorAt(m_operatorList->row(item)); });
 
@@ -514,7 +478,7 @@ void MainWindow::startUp() {
                            m_session.messages.text(Message::AutomaticModeUsage));
     }
     m_session.script.modified = false;
-    showModified();
+    refreshButtons();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -547,18 +511,13 @@ void MainWindow::readSettings() {
     }
 
     m_singleFolderEdit->setText(toQString(s.dir1));
-    m_intoTargetBox->setChecked(s.dirTo);
-    applyTargetEnabling();
-    m_renameFoldersBox->setChecked(s.renDirs);
-    applyFolderMode();
-    (s.dirMode ? m_singleFolderChoice : m_folderListChoice)->setChecked(true);
-    applySourceEnabling();
+    m_model.applySettings(s);
+    showChoices();
     (s.fileRename ? m_moveFilesChoice : m_copyFilesChoice)->setChecked(true);
     m_targetFolderEdit->setText(toQString(s.dir2));
     m_masksEdit->setText(toQString(s.masks));
     m_sortSelector->setCurrentIndex(s.sortMode);
-    m_session.sort.SortNumst = s.sortNumst;
-    selectSortMode(s.sortMode);
+    refreshButtons();
     if (!m_session.script.names.empty()) {
         const int index = s.lastTemplate;
         storeCommand([this, index] { m_store->selectScript(index); });
@@ -572,7 +531,7 @@ void MainWindow::readSettings() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_busy) {
+    if (m_model.busy()) {
         // The run's own loop processes the window's events; it ends first.
         event->ignore();
         return;
@@ -589,16 +548,13 @@ void MainWindow::writeSettings() {
 
     MainSettings s;
     s.dir1 = fromQString(m_singleFolderEdit->text());
-    s.dirMode = m_singleFolderChoice->isChecked();
-    s.dirTo = m_intoTargetBox->isChecked();
-    s.renDirs = m_renameFoldersBox->isChecked();
     s.fileRename = m_moveFilesChoice->isChecked();
     s.dir2 = fromQString(m_targetFolderEdit->text());
     s.masks = fromQString(m_masksEdit->text());
     s.sortMode = m_sortSelector->currentIndex();
-    s.sortNumst = m_session.sort.SortNumst;
     s.lastTemplate = m_scriptSelector->currentIndex();
     s.showDoneMessage = m_reportDoneBox->isChecked();
+    m_model.storeSettings(s);
     try {
         TIniFile32 ini(m_store->settingsPath(), m_fs);
         WriteMainSettings(ini, s);
@@ -629,7 +585,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     Qt::KeyboardModifiers mods = key->modifiers() & kModifiers;
     if (event->type() == QEvent::KeyRelease) {
-        if (m_exportState && !key->isAutoRepeat()) {
+        if (m_model.exportState() && !key->isAutoRepeat()) {
             leaveExportState();
         }
         return false;
@@ -646,101 +602,99 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (key->key() == Qt::Key_Control) {
         mods |= Qt::ControlModifier;
     }
-    if (mods == (Qt::ShiftModifier | Qt::ControlModifier) && !m_exportState) {
+    if (mods == (Qt::ShiftModifier | Qt::ControlModifier) && !m_model.exportState()) {
         enterExportState();
     }
     return false;
 }
 
 void MainWindow::enterExportState() {
-    m_exportState = true;
-    m_saveBeforeExportState = m_saveScriptButton->isEnabled();
-    m_saveScriptButton->setEnabled(true);
-    m_deleteScriptButton->setEnabled(false);
-    m_renameScriptButton->setEnabled(false);
+    m_model.setExportState(true);
+    refreshButtons();
 }
 
 void MainWindow::leaveExportState() {
-    m_exportState = false;
-    m_saveScriptButton->setEnabled(m_saveBeforeExportState);
+    m_model.setExportState(false);
     refreshButtons();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Enabling.
+// Showing the model.
+
+void MainWindow::takeLists() {
+    m_model.folderList().assign(listItems(m_folderList), m_folderList->currentRow());
+    m_model.operatorList().assign(listItems(m_operatorList), m_operatorList->currentRow());
+}
 
 void MainWindow::refreshButtons() {
-    const bool list = m_folderListChoice->isChecked();
-    const int folders = m_folderList->count();
-    const int folder = m_folderList->currentRow();
-    m_addFolderButton->setEnabled(list);
-    m_deleteFolderButton->setEnabled(list && folder >= 0);
-    m_folderUpButton->setEnabled(list && folder > 0);
-    m_folderDownButton->setEnabled(list && folder >= 0 && folder < folders - 1);
-    m_clearFoldersButton->setEnabled(list && folders > 0);
-
-    const bool script = m_scriptSelector->currentIndex() >= 0;
-    m_addOperatorButton->setEnabled(script);
-    if (!m_exportState) {
-        m_deleteScriptButton->setEnabled(script);
-        m_renameScriptButton->setEnabled(script);
+    takeLists();
+    const MainWindowEnabling e = m_model.enabling();
+    const std::pair<QWidget*, bool> controls[] = {
+        {m_singleFolderChoice, e.singleFolderChoice},
+        {m_singleFolderLabel, e.singleFolderChoice},
+        {m_singleFolderEdit, e.singleFolder},
+        {m_folderList, e.folderList},
+        {m_addFolderButton, e.addFolder},
+        {m_deleteFolderButton, e.deleteFolder},
+        {m_folderUpButton, e.moveFolderUp},
+        {m_folderDownButton, e.moveFolderDown},
+        {m_clearFoldersButton, e.clearFolders},
+        {m_intoTargetBox, e.targetChoice},
+        {m_intoTargetLabel, e.targetChoice},
+        {m_targetFolderEdit, e.targetFolder},
+        {m_masksLabel, e.masks},
+        {m_masksEdit, e.masks},
+        {m_sortLabel, e.sortMode},
+        {m_sortSelector, e.sortMode},
+        {m_sortOptionsButton, e.sortOptions},
+        {m_addOperatorButton, e.addOperator},
+        {m_deleteScriptButton, e.deleteScript},
+        {m_renameScriptButton, e.renameScript},
+        {m_saveScriptButton, e.saveScript},
+        {m_deleteOperatorButton, e.deleteOperator},
+        {m_operatorUpButton, e.moveOperatorUp},
+        {m_operatorDownButton, e.moveOperatorDown},
+        {m_clearOperatorsButton, e.clearOperators},
+        {m_debugScriptButton, e.debugScript},
+        {m_rollBackButton, e.rollBack},
+    };
+    for (const auto& [control, enabled] : controls) {
+        control->setEnabled(enabled);
     }
-
-    const int lines = m_operatorList->count();
-    const int line = m_operatorList->currentRow();
-    m_deleteOperatorButton->setEnabled(line >= 0);
-    m_operatorUpButton->setEnabled(line > 0);
-    m_operatorDownButton->setEnabled(line >= 0 && line < lines - 1);
-    m_clearOperatorsButton->setEnabled(lines > 0);
-    m_debugScriptButton->setEnabled(lines > 0);
 }
 
-void MainWindow::applySourceEnabling() {
-    m_singleFolderEdit->setEnabled(m_singleFolderChoice->isChecked());
-    m_folderList->setEnabled(m_folderListChoice->isChecked());
-}
-
-void MainWindow::applyTargetEnabling() {
-    m_targetFolderEdit->setEnabled(m_intoTargetBox->isChecked() &&
-                                   !m_renameFoldersBox->isChecked());
-}
-
-void MainWindow::applyFolderMode() {
-    // The folder list is the source of folder-rename mode, whichever way the box went.
-    m_folderListChoice->setChecked(true);
-    applySourceEnabling();
-    const bool on = m_renameFoldersBox->isChecked();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             m_singleFolderChoice, m_singleFolderLabel, m_intoTargetLabel, m_intoTargetBox,
-             m_masksLabel, m_masksEdit, m_sortLabel, m_sortSelector}) {
-        w->setEnabled(!on);
-    }
-    applyTargetEnabling();
-    m_sortOptionsButton->setEnabled(!on && m_sortSelector->currentIndex() > 3);
+void MainWindow::showChoices() {
+    (m_model.folderSource() == FolderSource::SingleFolder ? m_singleFolderChoice
+                                                          : m_folderListChoice)
+        ->setChecked(true);
+    m_intoTargetBox->setChecked(m_model.intoTarget());
+    m_renameFoldersBox->setChecked(m_model.renamesFolders());
 }
 
 void MainWindow::chooseSingleFolder() {
-    applySourceEnabling();
+    m_model.setFolderSource(FolderSource::SingleFolder);
     refreshButtons();
 }
 
 void MainWindow::chooseFolderList() {
-    applySourceEnabling();
+    m_model.setFolderSource(FolderSource::FolderList);
     refreshButtons();
 }
 
 void MainWindow::switchTargetFolder() {
-    applyTargetEnabling();
+    m_model.setIntoTarget(m_intoTargetBox->isChecked());
+    refreshButtons();
 }
 
 void MainWindow::switchFolderRenaming() {
-    applyFolderMode();
+    m_model.setRenameFolders(m_renameFoldersBox->isChecked());
+    showChoices();
     refreshButtons();
 }
 
 void MainWindow::selectSortMode(int index) {
-    const bool options = vantor::SelectSortMode(m_session.sort, index);
-    m_sortOptionsButton->setEnabled(options && !m_renameFoldersBox->isChecked());
+    m_model.selectSortMode(index);
+    refreshButtons();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -756,7 +710,6 @@ void MainWindow::storeCommand(const std::function<void()>& command) {
     }
     showScripts();
     showScriptLines();
-    showModified();
     refreshButtons();
 }
 
@@ -778,26 +731,11 @@ void MainWindow::showScripts() {
 }
 
 void MainWindow::showScriptLines() {
-    if (itemsOf(m_operatorList) == m_session.script.lines) {
+    if (listItems(m_operatorList) == m_session.script.lines) {
         return;
     }
     const QSignalBlocker block(m_operatorList);
-    setItems(m_operatorList, m_session.script.lines);
-}
-
-void MainWindow::showModified() {
-    if (m_exportState) {
-        m_saveBeforeExportState = m_session.script.modified;
-    } else {
-        m_saveScriptButton->setEnabled(m_session.script.modified);
-    }
-}
-
-void MainWindow::operatorLinesChanged() {
-    m_session.script.lines = itemsOf(m_operatorList);
-    m_session.script.modified = true;
-    showModified();
-    refreshButtons();
+    setListItems(m_operatorList, m_session.script.lines);
 }
 
 void MainWindow::selectScript(int index) {
@@ -823,106 +761,63 @@ void MainWindow::renameScript() {
 // ---------------------------------------------------------------------------------------------
 // The two lists.
 
-void MainWindow::moveItem(DragListBox* list, int delta) {
-    const int from = list->currentRow();
-    const int to = from + delta;
-    if (from < 0 || to < 0 || to >= list->count()) {
-        return;
-    }
-    list->swapItems(from, to);
-    list->setCurrentRow(to);
+void MainWindow::changeFolderList(const std::function<void()>& change) {
+    takeLists();
+    change();
+    showList(m_folderList, m_model.folderList());
+    refreshButtons();
 }
 
-void MainWindow::deleteSelected(DragListBox* list) {
-    const int row = list->currentRow();
-    if (row < 0) {
-        return;
-    }
-    delete list->takeItem(row);
-    list->setCurrentRow(std::min(row, list->count() - 1));
+void MainWindow::changeOperatorList(const std::function<void()>& change) {
+    takeLists();
+    change();
+    showList(m_operatorList, m_model.operatorList());
+    refreshButtons();
 }
 
 void MainWindow::addFolder() {
-    const AddFolderResult result =
-        AddFolder(m_lastChosenFolder, fromQString(m_singleFolderEdit->text()), m_fs, m_prompter,
-                  m_session.messages);
-    if (!result.cancelled) {
-        m_lastChosenFolder = result.lastChosen;
-        for (const Text& folder : result.added) {
-            m_folderList->addItem(toQString(folder));
-        }
-        if (result.added.size() > 1) {
-            m_folderList->setCurrentRow(m_folderList->count() - 1);
-        }
-    }
-    refreshButtons();
+    const Text singleFolder = fromQString(m_singleFolderEdit->text());
+    changeFolderList([this, &singleFolder] { m_model.addFolder(singleFolder); });
 }
 
 void MainWindow::deleteSelectedFolder() {
-    if (!m_folderList->isEnabled()) {
-        return;
-    }
-    deleteSelected(m_folderList);
-    refreshButtons();
+    changeFolderList([this] { m_model.deleteSelectedFolder(); });
 }
 
 void MainWindow::moveFolderUp() {
-    moveItem(m_folderList, -1);
-    refreshButtons();
+    changeFolderList([this] { m_model.moveFolderUp(); });
 }
 
 void MainWindow::moveFolderDown() {
-    moveItem(m_folderList, +1);
-    refreshButtons();
+    changeFolderList([this] { m_model.moveFolderDown(); });
 }
 
 void MainWindow::clearFolderList() {
-    if (m_prompter.ask(MessageKind::Warning, m_session.messages.text(Message::ClearFolderList),
-                       QuestionButtons::OkCancel)) {
-        m_folderList->clear();
-    }
-    refreshButtons();
+    changeFolderList([this] { m_model.clearFolderList(); });
 }
 
 void MainWindow::deleteSelectedOperator() {
-    if (m_operatorList->currentRow() < 0) {
-        return;
-    }
-    deleteSelected(m_operatorList);
-    operatorLinesChanged();
+    changeOperatorList([this] { m_model.deleteSelectedOperator(); });
 }
 
 void MainWindow::moveOperatorUp() {
-    if (m_operatorList->currentRow() <= 0) {
-        return;
-    }
-    moveItem(m_operatorList, -1);
-    operatorLinesChanged();
+    changeOperatorList([this] { m_model.moveOperatorUp(); });
 }
 
 void MainWindow::moveOperatorDown() {
-    const int row = m_operatorList->currentRow();
-    if (row < 0 || row >= m_operatorList->count() - 1) {
-        return;
-    }
-    moveItem(m_operatorList, +1);
-    operatorLinesChanged();
+    changeOperatorList([this] { m_model.moveOperatorDown(); });
 }
 
 void MainWindow::clearOperatorList() {
-    if (m_prompter.ask(MessageKind::Warning, m_session.messages.text(Message::ClearMaskList),
-                       QuestionButtons::OkCancel)) {
-        m_operatorList->clear();
-        operatorLinesChanged();
-    }
-    refreshButtons();
+    changeOperatorList([this] { m_model.clearOperatorList(); });
+}
+
+void MainWindow::operatorsReordered() {
+    changeOperatorList([this] { m_model.operatorsReordered(); });
 }
 
 void MainWindow::editOperatorAt(int row) {
-    if (row < 0 || row >= m_operatorList->count()) {
-        return;
-    }
-    if (m_editor != nullptr) {
+    if (m_editor != nullptr && row >= 0 && row < m_operatorList->count()) {
         m_editor->openForEdit(static_cast<std::size_t>(row));
     }
 }
@@ -936,7 +831,6 @@ void MainWindow::setEditor(OperatorEditor* editor) {
     connect(m_editor, &OperatorEditor::lineStored, this, [this](int index) {
         showScriptLines();
         m_operatorList->setCurrentRow(index);
-        showModified();
         refreshButtons();
     });
 }
@@ -944,9 +838,9 @@ void MainWindow::setEditor(OperatorEditor* editor) {
 void MainWindow::setDebugger(ScriptDebugger* debugger) {
     m_debugger = debugger;
     connect(m_debugger, &ScriptDebugger::foldersNormalised, this,
-            [this](const QString& first, const QString& second) {
-                m_singleFolderEdit->setText(first);
-                m_targetFolderEdit->setText(second);
+            [this](const QString& singleFolder, const QString& targetFolder) {
+                m_singleFolderEdit->setText(singleFolder);
+                m_targetFolderEdit->setText(targetFolder);
             });
     connect(m_debugger, &ScriptDebugger::masksReset, this,
             [this] { m_masksEdit->setText(QStringLiteral("*.*")); });
@@ -1003,46 +897,41 @@ void MainWindow::cleanFolderEdit(FolderEdit* edit) {
 
 RunSettings MainWindow::runSettings() const {
     RunSettings s;
-    s.singleFolder = m_singleFolderChoice->isChecked();
+    s.singleFolder = m_model.folderSource() == FolderSource::SingleFolder;
     s.dir1 = fromQString(m_singleFolderEdit->text());
-    s.folderList = itemsOf(m_folderList);
-    s.intoTarget = m_intoTargetBox->isChecked();
+    s.folderList = listItems(m_folderList);
+    s.intoTarget = m_model.intoTarget();
     s.dir2 = fromQString(m_targetFolderEdit->text());
     s.masks = fromQString(m_masksEdit->text());
     s.move = m_moveFilesChoice->isChecked();
-    s.renameFolders = m_renameFoldersBox->isChecked();
+    s.renameFolders = m_model.renamesFolders();
     s.reportDone = m_reportDoneBox->isChecked();
     return s;
 }
 
-void MainWindow::startRun() {
-    if (m_busy) {
-        // One run at a time: the run processes the window's events, so a second start reaches
-        // here while the first one is still going.
-        QApplication::beep();
-        return;
-    }
-    const BusyScope busy(m_busy);
-    ++m_runsStarted;
+RunEnvironment MainWindow::runEnvironment() {
     const Text settingsPath = m_store->settingsPath();
-    RunEnvironment env{
+    return RunEnvironment{
         m_prompter,
         m_fs,
         *m_progress,
         m_folders.data(),
         m_folders.stateFile(U"vantor.log"),
         SortContext{m_fs, [settingsPath, &fs = m_fs] { return ReadMonthNames(settingsPath, fs); }}};
-    const RunSettings settings = runSettings();
-    RunOutcome outcome;
-    try {
-        outcome = vantor::RunBatch(m_session, settings, env);
-    } catch (const std::exception& error) {
-        m_progress->hide();
-        outcome.status = RunOutcome::Status::Failed;
-        outcome.dir1 = settings.dir1;
-        outcome.dir2 = settings.dir2;
-        outcome.error = fromUtf8Lossless(error.what());
+}
+
+void MainWindow::startRun() {
+    RunEnvironment env = runEnvironment();
+    if (const auto outcome = m_model.runBatch(runSettings(), env)) {
+        showRunOutcome(*outcome);
+    } else {
+        // One run at a time: the run processes the window's events, so a second start reaches
+        // here while the first one is still going.
+        QApplication::beep();
     }
+}
+
+void MainWindow::showRunOutcome(const RunOutcome& outcome) {
     if (!outcome.dir1.empty()) {
         m_singleFolderEdit->setText(toQString(outcome.dir1));
     }
@@ -1053,9 +942,8 @@ void MainWindow::startRun() {
         m_masksEdit->setText(QStringLiteral("*.*"));
     }
     if (outcome.folderList) {
-        setItems(m_folderList, *outcome.folderList);
+        setListItems(m_folderList, m_model.folderList().items());
     }
-    m_rollBackButton->setEnabled(outcome.rollbackEnabled);
     refreshButtons();
     if (!outcome.error.empty()) {
         showError(outcome.error);
@@ -1063,46 +951,23 @@ void MainWindow::startRun() {
 }
 
 void MainWindow::rollBack() {
-    if (m_busy) {
+    const auto outcome = m_model.rollBack(*m_progress, m_folders.stateFile(U"vantor.log"));
+    if (!outcome) {
         QApplication::beep();
         return;
     }
-    const BusyScope busy(m_busy);
-    RollbackOutcome outcome;
-    try {
-        outcome = vantor::RollBackRun(m_session, m_prompter, *m_progress, m_fs,
-                                      m_folders.stateFile(U"vantor.log"));
-    } catch (const std::exception& error) {
-        m_progress->hide();
-        outcome.rollbackEnabled = true;
-        outcome.error = fromUtf8Lossless(error.what());
+    refreshButtons();
+    if (!outcome->error.empty()) {
+        showError(outcome->error);
     }
-    m_rollBackButton->setEnabled(outcome.rollbackEnabled);
-    if (!outcome.error.empty()) {
-        showError(outcome.error);
-    }
-    if (!outcome.failures.empty()) {
-        showFailures(outcome.failures);
+    if (!outcome->failures.empty()) {
+        m_prompter.message(MessageKind::Warning,
+                           RollbackFailureText(outcome->failures, m_session.messages));
     }
 }
 
 void MainWindow::showError(const Text& text) {
     m_prompter.message(MessageKind::Error, text);
-}
-
-void MainWindow::showFailures(const std::vector<RunFailure>& failures) {
-    Text list;
-    std::size_t shown = 0;
-    for (const RunFailure& failure : failures) {
-        if (++shown > 20) {
-            list += U"…\n";
-            break;
-        }
-        list += failure.path + U" → " + failure.wanted + U": " + errorText(failure.error) + U"\n";
-    }
-    m_prompter.message(MessageKind::Warning,
-                       m_session.messages.format(Message::FailureList,
-                                                 {static_cast<long long>(failures.size()), list}));
 }
 
 } // namespace vantor

@@ -1,10 +1,12 @@
 #pragma once
 // The main window: the folders, masks and sort order on the left, the script selector and the
-// script's operator list on the right, the run controls at the bottom right. It shows and edits
-// the session and calls the core for every action.
+// script's operator list on the right, the run controls at the bottom right. What it decides
+// lives in its model; the window shows the model and the session and calls them, or the core,
+// for every action.
 
 #include "batch/BatchRun.h"
 #include "batch/Session.h"
+#include "models/MainWindowModel.h"
 #include "platform/DataFolder.h"
 #include "storage/LanguageFile.h"
 #include "storage/ScriptStore.h"
@@ -64,9 +66,9 @@ public:
     static QSet<QString> creditLabels();
 
     // A run or a rollback is in progress (a second one is refused meanwhile).
-    bool busy() const { return m_busy; }
+    bool busy() const { return m_model.busy(); }
     // Runs started from the window so far.
-    int runsStarted() const { return m_runsStarted; }
+    int runsStarted() const { return m_model.runsStarted(); }
 
 public slots:
     void startRun(); // "GO !", F5, Ctrl+F9: one run
@@ -106,7 +108,8 @@ public slots:
     void openDebugger();
     void showAbout();
 
-    // The enabling rule of the list buttons.
+    // Enables the controls as the model decides, after the model took the lists as their
+    // controls show them.
     void refreshButtons();
 
 protected:
@@ -121,17 +124,20 @@ private:
     void readSettings();
     void writeSettings();
 
-    // The folder source and the folder-rename mode as the controls say.
-    void applySourceEnabling();
-    void applyFolderMode();
-    void applyTargetEnabling();
+    // The folder source, the target and folder-rename mode as the model has them.
+    void showChoices();
+    // The lists are also edited in their controls (a click selects, a drag reorders): the model
+    // takes them as they are shown before it decides.
+    void takeLists();
+    // A change of one list by the model, then shown.
+    void changeFolderList(const std::function<void()>& change);
+    void changeOperatorList(const std::function<void()>& change);
+    // A drag reordered the operator list.
+    void operatorsReordered();
 
     // The selector and the operator list from the session.
     void showScripts();
     void showScriptLines();
-    void showModified();
-    // The operator list was changed here: the session follows and the script is modified.
-    void operatorLinesChanged();
     // A script store command; an error of the settings file is shown, and the window shows
     // the session as the command left it.
     void storeCommand(const std::function<void()>& command);
@@ -141,11 +147,9 @@ private:
     void enterExportState();
     void leaveExportState();
 
-    void moveItem(DragListBox* list, int delta);
-    void deleteSelected(DragListBox* list);
-
+    RunEnvironment runEnvironment();
+    void showRunOutcome(const RunOutcome& outcome);
     void showError(const Text& text);
-    void showFailures(const std::vector<RunFailure>& failures);
 
     FileSystem& m_fs;
     DataFolder m_folders;
@@ -153,17 +157,13 @@ private:
     const LanguageFile& m_language;
     Session m_session;
     QtPrompter m_prompter;
+    MainWindowModel m_model;
     std::unique_ptr<ScriptStore> m_store;
     std::unique_ptr<ProgressBarSink> m_progress;
     OperatorEditor* m_editor = nullptr;
     SortOptionsDialog* m_sortOptions = nullptr;
     ScriptDebugger* m_debugger = nullptr;
-    Text m_lastChosenFolder;
     bool m_shown = false;
-    bool m_busy = false;
-    int m_runsStarted = 0;
-    bool m_exportState = false;
-    bool m_saveBeforeExportState = false;
 
     QGroupBox* m_mainSettingsPanel = nullptr;
     QRadioButton* m_singleFolderChoice = nullptr;
