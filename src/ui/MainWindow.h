@@ -23,6 +23,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -118,8 +119,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The controls in the order of their creation, which is the tab order, and their layout.
     void buildControls();
+    void createFolderControls();
+    void createMaskAndSortControls();
+    void layOutFolderPanel();
+    void createScriptControls();
+    void layOutScriptPanel();
+    void createRunControls();
+    void layOutRunPanel();
+    QLayout* createCreditStrip();
+    void arrangePanels(QLayout* creditStrip);
+    void connectCaptionLabels();
     void connectControls();
+
     void startUp();
     void readSettings();
     void writeSettings();
@@ -165,10 +178,14 @@ private:
     ScriptDebugger* m_debugger = nullptr;
     bool m_shown = false;
 
+    // Left: where and what to rename.
     QGroupBox* m_mainSettingsPanel = nullptr;
+    ClickLabel* m_whereLabel = nullptr; // "Где переименовываем:"
     QRadioButton* m_singleFolderChoice = nullptr;
-    QRadioButton* m_folderListChoice = nullptr;
+    ClickLabel* m_singleFolderLabel = nullptr;
     FolderEdit* m_singleFolderEdit = nullptr;
+    QRadioButton* m_folderListChoice = nullptr;
+    ClickLabel* m_folderListLabel = nullptr;
     DragListBox* m_folderList = nullptr;
     QToolButton* m_addFolderButton = nullptr;
     QToolButton* m_deleteFolderButton = nullptr;
@@ -176,18 +193,25 @@ private:
     QToolButton* m_folderDownButton = nullptr;
     QToolButton* m_clearFoldersButton = nullptr;
     QCheckBox* m_intoTargetBox = nullptr;
+    ClickLabel* m_intoTargetLabel = nullptr;
     FolderEdit* m_targetFolderEdit = nullptr;
     QCheckBox* m_renameFoldersBox = nullptr;
+    ClickLabel* m_renameFoldersLabel = nullptr;
+    ClickLabel* m_masksLabel = nullptr;
     QLineEdit* m_masksEdit = nullptr;
+    ClickLabel* m_sortLabel = nullptr;
     QComboBox* m_sortSelector = nullptr;
     QPushButton* m_sortOptionsButton = nullptr;
 
+    // Right: the script.
     QGroupBox* m_scriptPanel = nullptr;
+    ClickLabel* m_scriptLabel = nullptr;
     QComboBox* m_scriptSelector = nullptr;
     QToolButton* m_newScriptButton = nullptr;
     QToolButton* m_deleteScriptButton = nullptr;
     QToolButton* m_renameScriptButton = nullptr;
     QToolButton* m_saveScriptButton = nullptr;
+    ClickLabel* m_operatorListLabel = nullptr;
     DragListBox* m_operatorList = nullptr;
     QToolButton* m_addOperatorButton = nullptr;
     QToolButton* m_deleteOperatorButton = nullptr;
@@ -196,17 +220,20 @@ private:
     QToolButton* m_clearOperatorsButton = nullptr;
     QToolButton* m_debugScriptButton = nullptr;
 
+    // Bottom right: how to treat the files, and the run.
+    QWidget* m_runPanel = nullptr;
+    ClickLabel* m_filesLabel = nullptr; // "Файлы:"
     QRadioButton* m_moveFilesChoice = nullptr;
+    ClickLabel* m_moveFilesLabel = nullptr;
     QRadioButton* m_copyFilesChoice = nullptr;
+    ClickLabel* m_copyFilesLabel = nullptr;
     QCheckBox* m_reportDoneBox = nullptr;
+    ClickLabel* m_reportDoneLabel = nullptr;
+    ClickLabel* m_aboutLink = nullptr; // "О программе"
     QPushButton* m_runButton = nullptr;
     QPushButton* m_rollBackButton = nullptr;
+    // Over the credits strip while a run or a rollback goes on.
     QProgressBar* m_progressBar = nullptr;
-
-    ClickLabel* m_singleFolderLabel = nullptr; // "Одна папка:"
-    ClickLabel* m_intoTargetLabel = nullptr;   // "Куда переименовываем"
-    ClickLabel* m_masksLabel = nullptr;        // "Маски:"
-    ClickLabel* m_sortLabel = nullptr;         // "Сортировка:"
 };
 
 } // namespace vantor

@@ -1,12 +1,11 @@
 #include "ui/NameConflictDialog.h"
 
 #include "ui/WindowLanguage.h"
+#include "ui/WindowPlacement.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -81,11 +80,7 @@ ConflictAnswer NameConflictDialog::ask(const QString& question) {
     m_question->setText(question);
     adjustSize();
     resize(std::max(width(), 500), std::max(height(), 113));
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     button(ConflictAnswer::Keep)->setFocus();
     const int result = exec();
     switch (result - kResultBase) {

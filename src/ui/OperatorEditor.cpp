@@ -5,18 +5,17 @@
 #include "ui/OperatorHelpWindow.h"
 #include "ui/QtText.h"
 #include "ui/WindowLanguage.h"
+#include "ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -49,8 +48,18 @@ OperatorEditor::OperatorEditor(Session& session, const LanguageFile& language, Q
     setWindowTitle(QStringLiteral("Операторы"));
     setWindowFlags(Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setUpTree();
+    setUpTargets();
+    setUpParameters();
+    setUpDescriptionAndButtons();
+    arrange();
+    ApplyLanguage(this, language, session.messages);
+    fitDescription();
+    fixSize();
+}
 
-    // The tree: seven groups, each followed by its operators, all open.
+// The tree: seven groups, each followed by its operators, all open.
+void OperatorEditor::setUpTree() {
     m_operatorTree->setObjectName(QStringLiteral("tv1"));
     m_operatorTree->setHeaderHidden(true);
     m_operatorTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -74,8 +83,10 @@ OperatorEditor::OperatorEditor(Session& session, const LanguageFile& language, Q
     connect(m_operatorTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         showNode(item ? item->data(0, Qt::UserRole).toInt() : -1);
     });
+}
 
-    // The four targets, each radio button captioned by a label that selects it.
+// The four targets, each radio button captioned by a label that selects it.
+void OperatorEditor::setUpTargets() {
     m_targetFrame->setObjectName(QStringLiteral("SimBevel1"));
     const char* targetLabels[4] = {"Label2", "Label3", "Label4", "Label11"};
     const char* targetTexts[4] = {"На все", "На имя файла", "На расширение", "На переменную"};
@@ -100,8 +111,10 @@ OperatorEditor::OperatorEditor(Session& session, const LanguageFile& language, Q
         targetGrid->addLayout(pair, i / 2, i % 2);
     }
     m_targetChoices[0]->setChecked(true);
+}
 
-    // The parameters; the grid is filled anew for every node.
+// The parameters; the grid is filled anew for every node.
+void OperatorEditor::setUpParameters() {
     m_parameterFrame->setObjectName(QStringLiteral("SimBevel2"));
     m_parameterGrid = new QGridLayout(m_parameterFrame);
     m_parameterGrid->setColumnStretch(1, 1);
@@ -134,7 +147,9 @@ OperatorEditor::OperatorEditor(Session& session, const LanguageFile& language, Q
         m_parameterGrid->setRowMinimumHeight(r, rowHeight);
     }
     m_parameterGrid->setRowStretch(4, 1);
+}
 
+void OperatorEditor::setUpDescriptionAndButtons() {
     m_description->setObjectName(QStringLiteral("Label5"));
     m_description->setWordWrap(true);
     m_description->setTextFormat(Qt::PlainText);
@@ -153,7 +168,9 @@ OperatorEditor::OperatorEditor(Session& session, const LanguageFile& language, Q
         m_editIndex.reset();
         reject();
     });
+}
 
+void OperatorEditor::arrange() {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_moreLink);
     buttons->addStretch(1);
@@ -170,10 +187,10 @@ OperatorEditor::OperatorEditor(Session& session, const LanguageFile& language, Q
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_operatorTree);
     layout->addLayout(right);
+}
 
-    ApplyLanguage(this, language, session.messages);
-
-    // The description label is as tall as the longest description needs, so none is cut.
+// The description label is as tall as the longest description needs, so none is cut.
+void OperatorEditor::fitDescription() {
     int descriptionHeight = 0;
     for (int i = 0; i < kEditorNodeCount; ++i) {
         m_description->setText(toQString(EditorDescription(i, m_language.tip(i + 1))));
@@ -181,9 +198,12 @@ OperatorEditor::OperatorEditor(Session& session, const LanguageFile& language, Q
             std::max(descriptionHeight, m_description->heightForWidth(kDescriptionWidth));
     }
     m_description->setFixedHeight(descriptionHeight);
+}
 
+// Lays out once with the fullest node, so the fixed size has room for every layout; then no
+// node is shown.
+void OperatorEditor::fixSize() {
     showNode(-1);
-    // Lay out once with the fullest node, so the fixed size has room for every layout.
     placeFields(editorLayout(editorNodeOf(OperatorKind::Counter123)), OperatorTarget::Name);
     adjustSize();
     setFixedSize(sizeHint().expandedTo(QSize(620, 470)));
@@ -346,19 +366,11 @@ void OperatorEditor::showHelp() {
     m_help->showHelp(editorNode(m_node).helpTopic, frameGeometry(), link);
 }
 
-void OperatorEditor::centre() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
-}
-
 void OperatorEditor::openNew() {
     m_editIndex.reset();
     if (!isVisible()) {
         setModal(false);
-        centre();
+        centreOnScreen(this);
     }
     show();
     raise();
@@ -385,7 +397,7 @@ bool OperatorEditor::openForEdit(std::size_t index) {
         selectNode(-1);
     }
     m_filling = false;
-    centre();
+    centreOnScreen(this);
     const bool stored = exec() == QDialog::Accepted;
     m_editIndex.reset();
     return stored;

@@ -65,6 +65,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The controls, their layout and the fixed size that fits every node.
+    void setUpTree();
+    void setUpTargets();
+    void setUpParameters();
+    void setUpDescriptionAndButtons();
+    void arrange();
+    void fitDescription();
+    void fixSize();
+
     void showNode(int index);
     void targetChanged();
     void layOut(bool withDefaults);
@@ -73,7 +82,6 @@ private:
     EditorFields fields() const;
     void storeLine();
     void showHelp();
-    void centre();
 
     Session& m_session;
     const LanguageFile& m_language;

@@ -4,13 +4,12 @@
 #include "ui/OpeningEffect.h"
 #include "ui/QtText.h"
 #include "ui/WindowLanguage.h"
+#include "ui/WindowPlacement.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -101,11 +100,7 @@ ScriptDebugger::ScriptDebugger(Session& session, Prompter& prompter, FileSystem&
 
 void ScriptDebugger::showFor(const QRect& from) {
     if (!isVisible()) {
-        QRect frame = frameGeometry();
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            frame.moveCenter(screen->availableGeometry().center());
-        }
-        move(frame.topLeft());
+        const QRect frame = centreOnScreen(this);
         if (!from.isEmpty()) {
             PlayOpeningEffect(from, frame, 1, 20);
         }

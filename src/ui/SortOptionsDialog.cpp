@@ -96,9 +96,20 @@ SortOptionsDialog::SortOptionsDialog(const LanguageFile& language, MessageTable&
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);
+    buildNumberPanel();
+    buildDatePanel();
+    buildExifPanel();
+    arrange();
+    ApplyLanguage(this, language, messages);
+    for (QWidget* panel : m_panels) {
+        panel->hide();
+    }
+}
 
-    // Number mode.
+// Number mode: where the number starts in the names, picked on a sample name.
+void SortOptionsDialog::buildNumberPanel() {
     auto* numberPanel = new QWidget(this);
+    m_panels[0] = numberPanel;
     numberPanel->setObjectName(QStringLiteral("Panel1"));
     m_positionLabel = new QLabel(QStringLiteral("Начало цифры позиция"), numberPanel);
     m_positionLabel->setObjectName(QStringLiteral("Label1"));
@@ -126,9 +137,12 @@ SortOptionsDialog::SortOptionsDialog(const LanguageFile& language, MessageTable&
     connect(m_numberSamples, &QListWidget::currentRowChanged, this,
             &SortOptionsDialog::showNumberSample);
     connect(m_dynamicPosition, &QCheckBox::toggled, this, &SortOptionsDialog::dynamicToggled);
+}
 
-    // Date mode.
+// Date mode: the date pattern, shown on a sample name.
+void SortOptionsDialog::buildDatePanel() {
     auto* datePanel = new QWidget(this);
+    m_panels[1] = datePanel;
     datePanel->setObjectName(QStringLiteral("Panel2"));
     m_dateSamples = new QListWidget(datePanel);
     m_dateSamples->setObjectName(QStringLiteral("ListBox2"));
@@ -161,18 +175,16 @@ SortOptionsDialog::SortOptionsDialog(const LanguageFile& language, MessageTable&
     dateGrid->setColumnStretch(0, 1);
     dateGrid->setColumnMinimumWidth(2, 150);
     datePanel->setMinimumSize(440, 200);
-    connect(m_dateSamples, &QListWidget::currentRowChanged, this, [this](int row) {
-        const QString sample = row >= 0 ? m_dateSamples->item(row)->text() : QString();
-        for (QLineEdit* edit : m_dateParts) {
-            edit->setText(sample);
-        }
-        highlightDate();
-    });
+    connect(m_dateSamples, &QListWidget::currentRowChanged, this,
+            &SortOptionsDialog::showDateSample);
     connect(m_pattern, &QLineEdit::textChanged, this, &SortOptionsDialog::highlightDate);
     connect(m_autoMonthLength, &QCheckBox::toggled, this, &SortOptionsDialog::highlightDate);
+}
 
-    // Exif mode.
+// Exif mode: the field to sort by.
+void SortOptionsDialog::buildExifPanel() {
     auto* exifPanel = new QWidget(this);
+    m_panels[2] = exifPanel;
     exifPanel->setObjectName(QStringLiteral("Panel3"));
     auto* exifLabel = new QLabel(QStringLiteral("Сортировка по полю:"), exifPanel);
     exifLabel->setObjectName(QStringLiteral("Label6"));
@@ -188,11 +200,9 @@ SortOptionsDialog::SortOptionsDialog(const LanguageFile& language, MessageTable&
     exifLayout->addWidget(exifLabel);
     exifLayout->addWidget(m_exifField);
     exifPanel->setMinimumWidth(280);
+}
 
-    m_panels[0] = numberPanel;
-    m_panels[1] = datePanel;
-    m_panels[2] = exifPanel;
-
+void SortOptionsDialog::arrange() {
     m_okButton = new QPushButton(QStringLiteral("&Ok"), this);
     m_okButton->setObjectName(QStringLiteral("Button1"));
     m_okButton->setDefault(true);
@@ -208,11 +218,6 @@ SortOptionsDialog::SortOptionsDialog(const LanguageFile& language, MessageTable&
     }
     layout->addSpacing(5);
     layout->addLayout(okRow);
-
-    ApplyLanguage(this, language, messages);
-    for (QWidget* panel : m_panels) {
-        panel->hide();
-    }
 }
 
 QWidget* SortOptionsDialog::panel(int mode) const {
@@ -251,13 +256,9 @@ void SortOptionsDialog::prepare(const SortState& state, const RunSettings& setti
         }
     }
     if (m_mode == 7) {
-        m_dateSamples->setCurrentRow(m_dateSamples->count() > 0 ? 0 : -1);
-        const QString sample =
-            m_dateSamples->count() > 0 ? m_dateSamples->item(0)->text() : QString();
-        for (QLineEdit* edit : m_dateParts) {
-            edit->setText(sample);
-        }
-        highlightDate();
+        const int first = m_dateSamples->count() > 0 ? 0 : -1;
+        m_dateSamples->setCurrentRow(first);
+        showDateSample(first);
     }
     fitToPanel();
 }
@@ -323,6 +324,14 @@ void SortOptionsDialog::dynamicToggled(bool on) {
     m_positionLabel->setEnabled(!on);
     m_positionTrack->setEnabled(!on);
     m_numberSample->setEnabled(!on);
+}
+
+void SortOptionsDialog::showDateSample(int row) {
+    const QString sample = row >= 0 ? m_dateSamples->item(row)->text() : QString();
+    for (QLineEdit* edit : m_dateParts) {
+        edit->setText(sample);
+    }
+    highlightDate();
 }
 
 void SortOptionsDialog::highlightDate() {

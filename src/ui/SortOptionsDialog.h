@@ -54,9 +54,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildNumberPanel();
+    void buildDatePanel();
+    void buildExifPanel();
+    void arrange();
+
     void showNumberSample(int row);
     void trackMoved(int position);
     void dynamicToggled(bool on);
+    // Sample `row` of the date list (-1: none) in the three date part edits.
+    void showDateSample(int row);
     void highlightDate();
     void fitToPanel();
 

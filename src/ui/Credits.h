@@ -1,0 +1,10 @@
+#pragma once
+// The maker's credit and web page: the same in every language (the language file leaves the
+// credit labels alone).
+
+namespace vantor {
+
+inline constexpr char kCredit[] = "© Vantor";
+inline constexpr char kWebPage[] = "https://example.org/vantor";
+
+} // namespace vantor

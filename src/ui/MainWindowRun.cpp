@@ -1,0 +1,89 @@
+// The main window's run and rollback: what a run reads from the controls, and what its outcome
+// changes in them.
+
+#include "models/MainSettings.h"
+#include "ui/DragListBox.h"
+#include "ui/FolderEdit.h"
+#include "ui/ListItems.h"
+#include "ui/MainWindow.h"
+#include "ui/QtText.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace vantor {
+
+RunSettings MainWindow::runSettings() const {
+    RunSettings s;
+    s.singleFolder = m_model.folderSource() == FolderSource::SingleFolder;
+    s.dir1 = fromQString(m_singleFolderEdit->text());
+    s.folderList = listItems(m_folderList);
+    s.intoTarget = m_model.intoTarget();
+    s.dir2 = fromQString(m_targetFolderEdit->text());
+    s.masks = fromQString(m_masksEdit->text());
+    s.move = m_moveFilesChoice->isChecked();
+    s.renameFolders = m_model.renamesFolders();
+    s.reportDone = m_reportDoneBox->isChecked();
+    return s;
+}
+
+RunEnvironment MainWindow::runEnvironment() {
+    const Text settingsPath = m_store->settingsPath();
+    return RunEnvironment{
+        m_prompter,
+        m_fs,
+        *m_progress,
+        m_folders.data(),
+        m_folders.stateFile(U"vantor.log"),
+        SortContext{m_fs, [settingsPath, &fs = m_fs] { return ReadMonthNames(settingsPath, fs); }}};
+}
+
+void MainWindow::startRun() {
+    RunEnvironment env = runEnvironment();
+    if (const auto outcome = m_model.runBatch(runSettings(), env)) {
+        showRunOutcome(*outcome);
+    } else {
+        // One run at a time: the run processes the window's events, so a second start reaches
+        // here while the first one is still going.
+        QApplication::beep();
+    }
+}
+
+void MainWindow::showRunOutcome(const RunOutcome& outcome) {
+    if (!outcome.dir1.empty()) {
+        m_singleFolderEdit->setText(toQString(outcome.dir1));
+    }
+    if (!outcome.dir2.empty()) {
+        m_targetFolderEdit->setText(toQString(outcome.dir2));
+    }
+    if (outcome.masksReset) {
+        m_masksEdit->setText(QStringLiteral("*.*"));
+    }
+    if (outcome.folderList) {
+        setListItems(m_folderList, m_model.folderList().items());
+    }
+    refreshButtons();
+    if (!outcome.error.empty()) {
+        showError(outcome.error);
+    }
+}
+
+void MainWindow::rollBack() {
+    const auto outcome = m_model.rollBack(*m_progress, m_folders.stateFile(U"vantor.log"));
+    if (!outcome) {
+        QApplication::beep();
+        return;
+    }
+    refreshButtons();
+    if (!outcome->error.empty()) {
+        showError(outcome->error);
+    }
+    if (!outcome->failures.empty()) {
+        m_prompter.message(MessageKind::Warning,
+                           RollbackFailureText(outcome->failures, m_session.messages));
+    }
+}
+
+} // namespace vantor

@@ -1,0 +1,126 @@
+// The main window's start-up, its first showing with the settings of [Main], and its closing,
+// which writes them back.
+
+#include "batch/Recovery.h"
+#include "models/MainSettings.h"
+#include "storage/TIniFile32.h"
+#include "ui/FolderEdit.h"
+#include "ui/MainWindow.h"
+#include "ui/QtText.h"
+#include "ui/WindowLanguage.h"
+#include "ui/WindowPlacement.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace vantor {
+
+void MainWindow::startUp() {
+    // The message table holds its built-in texts from the session's creation on.
+    ApplyLanguage(this, m_language, m_session.messages, creditLabels());
+
+    // A run that was interrupted (a crash, a kill) is finished before anything else is done.
+    const RecoveryReport recovered =
+        RecoverInterruptedRun(m_fs, m_folders.stateFile(U"vantor.log"));
+    if (const Text text = RecoveryMessage(recovered, m_session.messages); !text.empty()) {
+        const bool trouble = recovered.busy || !recovered.lost.empty() || !recovered.error.empty();
+        m_prompter.message(trouble ? MessageKind::Warning : MessageKind::Information, text);
+    }
+
+    storeCommand([this] { m_store->loadScriptList(); });
+
+    m_session.autoMode = false;
+    m_session.overwriteAnswer = false;
+    m_session.answerForAll = false;
+
+    if (m_arguments.size() == 1 && m_arguments[0] == U"/?") {
+        m_prompter.message(MessageKind::Information,
+                           m_session.messages.text(Message::AutomaticModeUsage));
+    }
+    m_session.script.modified = false;
+    refreshButtons();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_shown) {
+        return;
+    }
+    m_shown = true;
+    // The layout decides the size, at least the nominal one; the border is fixed.
+    layout()->activate();
+    setFixedSize(sizeHint().expandedTo(QSize(622, 297)));
+    centreOnScreen(this);
+    readSettings();
+}
+
+void MainWindow::readSettings() {
+    storeCommand([this] { m_store->convertOldScripts(); });
+
+    MainSettings s;
+    try {
+        TIniFile32 ini(m_store->settingsPath(), m_fs);
+        ini.setWriteBack(false);
+        s = ReadMainSettings(ini, static_cast<int>(m_session.script.names.size()));
+    } catch (const IniFileError& error) {
+        showError(error.text());
+    }
+
+    m_singleFolderEdit->setText(toQString(s.dir1));
+    m_model.applySettings(s);
+    showChoices();
+    (s.fileRename ? m_moveFilesChoice : m_copyFilesChoice)->setChecked(true);
+    m_targetFolderEdit->setText(toQString(s.dir2));
+    m_masksEdit->setText(toQString(s.masks));
+    m_sortSelector->setCurrentIndex(s.sortMode);
+    refreshButtons();
+    if (!m_session.script.names.empty()) {
+        const int index = s.lastTemplate;
+        storeCommand([this, index] { m_store->selectScript(index); });
+    }
+    m_reportDoneBox->setChecked(s.showDoneMessage);
+
+    if (m_arguments.size() == 1 && m_arguments[0] != U"/?") {
+        m_singleFolderEdit->setText(toQString(m_arguments[0]));
+    }
+    refreshButtons();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_model.busy()) {
+        // The run's own loop processes the window's events; it ends first.
+        event->ignore();
+        return;
+    }
+    writeSettings();
+    event->accept();
+}
+
+void MainWindow::writeSettings() {
+    if (m_session.autoMode) {
+        return;
+    }
+    storeCommand([this] { m_store->offerToSave(); });
+
+    MainSettings s;
+    s.dir1 = fromQString(m_singleFolderEdit->text());
+    s.fileRename = m_moveFilesChoice->isChecked();
+    s.dir2 = fromQString(m_targetFolderEdit->text());
+    s.masks = fromQString(m_masksEdit->text());
+    s.sortMode = m_sortSelector->currentIndex();
+    s.lastTemplate = m_scriptSelector->currentIndex();
+    s.showDoneMessage = m_reportDoneBox->isChecked();
+    m_model.storeSettings(s);
+    try {
+        TIniFile32 ini(m_store->settingsPath(), m_fs);
+        WriteMainSettings(ini, s);
+    } catch (const IniFileError& error) {
+        showError(error.text());
+    }
+}
+
+} // namespace vantor
