@@ -45,8 +45,8 @@ struct MainWindowModelTest : ::testing::Test {
 
     void folders(int count, int selected) {
         std::vector<Text> items;
-        for (int i = 0; i < count; ++i) {
-            items.push_back(U"/f" + Text(1, static_cast<char32_t>(U'0' + i)) + U"/");
+        for (char32_t digit = U'0'; digit < U'0' + static_cast<char32_t>(count); ++digit) {
+            items.push_back(U"/f" + Text(1, digit) + U"/");
         }
         model.folderList().assign(std::move(items), selected);
     }
