@@ -91,36 +91,13 @@ std::uint32_t ByteReader::u32be() {
     return v;
 }
 
-std::uint64_t ByteReader::u64le() {
-    if (!take(8)) {
-        return 0;
-    }
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) {
-        v = (v << 8) | static_cast<std::uint64_t>(m_bytes[m_pos + static_cast<std::size_t>(i)]);
-    }
-    m_pos += 8;
-    return v;
-}
-
-std::uint64_t ByteReader::u64be() {
-    if (!take(8)) {
-        return 0;
-    }
-    std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) {
-        v = (v << 8) | static_cast<std::uint64_t>(m_bytes[m_pos++]);
-    }
-    return v;
-}
-
 ByteReader ByteReader::slice(std::size_t n) {
     if (!take(n)) {
         ByteReader empty;
         empty.m_failed = true;
         return empty;
     }
-    ByteReader sub(m_bytes.subspan(m_pos, n));
+    ByteReader sub(m_bytes.subspan(m_pos, n), m_order);
     m_pos += n;
     return sub;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A cursor over a block of bytes with checked reads. Failure is sticky: a read past the end
 // returns zero (or an empty block) and marks the reader failed, so a parser can read a run of
-// fields and test `ok()` once.
+// fields and test `failed()` once. Numbers are read in a fixed byte order (u16le, u32be, ...)
+// or in the reader's own (u16, u32), for formats that say their byte order in the file.
 
 #include "platform/FileSystem.h"
 
@@ -14,14 +15,16 @@
 
 namespace vantor {
 
+enum class ByteOrder { LittleEndian, BigEndian };
+
 class ByteReader {
 public:
     ByteReader() = default;
-    explicit ByteReader(std::span<const std::byte> bytes) : m_bytes(bytes) {}
-    explicit ByteReader(std::string_view bytes)
-        : m_bytes(reinterpret_cast<const std::byte*>(bytes.data()), bytes.size()) {}
+    explicit ByteReader(std::span<const std::byte> bytes, ByteOrder order = ByteOrder::LittleEndian)
+        : m_bytes(bytes), m_order(order) {}
+    explicit ByteReader(std::string_view bytes, ByteOrder order = ByteOrder::LittleEndian)
+        : m_bytes(reinterpret_cast<const std::byte*>(bytes.data()), bytes.size()), m_order(order) {}
 
-    bool ok() const { return !m_failed; }
     bool failed() const { return m_failed; }
     std::size_t size() const { return m_bytes.size(); }
     std::size_t position() const { return m_pos; }
@@ -39,13 +42,15 @@ public:
     std::uint32_t u24be();
     std::uint32_t u32le();
     std::uint32_t u32be();
-    std::uint64_t u64le();
-    std::uint64_t u64be();
-    std::int16_t i16le() { return static_cast<std::int16_t>(u16le()); }
     std::int32_t i32le() { return static_cast<std::int32_t>(u32le()); }
 
-    // The next n bytes as a reader of their own; fails (and gives an empty reader) when fewer
-    // than n bytes are left.
+    // The byte order of u16() and u32(); a slice keeps it.
+    void setByteOrder(ByteOrder order) { m_order = order; }
+    std::uint16_t u16() { return m_order == ByteOrder::BigEndian ? u16be() : u16le(); }
+    std::uint32_t u32() { return m_order == ByteOrder::BigEndian ? u32be() : u32le(); }
+
+    // The next n bytes as a reader of their own, in the same byte order; fails (and gives an
+    // empty reader) when fewer than n bytes are left.
     ByteReader slice(std::size_t n);
     // The next n bytes as raw bytes (empty on failure).
     std::string_view bytes(std::size_t n);
@@ -64,6 +69,7 @@ private:
     bool take(std::size_t n);
 
     std::span<const std::byte> m_bytes;
+    ByteOrder m_order = ByteOrder::LittleEndian;
     std::size_t m_pos = 0;
     bool m_failed = false;
 };
@@ -91,6 +97,10 @@ public:
     }
 
     std::uint64_t size() const { return m_size; }
+    // The file's path; nullptr for a block in memory.
+    const Text* path() const { return m_fs != nullptr ? &m_path : nullptr; }
+    // The block in memory; empty for a file.
+    std::string_view memory() const { return m_memory; }
 
     // A reader over the `length` bytes at `offset`, or over fewer when the source ends first
     // (empty at or past the end). nullopt when the file cannot be read. The reader stays valid

@@ -306,12 +306,8 @@ std::optional<PictureSize> readPictureSize(const Text& path, FileSystem& fs) {
     if (!format) {
         return std::nullopt;
     }
-    const auto size = fs.fileSize(path);
-    if (!size) {
-        return std::nullopt;
-    }
-    ByteSource source(fs, path, *size);
-    return sizeFrom(source, *format);
+    auto source = ByteSource::open(fs, path);
+    return source ? sizeFrom(*source, *format) : std::nullopt;
 }
 
 std::optional<PictureSize> pictureSizeFromMemory(std::string_view fileBytes, PictureFormat format) {

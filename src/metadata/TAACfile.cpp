@@ -1,11 +1,10 @@
 #include "metadata/TAACfile.h"
 
 #include "metadata/ByteReader.h"
+#include "metadata/ReaderSupport.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
 #include <string>
 
 namespace vantor {
@@ -49,16 +48,6 @@ private:
     ByteSource& m_source;
 };
 
-// The nearest integer, ties to even, for any value (not finite: 0; beyond 64 bits: held at
-// the ends), so that the conversion is always defined.
-std::int64_t nearest(double value) {
-    if (!std::isfinite(value)) {
-        return 0;
-    }
-    constexpr double kLimit = 9.0e18;
-    return static_cast<std::int64_t>(std::nearbyint(std::clamp(value, -kLimit, kLimit)));
-}
-
 } // namespace
 
 void TAACfile::reset() {
@@ -70,31 +59,15 @@ void TAACfile::reset() {
     m_sampleRate = 0;
     m_bitRate = 0;
     m_bitRateTypeId = 0;
-    m_id3v1.emplace(m_fs);
-    m_id3v2.emplace(m_fs);
+    m_id3v1.emplace(fileSystem());
+    m_id3v2.emplace(fileSystem());
 }
 
-bool TAACfile::Load(const Text& path) {
-    reset();
-    auto source = ByteSource::open(m_fs, path);
-    if (!source) {
+bool TAACfile::read(ByteSource& source) {
+    if (!loadPart(*m_id3v2, source) || !loadPart(*m_id3v1, source)) {
         return false;
     }
-    return load(*source, Origin{&path, {}});
-}
-
-bool TAACfile::loadFromMemory(std::string_view fileBytes) {
-    reset();
-    ByteSource source(fileBytes);
-    return load(source, Origin{nullptr, fileBytes});
-}
-
-bool TAACfile::load(ByteSource& source, const Origin& origin) {
-    if (!loadTag(*m_id3v2, origin) || !loadTag(*m_id3v1, origin)) {
-        return false;
-    }
-    m_fileSize = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(source.size(), std::numeric_limits<std::uint32_t>::max()));
+    m_fileSize = sizeIn32Bits(source.size());
     const std::uint64_t start = m_id3v2->Size();
 
     auto mark = source.read(start, 4);
@@ -142,7 +115,7 @@ bool TAACfile::load(ByteSource& source, const Origin& origin) {
             }
         }
         m_bitRate = static_cast<std::uint32_t>(
-            nearest(m_sampleRate * (static_cast<double>(total) * 8.0 / 1024.0 / frames)));
+            nearestInteger(m_sampleRate * (static_cast<double>(total) * 8.0 / 1024.0 / frames)));
     }
     return !reader.failed;
 }

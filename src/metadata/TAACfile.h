@@ -11,6 +11,7 @@
 // fullness (0x7FF: variable bit rate). A constant-rate stream is measured on its first frame,
 // a variable-rate one on up to 1000 frames.
 
+#include "metadata/FormatReader.h"
 #include "metadata/TID3v1.h"
 #include "metadata/TID3v2.h"
 #include "platform/FileSystem.h"
@@ -22,22 +23,17 @@
 
 namespace vantor {
 
-class ByteSource;
-
-class TAACfile {
+class TAACfile : public FormatReader {
 public:
     static constexpr std::uint32_t kMaxFrames = 1000;
 
     explicit TAACfile(FileSystem& fs = PosixFileSystem::instance())
-        : m_fs(fs), m_id3v1(std::in_place, fs), m_id3v2(std::in_place, fs) {}
+        : FormatReader(fs), m_id3v1(std::in_place, fs), m_id3v2(std::in_place, fs) {}
 
-    // Resets everything (the tags too), loads the ID3v2 and ID3v1 tags and reads the stream
-    // header. False when a tag cannot be read (a missing file, a file shorter than 128 bytes)
-    // or the file cannot be read; the fields keep what was read before. Bits past the end of
-    // the file read as zeros.
-    bool Load(const Text& path);
-    // The same on the bytes of a whole file held in memory.
-    bool loadFromMemory(std::string_view fileBytes);
+    // Load(path) and loadFromMemory(bytes) reset everything (the tags too), load the ID3v2 and
+    // ID3v1 tags and read the stream header. False when a tag cannot be read (a missing file,
+    // a file shorter than 128 bytes) or the file cannot be read; the fields keep what was read
+    // before. Bits past the end of the file read as zeros.
 
     std::uint32_t FileSize() const { return m_fileSize; }
     // 0 none, 1 ADIF, 2 ADTS.
@@ -70,18 +66,9 @@ public:
     bool Valid() const;
 
 private:
-    struct Origin {
-        const Text* path = nullptr;
-        std::string_view memory;
-    };
-    template <class Tag> static bool loadTag(Tag& tag, const Origin& origin) {
-        return origin.path != nullptr ? tag.Load(*origin.path) : tag.loadFromMemory(origin.memory);
-    }
+    void reset() override;
+    bool read(ByteSource& source) override;
 
-    void reset();
-    bool load(ByteSource& source, const Origin& origin);
-
-    FileSystem& m_fs;
     std::uint32_t m_fileSize = 0;
     std::uint8_t m_headerTypeId = 0;
     std::uint8_t m_mpegVersionId = 0;

@@ -1,6 +1,7 @@
 #include "metadata/TAPEtag.h"
 
 #include "metadata/ByteReader.h"
+#include "metadata/ReaderSupport.h"
 
 #include <algorithm>
 #include <array>
@@ -33,21 +34,7 @@ constexpr std::size_t kLongestKey = 9;
 // The text of a zero-filled value buffer: up to its first zero byte, without characters of
 // code 32 or below at either end.
 std::string_view bufferText(std::string_view buffer) {
-    buffer = buffer.substr(0, buffer.find('\0'));
-    while (!buffer.empty() && static_cast<unsigned char>(buffer.front()) <= 32) {
-        buffer.remove_prefix(1);
-    }
-    while (!buffer.empty() && static_cast<unsigned char>(buffer.back()) <= 32) {
-        buffer.remove_suffix(1);
-    }
-    return buffer;
-}
-
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return asciiLower(static_cast<unsigned char>(x)) ==
-                      asciiLower(static_cast<unsigned char>(y));
-           });
+    return trimBytes(buffer.substr(0, buffer.find('\0')));
 }
 
 // Reads a key from `offset` up to and including its zero byte. Gives the position after the
@@ -134,22 +121,7 @@ void TAPEtag::reset() {
     m_copyright.clear();
 }
 
-bool TAPEtag::Load(const Text& path) {
-    reset();
-    auto source = ByteSource::open(m_fs, path);
-    if (!source) {
-        return false;
-    }
-    return load(*source);
-}
-
-bool TAPEtag::loadFromMemory(std::string_view fileBytes) {
-    reset();
-    ByteSource source(fileBytes);
-    return load(source);
-}
-
-bool TAPEtag::load(ByteSource& source) {
+bool TAPEtag::read(ByteSource& source) {
     const std::uint64_t fileSize = source.size();
     if (fileSize < kId3v1Size) {
         return false;
@@ -196,7 +168,7 @@ bool TAPEtag::load(ByteSource& source) {
             break;
         }
         for (std::size_t k = 0; k < kItemCount; ++k) {
-            if (equalsNoCase(key, kKeys[k])) {
+            if (equalsAsciiNoCase(key, kKeys[k])) {
                 values[k] = std::string(bufferText(value->all()));
             }
         }

@@ -8,6 +8,7 @@
 // in a zero byte, the value. Eight text items are read; of each value only its first 250
 // bytes. Version 2 values are UTF-8, version 1 values Windows-1251 bytes.
 
+#include "metadata/FormatReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -15,8 +16,6 @@
 #include <string_view>
 
 namespace vantor {
-
-class ByteSource;
 
 // UTF-8 as the tag readers decode it: a byte below 0x80 is one character; a byte with the top
 // bit set starts a three-byte sequence when its 0x20 bit is set (four lead bits), else a
@@ -26,21 +25,19 @@ class ByteSource;
 // range, which is no character, gives U+FFFD.
 Text Utf8ToAnsi(std::string_view bytes);
 
-class TAPEtag {
+class TAPEtag : public FormatReader {
 public:
     static constexpr std::size_t kFooterSize = 32;
     // Of every value only this many bytes are read.
     static constexpr std::size_t kValueBufferSize = 250;
 
-    explicit TAPEtag(FileSystem& fs = PosixFileSystem::instance()) : m_fs(fs) {}
+    explicit TAPEtag(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
 
-    // Resets every field, then reads the tag. False only when the footer cannot be read (a
-    // missing file, a file shorter than 128 bytes, or too short to hold a footer before its
-    // ID3v1 tag); true otherwise, with Exists telling whether a tag was found. Items that run
-    // past the end of the file end the item walk: the items before them are kept.
-    bool Load(const Text& path);
-    // The same on the bytes of a whole file held in memory.
-    bool loadFromMemory(std::string_view fileBytes);
+    // Load(path) and loadFromMemory(bytes) reset every field, then read the tag. False only
+    // when the footer cannot be read (a missing file, a file shorter than 128 bytes, or too
+    // short to hold a footer before its ID3v1 tag); true otherwise, with Exists telling
+    // whether a tag was found. Items that run past the end of the file end the item walk: the
+    // items before them are kept.
 
     bool Exists() const { return m_exists; }
     std::uint32_t Version() const { return m_version; }
@@ -58,10 +55,9 @@ public:
     const Text& Copyright() const { return m_copyright; }
 
 private:
-    void reset();
-    bool load(ByteSource& source);
+    void reset() override;
+    bool read(ByteSource& source) override;
 
-    FileSystem& m_fs;
     bool m_exists = false;
     std::uint32_t m_version = 0;
     std::uint32_t m_size = 0;

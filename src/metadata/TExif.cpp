@@ -19,7 +19,6 @@ constexpr std::uint16_t kTagOrientation = 274;
 constexpr std::uint16_t kTagDateTime = 306;
 constexpr std::uint16_t kTagCopyright = 33432;
 constexpr std::uint16_t kTagExifOffset = 34665;
-constexpr std::uint16_t kTagIsoSpeed = 34855;
 constexpr std::uint16_t kTagDateTimeOriginal = 36867;
 constexpr std::uint16_t kTagDateTimeDigitized = 36868;
 constexpr std::uint16_t kTagUserComment = 37510;
@@ -49,16 +48,22 @@ struct Entry {
     std::uint16_t tag = 0;
     std::uint16_t type = 0;
     std::uint32_t count = 0;
+    // The value field: for a byte or short entry the low byte of its first 16 bits, else the
+    // 32-bit value or offset.
     std::uint32_t value = 0;
 };
 
-// A file position with reads that throw when the file ends, as a file stream does.
-class Cursor {
+} // namespace
+
+// A file position with reads that throw when the file ends, as a file stream does. The readers
+// it gives read numbers in the byte order it is set to.
+class ExifCursor {
 public:
-    Cursor(ByteSource& source, const std::string& name) : m_source(source), m_name(name) {}
+    ExifCursor(ByteSource& source, std::string name) : m_source(source), m_name(std::move(name)) {}
 
     std::uint64_t position() const { return m_position; }
     std::uint64_t size() const { return m_source.size(); }
+    void setByteOrder(ByteOrder order) { m_order = order; }
 
     // The next n bytes; throws when fewer are left.
     ByteReader read(std::size_t n) {
@@ -70,6 +75,7 @@ public:
             fail("read beyond the end of");
         }
         m_position += n;
+        block->setByteOrder(m_order);
         return *block;
     }
 
@@ -108,12 +114,133 @@ private:
     }
 
     ByteSource& m_source;
-    const std::string& m_name;
+    std::string m_name;
     std::uint64_t m_position = 0;
+    ByteOrder m_order = ByteOrder::LittleEndian;
 };
+
+namespace {
 
 bool isMarker(ByteReader segment, std::uint8_t second) {
     return segment.u8() == 0xFF && segment.u8() == second;
+}
+
+// Moves the cursor past the start of the APP1 segment: right after FF D8, after an APP0
+// segment of the usual length, or found by the search. False when there is none.
+bool findApp1(ExifCursor& file) {
+    ByteReader start = file.read(2);
+    if (start.u8() != 0xFF || start.u8() != 0xD8) {
+        return false;
+    }
+    std::string segment(file.read(kSegmentStart).all());
+    if (isMarker(ByteReader(segment), 0xE0)) {
+        file.seek(kAfterUsualApp0);
+        segment = file.read(kSegmentStart).all();
+    }
+    if (!isMarker(ByteReader(segment), 0xE1)) {
+        // Pairs from where the last read ended, so only a marker at that parity is found.
+        for (int i = 0; i < kSearchReads && file.size() - file.position() >= 2; ++i) {
+            if (isMarker(file.read(2), 0xE1)) {
+                file.seek(file.position() - 2);
+                segment = file.read(kSegmentStart).all();
+                break;
+            }
+        }
+    }
+    return isMarker(ByteReader(segment), 0xE1);
+}
+
+// The entries of the directories of one TIFF block. Only the last entry of a tag decides its
+// field, so the string of a field is read once, when its directory is done or ends in an
+// error, however often a directory repeats the tag.
+class EntryWalk {
+public:
+    EntryWalk(ExifCursor& file, std::uint64_t base) : m_file(file), m_base(base) {}
+
+    // Reads up to `entries` entries from the cursor (tag 0 ends the directory early) and hands
+    // each to `handle`; then the fields that wait for their strings get them, also when a read
+    // throws.
+    template <class Handle> void walk(std::uint32_t entries, Handle&& handle) {
+        try {
+            for (std::uint32_t i = 0; i < entries; ++i) {
+                const Entry entry = readEntry();
+                if (entry.tag == 0) {
+                    break;
+                }
+                handle(entry);
+            }
+        } catch (...) {
+            fillPending();
+            throw;
+        }
+        fillPending();
+    }
+
+    // `field` takes the string of `entry` when the directory is done.
+    void later(Text& field, const Entry& entry) {
+        for (Pending& p : m_pending) {
+            if (p.field == &field) {
+                p.entry = entry;
+                return;
+            }
+        }
+        m_pending.push_back({&field, entry});
+    }
+
+private:
+    struct Pending {
+        Text* field;
+        Entry entry;
+    };
+
+    Entry readEntry() {
+        ByteReader raw = m_file.read(12);
+        Entry entry;
+        entry.tag = raw.u16();
+        entry.type = raw.u16();
+        entry.count = raw.u32();
+        ByteReader value = raw.slice(4);
+        if (entry.type == kTypeByte || entry.type == kTypeShort) {
+            entry.value = value.u16() & 0xFFu;
+        } else {
+            entry.value = value.u32();
+        }
+        return entry;
+    }
+
+    // A string entry's text: its bytes at the offset in its value field, counted from the start
+    // of the block; empty when they cannot be read.
+    Text readString(const Entry& entry) {
+        if (entry.count == 0) {
+            return {};
+        }
+        auto bytes = m_file.stringAt(m_base + entry.value, entry.count - 1);
+        return bytes ? trimRight(fromCp1251(*bytes)) : Text();
+    }
+
+    void fillPending() {
+        for (const Pending& p : m_pending) {
+            *p.field = readString(p.entry);
+        }
+        m_pending.clear();
+    }
+
+    ExifCursor& m_file;
+    std::uint64_t m_base;
+    std::vector<Pending> m_pending;
+};
+
+// Gives `entry` to the field of its tag in `strings`; false when its tag is not there.
+template <std::size_t N>
+bool takeString(EntryWalk& entries, const std::array<std::pair<std::uint16_t, Text*>, N>& strings,
+                const Entry& entry) {
+    for (const auto& [tag, field] : strings) {
+        if (entry.tag == tag) {
+            entries.later(*field, entry);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -133,55 +260,28 @@ void TExif::reset() {
     m_bigEndian = false;
 }
 
-void TExif::Load(const Text& path) {
-    const auto size = m_fs.fileSize(path);
-    if (!size) {
-        return;
+bool TExif::read(ByteSource& source) {
+    const Text* path = source.path();
+    ExifCursor file(source, path != nullptr ? "'" + toUtf8Lossless(*path) + "'" : "the data");
+    if (!findApp1(file)) {
+        return true;
     }
-    reset();
-    ByteSource source(m_fs, path, *size);
-    load(source, "'" + toUtf8Lossless(path) + "'");
-}
-
-void TExif::loadFromMemory(std::string_view fileBytes) {
-    reset();
-    ByteSource source(fileBytes);
-    load(source, "the data");
-}
-
-void TExif::load(ByteSource& source, const std::string& name) {
-    Cursor file(source, name);
-    ByteReader start = file.read(2);
-    if (start.u8() != 0xFF || start.u8() != 0xD8) {
-        return;
-    }
-    std::string segment(file.read(kSegmentStart).all());
-    if (isMarker(ByteReader(segment), 0xE0)) {
-        file.seek(kAfterUsualApp0);
-        segment = file.read(kSegmentStart).all();
-    }
-    if (!isMarker(ByteReader(segment), 0xE1)) {
-        // Pairs from where the last read ended, so only a marker at that parity is found.
-        for (int i = 0; i < kSearchReads && file.size() - file.position() >= 2; ++i) {
-            if (isMarker(file.read(2), 0xE1)) {
-                file.seek(file.position() - 2);
-                segment = file.read(kSegmentStart).all();
-                break;
-            }
-        }
-    }
-    if (!isMarker(ByteReader(segment), 0xE1)) {
-        return;
-    }
-
     m_valid = true;
+    readBlock(file);
+    return true;
+}
+
+void TExif::readBlock(ExifCursor& file) {
     const std::uint64_t base = file.position() + 1;
     ByteReader tiff = file.read(11);
     tiff.skip(1);
     m_bigEndian = tiff.bytes(2) == "MM";
+    const ByteOrder order = m_bigEndian ? ByteOrder::BigEndian : ByteOrder::LittleEndian;
+    tiff.setByteOrder(order);
+    file.setByteOrder(order);
     tiff.skip(2);
-    const std::uint32_t offset = m_bigEndian ? tiff.u32be() : tiff.u32le();
-    std::uint32_t count = m_bigEndian ? tiff.u16be() : tiff.u16le();
+    const std::uint32_t offset = tiff.u32();
+    std::uint32_t count = tiff.u16();
     if (offset != 8) {
         // The count already read (at base + 8) stays; the entries are taken from here.
         const std::int64_t distance =
@@ -192,125 +292,37 @@ void TExif::load(ByteSource& source, const std::string& name) {
         count = 100;
     }
 
-    auto readEntry = [&]() {
-        ByteReader raw = file.read(12);
-        Entry entry;
-        if (m_bigEndian) {
-            entry.tag = raw.u16be();
-            entry.type = raw.u16be();
-            entry.count = raw.u32be();
-            if (entry.type == kTypeByte || entry.type == kTypeShort) {
-                entry.value = raw.peek(9);
-            } else {
-                entry.value = raw.u32be();
-            }
-        } else {
-            entry.tag = raw.u16le();
-            entry.type = raw.u16le();
-            entry.count = raw.u32le();
-            entry.value = raw.u32le();
-            if (entry.tag != kTagIsoSpeed &&
-                (entry.type == kTypeByte || entry.type == kTypeShort)) {
-                entry.value &= 0xFF;
-            }
+    EntryWalk entries(file, base);
+    const std::array<std::pair<std::uint16_t, Text*>, 5> mainStrings = {{
+        {kTagImageDescription, &m_imageDescription},
+        {kTagMake, &m_make},
+        {kTagModel, &m_model},
+        {kTagDateTime, &m_dateTime},
+        {kTagCopyright, &m_copyright},
+    }};
+    entries.walk(count, [&](const Entry& entry) {
+        if (takeString(entries, mainStrings, entry)) {
+            return;
         }
-        return entry;
-    };
-    auto readString = [&](const Entry& entry) -> Text {
-        if (entry.count == 0) {
-            return {};
-        }
-        auto bytes = file.stringAt(base + entry.value, entry.count - 1);
-        return bytes ? trimRight(fromCp1251(*bytes)) : Text();
-    };
-
-    // Only the last entry of a tag decides its field, so each field's string is read once, when
-    // its directory is done or ends in an error, however often a directory repeats the tag.
-    struct Pending {
-        Text* field;
-        Entry entry;
-    };
-    std::vector<Pending> pending;
-    auto later = [&pending](Text& field, const Entry& entry) {
-        for (Pending& p : pending) {
-            if (p.field == &field) {
-                p.entry = entry;
-                return;
-            }
-        }
-        pending.push_back({&field, entry});
-    };
-    auto walk = [&](std::uint32_t entries, auto&& handle) {
-        try {
-            for (std::uint32_t i = 0; i < entries; ++i) {
-                const Entry entry = readEntry();
-                if (entry.tag == 0) {
-                    break; // tag 0 ends a directory early
-                }
-                handle(entry);
-            }
-        } catch (...) {
-            for (const Pending& p : pending) {
-                *p.field = readString(p.entry);
-            }
-            throw;
-        }
-        for (const Pending& p : pending) {
-            *p.field = readString(p.entry);
-        }
-        pending.clear();
-    };
-
-    walk(count, [&](const Entry& entry) {
-        switch (entry.tag) {
-        case kTagImageDescription:
-            later(m_imageDescription, entry);
-            break;
-        case kTagMake:
-            later(m_make, entry);
-            break;
-        case kTagModel:
-            later(m_model, entry);
-            break;
-        case kTagDateTime:
-            later(m_dateTime, entry);
-            break;
-        case kTagCopyright:
-            later(m_copyright, entry);
-            break;
-        case kTagOrientation:
+        if (entry.tag == kTagOrientation) {
             m_orientation = static_cast<std::uint8_t>(entry.value & 0xFF);
             m_orientationText = orientationText(m_orientation);
-            break;
-        case kTagExifOffset:
+        } else if (entry.tag == kTagExifOffset) {
             m_exifOffset = entry.value;
-            break;
-        default:
-            break;
         }
     });
-
     if (m_exifOffset == 0) {
         return;
     }
+
     file.seek(base + m_exifOffset);
-    ByteReader countBytes = file.read(2);
-    const std::uint32_t exifCount = m_bigEndian ? countBytes.u16be() : countBytes.u16le();
-    walk(exifCount, [&](const Entry& entry) {
-        switch (entry.tag) {
-        case kTagDateTimeOriginal:
-            later(m_dateTimeOriginal, entry);
-            break;
-        case kTagDateTimeDigitized:
-            later(m_dateTimeDigitized, entry);
-            break;
-        case kTagUserComment:
-            later(m_userComment, entry);
-            break;
-        default:
-            break;
-        }
-    });
+    const std::uint32_t exifCount = file.read(2).u16();
+    const std::array<std::pair<std::uint16_t, Text*>, 3> exifStrings = {{
+        {kTagDateTimeOriginal, &m_dateTimeOriginal},
+        {kTagDateTimeDigitized, &m_dateTimeDigitized},
+        {kTagUserComment, &m_userComment},
+    }};
+    entries.walk(exifCount, [&](const Entry& entry) { takeString(entries, exifStrings, entry); });
 }
 
 } // namespace vantor

@@ -9,6 +9,7 @@
 // 32 or below; a string is always read from the offset in its value field, also when it would
 // fit into the field itself.
 
+#include "metadata/FormatReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -19,7 +20,7 @@
 
 namespace vantor {
 
-class ByteSource;
+class ExifCursor;
 
 // A file error while reading the Exif block: a read past the end of the file, a seek outside
 // it, a file that cannot be read. `what()` is the message, in UTF-8.
@@ -28,19 +29,18 @@ public:
     explicit ExifError(const std::string& message) : std::runtime_error(message) {}
 };
 
-class TExif {
+class TExif : public FormatReader {
 public:
-    explicit TExif(FileSystem& fs = PosixFileSystem::instance()) : m_fs(fs) {}
+    explicit TExif(FileSystem& fs = PosixFileSystem::instance())
+        : FormatReader(fs, WhenMissing::KeepFields) {}
 
-    // Does nothing when the path names no file (the fields keep their values). Otherwise
-    // clears every field and reads; Valid tells whether an APP1 segment was found. A file
-    // that is not a JPEG or has no APP1 segment is no error. Throws ExifError when the file
-    // cannot be read or a read or seek goes past its end; the fields then keep what was read
-    // before, and Valid may already be true. A string entry that cannot be read is empty and
-    // reading goes on.
-    void Load(const Text& path);
-    // The same on the bytes of a whole file held in memory.
-    void loadFromMemory(std::string_view fileBytes);
+    // Load(path) does nothing but return false when the path names no file (the fields keep
+    // their values). Otherwise it clears every field, reads and returns true, as
+    // loadFromMemory(bytes) does; Valid tells whether an APP1 segment was found. A file that is
+    // not a JPEG or has no APP1 segment is no error. Throws ExifError when the file cannot be
+    // read or a read or seek goes past its end; the fields then keep what was read before, and
+    // Valid may already be true. A string entry that cannot be read is empty and reading goes
+    // on.
 
     // 1 "Normal" to 8 "Rotated 90 left"; "Unknown" for any other value.
     static TextView orientationText(std::uint8_t orientation);
@@ -62,10 +62,11 @@ public:
     bool BigEndian() const { return m_bigEndian; }
 
 private:
-    void reset();
-    void load(ByteSource& source, const std::string& name);
+    void reset() override;
+    bool read(ByteSource& source) override;
+    // The directories of the TIFF block, from the cursor after the start of the APP1 segment.
+    void readBlock(ExifCursor& file);
 
-    FileSystem& m_fs;
     Text m_imageDescription;
     Text m_make;
     Text m_model;

@@ -216,18 +216,20 @@ void TID3v1::reset() {
     m_genreId = kNoGenre;
 }
 
-bool TID3v1::readBlock(const Text& path, std::string& block, std::uint64_t& fileSize) {
-    const auto size = m_fs.fileSize(path);
-    if (!size || *size < kBlockSize) {
-        return false;
+std::optional<TID3v1::LastBlock> TID3v1::lastBlock(ByteSource& source) {
+    if (source.size() < kBlockSize) {
+        return std::nullopt;
     }
-    fileSize = *size;
-    auto bytes = m_fs.readRange(path, fileSize - kBlockSize, kBlockSize);
-    if (!bytes || bytes->size() != kBlockSize) {
-        return false;
+    auto block = source.read(source.size() - kBlockSize, kBlockSize);
+    if (!block || block->size() != kBlockSize) {
+        return std::nullopt;
     }
-    block = std::move(*bytes);
-    return true;
+    return LastBlock{source.size(), std::string(block->all())};
+}
+
+std::optional<TID3v1::LastBlock> TID3v1::lastBlock(const Text& path) {
+    auto source = ByteSource::open(fileSystem(), path);
+    return source ? lastBlock(*source) : std::nullopt;
 }
 
 void TID3v1::parseBlock(std::string_view block) {
@@ -253,23 +255,12 @@ void TID3v1::parseBlock(std::string_view block) {
     m_genreId = reader.peek(kGenreAt);
 }
 
-bool TID3v1::Load(const Text& path) {
-    reset();
-    std::string block;
-    std::uint64_t fileSize = 0;
-    if (!readBlock(path, block, fileSize)) {
+bool TID3v1::read(ByteSource& source) {
+    const auto block = lastBlock(source);
+    if (!block) {
         return false;
     }
-    parseBlock(block);
-    return true;
-}
-
-bool TID3v1::loadFromMemory(std::string_view fileBytes) {
-    reset();
-    if (fileBytes.size() < kBlockSize) {
-        return false;
-    }
-    parseBlock(fileBytes.substr(fileBytes.size() - kBlockSize));
+    parseBlock(block->bytes);
     return true;
 }
 
@@ -290,34 +281,29 @@ std::string TID3v1::buildBlock() const {
 }
 
 bool TID3v1::Save(const Text& path) {
-    std::string old;
-    std::uint64_t fileSize = 0;
-    if (!readBlock(path, old, fileSize)) {
-        return false;
-    }
-    if (!m_fs.makeOwnerWritable(path)) {
+    const auto old = lastBlock(path);
+    if (!old || !fileSystem().makeOwnerWritable(path)) {
         return false;
     }
     // An old tag is overwritten where it is (the same as cutting it off and appending the new
     // one, but a failed write cannot cost the old tag); otherwise the block is appended.
-    const bool tagged = old.compare(0, 3, "TAG") == 0;
-    return static_cast<bool>(
-        m_fs.writeRange(path, tagged ? fileSize - kBlockSize : fileSize, buildBlock()));
+    const bool tagged = old->bytes.compare(0, 3, "TAG") == 0;
+    return static_cast<bool>(fileSystem().writeRange(
+        path, tagged ? old->fileSize - kBlockSize : old->fileSize, buildBlock()));
 }
 
 bool TID3v1::Remove(const Text& path) {
-    std::string block;
-    std::uint64_t fileSize = 0;
-    if (!readBlock(path, block, fileSize)) {
+    const auto block = lastBlock(path);
+    if (!block) {
         return false;
     }
-    if (block.compare(0, 3, "TAG") != 0) {
+    if (block->bytes.compare(0, 3, "TAG") != 0) {
         return true;
     }
-    if (!m_fs.makeOwnerWritable(path)) {
+    if (!fileSystem().makeOwnerWritable(path)) {
         return false;
     }
-    return static_cast<bool>(m_fs.truncate(path, fileSize - kBlockSize));
+    return static_cast<bool>(fileSystem().truncate(path, block->fileSize - kBlockSize));
 }
 
 void TID3v1::setTitle(TextView value) {

@@ -8,16 +8,19 @@
 // here, one character per byte. When a tag is written, a character Windows-1251 lacks becomes
 // "?".
 
+#include "metadata/FormatReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace vantor {
 
-class TID3v1 {
+class TID3v1 : public FormatReader {
 public:
     static constexpr std::size_t kBlockSize = 128;
     static constexpr std::size_t kGenreCount = 148;
@@ -28,14 +31,12 @@ public:
     // The name of a genre index; empty for 148 and above.
     static TextView genreName(std::uint8_t genreId);
 
-    explicit TID3v1(FileSystem& fs = PosixFileSystem::instance()) : m_fs(fs) {}
+    explicit TID3v1(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
 
-    // Resets every field, then reads the tag from the last 128 bytes of the file. False only
-    // when those bytes cannot be read (a missing file, a file shorter than 128 bytes); true
-    // otherwise, with Exists telling whether a tag was there.
-    bool Load(const Text& path);
-    // The same on the bytes of a whole file held in memory.
-    bool loadFromMemory(std::string_view fileBytes);
+    // Load(path) and loadFromMemory(bytes) reset every field, then read the tag from the last
+    // 128 bytes of the file. False only when those bytes cannot be read (a missing file, a
+    // file shorter than 128 bytes); true otherwise, with Exists telling whether a tag was
+    // there.
 
     // Replaces any ID3v1 tag of the file by one built from the fields (appends when there is
     // none). Makes the file owner-writable first. False, with nothing written, when the file
@@ -74,12 +75,17 @@ public:
     void setGenreID(std::uint8_t value) { m_genreId = value; }
 
 private:
-    void reset();
-    // Reads the last 128 bytes; false when they cannot be read.
-    bool readBlock(const Text& path, std::string& block, std::uint64_t& fileSize);
+    void reset() override;
+    bool read(ByteSource& source) override;
+    // The file's size and its last 128 bytes; nullopt when they cannot be read.
+    struct LastBlock {
+        std::uint64_t fileSize = 0;
+        std::string bytes;
+    };
+    static std::optional<LastBlock> lastBlock(ByteSource& source);
+    std::optional<LastBlock> lastBlock(const Text& path);
     void parseBlock(std::string_view block);
 
-    FileSystem& m_fs;
     bool m_exists = false;
     std::uint8_t m_version = 1;
     Text m_title;

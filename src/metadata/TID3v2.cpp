@@ -1,6 +1,7 @@
 #include "metadata/TID3v2.h"
 
 #include "metadata/ByteReader.h"
+#include "metadata/ReaderSupport.h"
 
 #include <algorithm>
 #include <array>
@@ -62,16 +63,6 @@ constexpr std::uint32_t kLargestSynchsafe = (1u << 28) - 1;
 
 bool isPlainAscii(TextView text) {
     return std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x80; });
-}
-
-std::string_view trimBytes(std::string_view bytes) {
-    while (!bytes.empty() && static_cast<unsigned char>(bytes.front()) <= 32) {
-        bytes.remove_prefix(1);
-    }
-    while (!bytes.empty() && static_cast<unsigned char>(bytes.back()) <= 32) {
-        bytes.remove_suffix(1);
-    }
-    return bytes;
 }
 
 // Drops a UTF-8 sequence that the end of the bytes cuts short (a frame is read only in part).
@@ -257,6 +248,58 @@ bool rebuild(FileSystem& fs, const Text& path, const std::string* newTag) {
     return static_cast<bool>(fs.replaceHead(path, skip, newTag ? *newTag : std::string()));
 }
 
+// How a version lays out its frame headers: 2.2 has a 3-byte ID and a 3-byte size, 2.3 and 2.4
+// a 4-byte ID, a 4-byte size (synchsafe in 2.4) and two flag bytes.
+struct FrameLayout {
+    bool v22 = false;
+    std::size_t idLength = 4;
+    std::size_t headerSize = 10;
+    bool synchsafe = false;
+};
+
+FrameLayout frameLayout(std::uint8_t version) {
+    if (version == 2) {
+        return {true, 3, 6, false};
+    }
+    return {false, 4, 10, version == 4};
+}
+
+// A frame as the walk meets it: its ID, its size as its header gives it, at most the first
+// 500 bytes of its data, and whether that data is not text as stored (compressed).
+struct Frame {
+    std::string_view id;
+    std::uint32_t size = 0;
+    std::string_view data;
+    bool skipped = false;
+};
+
+// The frame at the start of `block`; nullopt where the frames end (padding, a byte that starts
+// no frame ID, or the end of the file inside the frame).
+std::optional<Frame> readFrame(ByteReader& block, const FrameLayout& layout) {
+    Frame frame;
+    frame.id = block.bytes(layout.idLength);
+    if (block.failed() || frame.id[0] < 'A' || frame.id[0] > 'Z') {
+        return std::nullopt;
+    }
+    std::uint8_t secondFlags = 0;
+    if (layout.v22) {
+        frame.size = block.u24be();
+    } else {
+        frame.size = block.u32be();
+        if (layout.synchsafe) {
+            frame.size = synchsafeOrPlain(frame.size);
+        }
+        block.u8();
+        secondFlags = block.u8();
+    }
+    frame.data = block.bytes(std::min<std::size_t>(frame.size, TID3v2::kFrameBufferSize));
+    if (block.failed()) {
+        return std::nullopt;
+    }
+    frame.skipped = (secondFlags & kSkipFrameFlag) != 0;
+    return frame;
+}
+
 } // namespace
 
 std::uint32_t TID3v2::tagSize(std::string_view header, std::uint64_t fileSize) {
@@ -311,22 +354,13 @@ void TID3v2::reset() {
     m_track = 0;
 }
 
-bool TID3v2::Load(const Text& path) {
-    reset();
-    auto source = ByteSource::open(m_fs, path);
-    if (!source) {
-        return false;
-    }
-    return load(*source);
-}
+// The stored values of one tag's frames, one row per kind of frame (of two frames of a kind
+// the later one counts), each zero-filled to the bytes read of a frame.
+struct TID3v2::Frames {
+    std::array<std::string, kRowCount> rows;
+};
 
-bool TID3v2::loadFromMemory(std::string_view fileBytes) {
-    reset();
-    ByteSource source(fileBytes);
-    return load(source);
-}
-
-bool TID3v2::load(ByteSource& source) {
+bool TID3v2::read(ByteSource& source) {
     auto headerReader = source.read(0, kHeaderSize);
     if (!headerReader || headerReader->size() < kHeaderSize) {
         return false;
@@ -341,50 +375,40 @@ bool TID3v2::load(ByteSource& source) {
     if (m_version < 2 || m_version > 4 || m_size == 0) {
         return true;
     }
+    takeFields(readFrames(source));
+    return true;
+}
 
-    const bool v22 = m_version == 2;
-    const std::size_t idLength = v22 ? 3 : 4;
-    const std::size_t frameHeader = v22 ? 6 : 10;
-    std::array<std::string, kRowCount> rows;
+TID3v2::Frames TID3v2::readFrames(ByteSource& source) const {
+    const FrameLayout layout = frameLayout(m_version);
+    Frames frames;
     std::uint64_t position = kHeaderSize;
     while (position < m_size && position < source.size()) {
-        auto frame = source.read(position, frameHeader + kFrameBufferSize);
+        auto block = source.read(position, layout.headerSize + kFrameBufferSize);
+        if (!block) {
+            break;
+        }
+        const auto frame = readFrame(*block, layout);
         if (!frame) {
             break;
         }
-        const std::string_view id = frame->bytes(idLength);
-        if (frame->failed() || id[0] < 'A' || id[0] > 'Z') {
-            break;
-        }
-        std::uint32_t size = 0;
-        std::uint8_t secondFlags = 0;
-        if (v22) {
-            size = frame->u24be();
-        } else {
-            size = frame->u32be();
-            if (m_version == 4) {
-                size = synchsafeOrPlain(size);
-            }
-            frame->u8();
-            secondFlags = frame->u8();
-        }
-        const std::string_view data = frame->bytes(std::min<std::size_t>(size, kFrameBufferSize));
-        if (frame->failed()) {
-            break; // the file ends inside the frame
-        }
-        const bool skipped = !v22 && (secondFlags & kSkipFrameFlag) != 0;
-        const std::uint8_t encoding = data.empty() ? 0 : static_cast<std::uint8_t>(data[0]);
-        if (!skipped && encoding <= 3) {
+        const std::uint8_t encoding =
+            frame->data.empty() ? 0 : static_cast<std::uint8_t>(frame->data[0]);
+        if (!frame->skipped && encoding <= 3) {
             for (std::size_t row = 0; row < kRowCount; ++row) {
-                if ((v22 ? kFrames[row].id22 : kFrames[row].id23) == id) {
-                    rows[row].assign(kFrameBufferSize, '\0');
-                    std::copy(data.begin(), data.end(), rows[row].begin());
+                if ((layout.v22 ? kFrames[row].id22 : kFrames[row].id23) == frame->id) {
+                    frames.rows[row].assign(kFrameBufferSize, '\0');
+                    std::copy(frame->data.begin(), frame->data.end(), frames.rows[row].begin());
                 }
             }
         }
-        position += frameHeader + size;
+        position += layout.headerSize + frame->size;
     }
+    return frames;
+}
 
+void TID3v2::takeFields(const Frames& frames) {
+    const auto& rows = frames.rows;
     auto decoded = [&rows](Row row) { return DecodeTagText(rows[row]); };
     auto either = [&decoded](Row first, Row fallback) {
         Text text = decoded(first);
@@ -410,7 +434,6 @@ bool TID3v2::load(ByteSource& source) {
     m_encoder = decoded(kEncoder);
     m_copyright = decoded(kCopyright);
     m_language = decoded(kLanguage);
-    return true;
 }
 
 std::string TID3v2::buildTag(std::uint32_t minimumSize) const {
@@ -463,7 +486,7 @@ std::string TID3v2::buildTag(std::uint32_t minimumSize) const {
 bool TID3v2::Save(const Text& path) {
     std::string header;
     std::uint64_t fileSize = 0;
-    readHeader(m_fs, path, header, fileSize); // a file without a header is rebuilt below
+    readHeader(fileSystem(), path, header, fileSize); // a file without a header is rebuilt below
     const std::uint32_t oldSize = tagSize(header, fileSize);
     const std::string bare = buildTag(0);
     if (bare.empty()) {
@@ -473,14 +496,15 @@ bool TID3v2::Save(const Text& path) {
         startsWithId3(header) && oldSize >= bare.size() && oldSize <= kRebuiltTagSize;
     if (inPlace) {
         const std::string tag = buildTag(oldSize);
-        return m_fs.fileSize(path) && m_fs.makeOwnerWritable(path) && m_fs.writeRange(path, 0, tag);
+        FileSystem& fs = fileSystem();
+        return fs.fileSize(path) && fs.makeOwnerWritable(path) && fs.writeRange(path, 0, tag);
     }
     const std::string tag = buildTag(kRebuiltTagSize);
-    return rebuild(m_fs, path, &tag);
+    return rebuild(fileSystem(), path, &tag);
 }
 
 bool TID3v2::Remove(const Text& path) {
-    return rebuild(m_fs, path, nullptr);
+    return rebuild(fileSystem(), path, nullptr);
 }
 
 void TID3v2::setTitle(TextView value) {

@@ -11,6 +11,7 @@
 // Text encodings: 0 Windows-1251 bytes, 1 UTF-16 with a byte-order mark, 2 UTF-16 big-endian,
 // 3 UTF-8. Save writes plain ASCII with encoding 0 and any other text with encoding 1.
 
+#include "metadata/FormatReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -20,9 +21,7 @@
 
 namespace vantor {
 
-class ByteSource;
-
-class TID3v2 {
+class TID3v2 : public FormatReader {
 public:
     static constexpr std::size_t kHeaderSize = 10;
     // Of every frame only this many data bytes are read.
@@ -31,16 +30,13 @@ public:
     // larger than this is never rewritten in place.
     static constexpr std::uint32_t kRebuiltTagSize = 4096;
 
-    explicit TID3v2(FileSystem& fs = PosixFileSystem::instance()) : m_fs(fs) {}
+    explicit TID3v2(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
 
-    // Resets every field, then reads the tag. False only when the first 10 bytes cannot be
-    // read (a missing file, a file shorter than 10 bytes); true otherwise, with Exists telling
-    // whether an "ID3" header was there. A damaged tag (unknown version, a size beyond the end
-    // of the file, frames that run past it) gives the fields read before the damage, never an
-    // error.
-    bool Load(const Text& path);
-    // The same on the bytes of a whole file held in memory.
-    bool loadFromMemory(std::string_view fileBytes);
+    // Load(path) and loadFromMemory(bytes) reset every field, then read the tag. False only
+    // when the first 10 bytes cannot be read (a missing file, a file shorter than 10 bytes);
+    // true otherwise, with Exists telling whether an "ID3" header was there. A damaged tag
+    // (unknown version, a size beyond the end of the file, frames that run past it) gives the
+    // fields read before the damage, never an error.
 
     // Writes a version 2.3 tag built from the fields, replacing any ID3v2 tag of the file.
     // The file is made owner-writable first. When the old tag has room for the new one and is
@@ -104,10 +100,14 @@ public:
     void setTrack(std::uint16_t value) { m_track = value; }
 
 private:
-    void reset();
-    bool load(ByteSource& source);
+    struct Frames;
 
-    FileSystem& m_fs;
+    void reset() override;
+    bool read(ByteSource& source) override;
+    // The stored values of the frames the tag holds, one per kind of frame.
+    Frames readFrames(ByteSource& source) const;
+    void takeFields(const Frames& frames);
+
     bool m_exists = false;
     std::uint8_t m_version = 0;
     std::uint32_t m_size = 0;

@@ -1,10 +1,9 @@
 #include "metadata/TMPEGaudio.h"
 
 #include "metadata/ByteReader.h"
+#include "metadata/ReaderSupport.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace vantor {
 
@@ -109,46 +108,20 @@ std::size_t vbrOffset(const TMPEGaudio::FrameData& f) {
     return f.mode == kMono ? 13 : 21;
 }
 
-// The nearest integer, ties to even, for any value (not finite: 0; beyond 64 bits: held at
-// the ends), so that the conversion is always defined.
-std::int64_t nearest(double value) {
-    if (!std::isfinite(value)) {
-        return 0;
-    }
-    constexpr double kLimit = 9.0e18;
-    return static_cast<std::int64_t>(std::nearbyint(std::clamp(value, -kLimit, kLimit)));
-}
-
 } // namespace
 
 void TMPEGaudio::reset() {
     m_fileLength = 0;
     m_vbr = {};
     m_frame = {};
-    m_id3v1.emplace(m_fs);
-    m_id3v2.emplace(m_fs);
+    m_id3v1.emplace(fileSystem());
+    m_id3v2.emplace(fileSystem());
 }
 
-bool TMPEGaudio::Load(const Text& path) {
-    reset();
-    auto source = ByteSource::open(m_fs, path);
-    if (!source) {
-        return false;
-    }
-    return load(*source, Origin{&path, {}});
-}
-
-bool TMPEGaudio::loadFromMemory(std::string_view fileBytes) {
-    reset();
-    ByteSource source(fileBytes);
-    return load(source, Origin{nullptr, fileBytes});
-}
-
-bool TMPEGaudio::load(ByteSource& source, const Origin& origin) {
-    bool result = loadTag(*m_id3v2, origin) && loadTag(*m_id3v1, origin);
+bool TMPEGaudio::read(ByteSource& source) {
+    bool result = loadPart(*m_id3v2, source) && loadPart(*m_id3v1, source);
     if (result) {
-        m_fileLength = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(source.size(), std::numeric_limits<std::uint32_t>::max()));
+        m_fileLength = sizeIn32Bits(source.size());
         const auto readBuffer = [&](std::uint64_t offset, std::string& buffer, std::size_t& got) {
             auto block = source.read(offset, kSearchBuffer);
             if (!block) {
@@ -217,7 +190,7 @@ bool TMPEGaudio::search(std::string_view bytes) {
 std::uint16_t TMPEGaudio::BitRate() const {
     if (m_vbr.Found && m_vbr.frames > 0) {
         const double perFrame = static_cast<double>(m_vbr.bytes) / m_vbr.frames;
-        return static_cast<std::uint16_t>(nearest(
+        return static_cast<std::uint16_t>(nearestInteger(
             (perFrame - padding(m_frame)) * sampleRate(m_frame) / coefficient(m_frame) / 1000.0));
     }
     return tableBitRate(m_frame);

@@ -9,6 +9,7 @@
 // first 3458 bytes after the ID3v2 tag are searched, and when they hold no frame, 3458 bytes
 // from the middle of the file.
 
+#include "metadata/FormatReader.h"
 #include "metadata/TID3v1.h"
 #include "metadata/TID3v2.h"
 #include "platform/FileSystem.h"
@@ -22,9 +23,7 @@
 
 namespace vantor {
 
-class ByteSource;
-
-class TMPEGaudio {
+class TMPEGaudio : public FormatReader {
 public:
     static constexpr std::size_t kSearchBuffer = 3458;
 
@@ -51,15 +50,13 @@ public:
     };
 
     explicit TMPEGaudio(FileSystem& fs = PosixFileSystem::instance())
-        : m_fs(fs), m_id3v1(std::in_place, fs), m_id3v2(std::in_place, fs) {}
+        : FormatReader(fs), m_id3v1(std::in_place, fs), m_id3v2(std::in_place, fs) {}
 
-    // Resets everything, loads the ID3v2 and ID3v1 tags and searches for the first frame.
-    // False, with everything reset, when a tag cannot be read (a missing file, a file shorter
-    // than 128 bytes); false also when the file cannot be read while searching. When no frame
-    // is found everything is reset again, the tags included, and the result is true.
-    bool Load(const Text& path);
-    // The same on the bytes of a whole file held in memory.
-    bool loadFromMemory(std::string_view fileBytes);
+    // Load(path) and loadFromMemory(bytes) reset everything, load the ID3v2 and ID3v1 tags
+    // and search for the first frame. False, with everything reset, when a tag cannot be read
+    // (a missing file, a file shorter than 128 bytes); false also when the file cannot be read
+    // while searching. When no frame is found everything is reset again, the tags included,
+    // and the result is true.
 
     std::uint32_t FileLength() const { return m_fileLength; }
     const VbrData& VBRHeader() const { return m_vbr; }
@@ -79,19 +76,10 @@ public:
     bool Valid() const;
 
 private:
-    struct Origin {
-        const Text* path = nullptr;
-        std::string_view memory;
-    };
-    template <class Tag> static bool loadTag(Tag& tag, const Origin& origin) {
-        return origin.path != nullptr ? tag.Load(*origin.path) : tag.loadFromMemory(origin.memory);
-    }
-
-    void reset();
-    bool load(ByteSource& source, const Origin& origin);
+    void reset() override;
+    bool read(ByteSource& source) override;
     bool search(std::string_view buffer);
 
-    FileSystem& m_fs;
     std::uint32_t m_fileLength = 0;
     VbrData m_vbr;
     FrameData m_frame;

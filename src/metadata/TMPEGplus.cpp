@@ -1,10 +1,9 @@
 #include "metadata/TMPEGplus.h"
 
 #include "metadata/ByteReader.h"
+#include "metadata/ReaderSupport.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace vantor {
 
@@ -12,16 +11,6 @@ namespace {
 
 constexpr double kSampleRate = 44100.0;
 constexpr double kFrameSamples = 1152.0;
-
-// The nearest integer, ties to even, for any value (not finite: 0; beyond 64 bits: held at
-// the ends), so that the conversion is always defined.
-std::int64_t nearest(double value) {
-    if (!std::isfinite(value)) {
-        return 0;
-    }
-    constexpr double kLimit = 9.0e18;
-    return static_cast<std::int64_t>(std::nearbyint(std::clamp(value, -kLimit, kLimit)));
-}
 
 std::uint8_t streamVersion(ByteReader& header) {
     if (header.all().substr(0, 4) == std::string_view("MP+\x07", 4)) {
@@ -66,32 +55,17 @@ void TMPEGplus::resetStream() {
     m_bitRate = 0;
     m_streamVersion = 0;
     m_profileId = 0;
-    m_id3v1.emplace(m_fs);
-    m_apeTag.emplace(m_fs);
+    m_id3v1.emplace(fileSystem());
+    m_apeTag.emplace(fileSystem());
 }
 
 void TMPEGplus::reset() {
     resetStream();
-    m_id3v2.emplace(m_fs);
+    m_id3v2.emplace(fileSystem());
 }
 
-bool TMPEGplus::Load(const Text& path) {
-    reset();
-    auto source = ByteSource::open(m_fs, path);
-    if (!source) {
-        return false;
-    }
-    return load(*source, Origin{&path, {}});
-}
-
-bool TMPEGplus::loadFromMemory(std::string_view fileBytes) {
-    reset();
-    ByteSource source(fileBytes);
-    return load(source, Origin{nullptr, fileBytes});
-}
-
-bool TMPEGplus::load(ByteSource& source, const Origin& origin) {
-    const std::uint64_t start = loadTag(*m_id3v2, origin) ? m_id3v2->Size() : 0;
+bool TMPEGplus::read(ByteSource& source) {
+    const std::uint64_t start = loadPart(*m_id3v2, source) ? m_id3v2->Size() : 0;
     auto header = source.read(start, kHeaderSize);
     if (!header || header->size() < kHeaderSize || source.size() == 0) {
         resetStream();
@@ -109,8 +83,7 @@ bool TMPEGplus::load(ByteSource& source, const Origin& origin) {
     const std::uint8_t b11 = header->peek(11);
 
     m_valid = true;
-    m_fileSize = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(source.size(), std::numeric_limits<std::uint32_t>::max()));
+    m_fileSize = sizeIn32Bits(source.size());
     if (m_streamVersion == 7) {
         m_channelModeId = (b11 & 0x7F) < 0x40 ? 1 : 2;
         m_profileId = profile(b10);
@@ -121,8 +94,8 @@ bool TMPEGplus::load(ByteSource& source, const Origin& origin) {
     if (m_streamVersion <= 5) {
         m_bitRate = static_cast<std::uint16_t>(w1 >> 23);
     }
-    loadTag(*m_id3v1, origin);
-    loadTag(*m_apeTag, origin);
+    loadPart(*m_id3v1, source);
+    loadPart(*m_apeTag, source);
     return true;
 }
 
@@ -160,7 +133,8 @@ std::uint16_t TMPEGplus::BitRate() const {
     }
     const double audio = static_cast<double>(m_fileSize) - m_id3v2->Size() - m_apeTag->Size() -
                          (m_id3v1->Exists() ? 128.0 : 0.0);
-    return static_cast<std::uint16_t>(nearest(audio * 8.0 * 44.1 / m_frameCount / kFrameSamples));
+    return static_cast<std::uint16_t>(
+        nearestInteger(audio * 8.0 * 44.1 / m_frameCount / kFrameSamples));
 }
 
 double TMPEGplus::Duration() const {

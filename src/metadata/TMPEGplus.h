@@ -9,6 +9,7 @@
 // and 5 store the bit rate in the top 9 bits of w1; version 7 stores the profile in b10.
 // Every stream is taken as 44100 Hz with 1152 samples a frame.
 
+#include "metadata/FormatReader.h"
 #include "metadata/TAPEtag.h"
 #include "metadata/TID3v1.h"
 #include "metadata/TID3v2.h"
@@ -21,24 +22,19 @@
 
 namespace vantor {
 
-class ByteSource;
-
-class TMPEGplus {
+class TMPEGplus : public FormatReader {
 public:
     static constexpr std::size_t kHeaderSize = 12;
 
     explicit TMPEGplus(FileSystem& fs = PosixFileSystem::instance())
-        : m_fs(fs), m_id3v1(std::in_place, fs), m_id3v2(std::in_place, fs),
+        : FormatReader(fs), m_id3v1(std::in_place, fs), m_id3v2(std::in_place, fs),
           m_apeTag(std::in_place, fs) {}
 
-    // Resets everything (the tags too), loads the ID3v2 tag and reads the 12 header bytes
-    // after it (from the file start when the ID3v2 tag cannot be read). False, with
-    // everything but the ID3v2 tag reset, when the file cannot be read or is too short for
-    // the header. A header of no known version gives true with Valid false. For a Musepack
-    // header the ID3v1 and APE tags are loaded too.
-    bool Load(const Text& path);
-    // The same on the bytes of a whole file held in memory.
-    bool loadFromMemory(std::string_view fileBytes);
+    // Load(path) and loadFromMemory(bytes) reset everything (the tags too), load the ID3v2
+    // tag and read the 12 header bytes after it (from the file start when the ID3v2 tag
+    // cannot be read). False, with everything but the ID3v2 tag reset, when the file cannot
+    // be read or is too short for the header. A header of no known version gives true with
+    // Valid false. For a Musepack header the ID3v1 and APE tags are loaded too.
 
     bool Valid() const { return m_valid; }
     // 0 none, 1 stereo, 2 joint stereo.
@@ -66,19 +62,10 @@ public:
     double Duration() const;
 
 private:
-    struct Origin {
-        const Text* path = nullptr;
-        std::string_view memory;
-    };
-    template <class Tag> static bool loadTag(Tag& tag, const Origin& origin) {
-        return origin.path != nullptr ? tag.Load(*origin.path) : tag.loadFromMemory(origin.memory);
-    }
-
-    void reset();
+    void reset() override;
     void resetStream();
-    bool load(ByteSource& source, const Origin& origin);
+    bool read(ByteSource& source) override;
 
-    FileSystem& m_fs;
     bool m_valid = false;
     std::uint8_t m_channelModeId = 0;
     std::uint32_t m_fileSize = 0;

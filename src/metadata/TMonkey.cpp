@@ -1,10 +1,10 @@
 #include "metadata/TMonkey.h"
 
 #include "metadata/ByteReader.h"
+#include "metadata/ReaderSupport.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace vantor {
 
@@ -21,36 +21,20 @@ constexpr std::uint16_t kExtraHighCompression = 4000;
 void TMonkey::reset() {
     m_fileSize = 0;
     m_header = {};
-    m_id3v1.emplace(m_fs);
-    m_id3v2.emplace(m_fs);
-    m_apeTag.emplace(m_fs);
+    m_id3v1.emplace(fileSystem());
+    m_id3v2.emplace(fileSystem());
+    m_apeTag.emplace(fileSystem());
 }
 
-bool TMonkey::Load(const Text& path) {
-    reset();
-    auto source = ByteSource::open(m_fs, path);
-    if (!source) {
-        return false;
-    }
-    return load(*source, Origin{&path, {}});
-}
-
-bool TMonkey::loadFromMemory(std::string_view fileBytes) {
-    reset();
-    ByteSource source(fileBytes);
-    return load(source, Origin{nullptr, fileBytes});
-}
-
-bool TMonkey::load(ByteSource& source, const Origin& origin) {
+bool TMonkey::read(ByteSource& source) {
     const bool tags =
-        loadTag(*m_id3v1, origin) && loadTag(*m_id3v2, origin) && loadTag(*m_apeTag, origin);
+        loadPart(*m_id3v1, source) && loadPart(*m_id3v2, source) && loadPart(*m_apeTag, source);
     auto header = tags ? source.read(m_id3v2->Size(), kHeaderSize) : std::nullopt;
     if (!header || header->size() < kHeaderSize) {
         reset();
         return false;
     }
-    m_fileSize = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(source.size(), std::numeric_limits<std::uint32_t>::max()));
+    m_fileSize = sizeIn32Bits(source.size());
     Header& h = m_header;
     h.id = std::string(header->bytes(4));
     h.version = header->u16le();
@@ -91,14 +75,7 @@ Text TMonkey::ChannelMode() const {
     if (!Valid()) {
         return U"Unknown";
     }
-    switch (m_header.channels) {
-    case 1:
-        return U"Mono";
-    case 2:
-        return U"Stereo";
-    default:
-        return U"Unknown";
-    }
+    return channelModeText(m_header.channels);
 }
 
 double TMonkey::Peak() const {

@@ -6,6 +6,7 @@
 // bytes, frames, final frame samples, peak level, seek elements (32 bits each). Flags: 0x01
 // 8-bit samples, 0x04 peak level stored, 0x08 24-bit samples, 0x10 seek elements stored.
 
+#include "metadata/FormatReader.h"
 #include "metadata/TAPEtag.h"
 #include "metadata/TID3v1.h"
 #include "metadata/TID3v2.h"
@@ -19,9 +20,7 @@
 
 namespace vantor {
 
-class ByteSource;
-
-class TMonkey {
+class TMonkey : public FormatReader {
 public:
     static constexpr std::size_t kHeaderSize = 40;
 
@@ -43,15 +42,13 @@ public:
     };
 
     explicit TMonkey(FileSystem& fs = PosixFileSystem::instance())
-        : m_fs(fs), m_id3v1(std::in_place, fs), m_id3v2(std::in_place, fs),
+        : FormatReader(fs), m_id3v1(std::in_place, fs), m_id3v2(std::in_place, fs),
           m_apeTag(std::in_place, fs) {}
 
-    // Resets everything, loads the ID3v1, ID3v2 and APE tags and reads the header after the
-    // ID3v2 tag. False, with everything reset, when a tag cannot be read (a missing file, a
-    // file shorter than 128 bytes) or the file is too short for the header.
-    bool Load(const Text& path);
-    // The same on the bytes of a whole file held in memory.
-    bool loadFromMemory(std::string_view fileBytes);
+    // Load(path) and loadFromMemory(bytes) reset everything, load the ID3v1, ID3v2 and APE
+    // tags and read the header after the ID3v2 tag. False, with everything reset, when a tag
+    // cannot be read (a missing file, a file shorter than 128 bytes) or the file is too short
+    // for the header.
 
     std::uint32_t FileSize() const { return m_fileSize; }
     const Header& header() const { return m_header; }
@@ -79,18 +76,9 @@ public:
     double Ratio() const;
 
 private:
-    struct Origin {
-        const Text* path = nullptr;
-        std::string_view memory;
-    };
-    template <class Tag> static bool loadTag(Tag& tag, const Origin& origin) {
-        return origin.path != nullptr ? tag.Load(*origin.path) : tag.loadFromMemory(origin.memory);
-    }
+    void reset() override;
+    bool read(ByteSource& source) override;
 
-    void reset();
-    bool load(ByteSource& source, const Origin& origin);
-
-    FileSystem& m_fs;
     std::uint32_t m_fileSize = 0;
     Header m_header;
     // Always engaged; a reset puts fresh tags in place.

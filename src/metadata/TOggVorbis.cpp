@@ -1,13 +1,12 @@
 #include "metadata/TOggVorbis.h"
 
 #include "metadata/ByteReader.h"
+#include "metadata/ReaderSupport.h"
 #include "metadata/TAPEtag.h"
 #include "metadata/TID3v2.h"
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -56,43 +55,140 @@ std::optional<std::string> readPadded(ByteSource& source, std::uint64_t offset, 
     return bytes;
 }
 
-std::string_view trimBytes(std::string_view bytes) {
-    while (!bytes.empty() && static_cast<unsigned char>(bytes.front()) <= 32) {
-        bytes.remove_prefix(1);
-    }
-    while (!bytes.empty() && static_cast<unsigned char>(bytes.back()) <= 32) {
-        bytes.remove_suffix(1);
-    }
-    return bytes;
-}
-
 bool isPacket(std::string_view bytes, char type) {
     return bytes.size() >= kPacketMarkSize && bytes[0] == type && bytes.substr(1, 6) == "vorbis";
-}
-
-std::string upperAscii(std::string_view bytes) {
-    std::string out(bytes);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
-
-// The nearest integer, ties to even; 0 for a value that is not finite, and values beyond the
-// 64-bit range held at its ends, so that the conversion is always defined.
-std::int64_t nearest(double value) {
-    if (!std::isfinite(value)) {
-        return 0;
-    }
-    constexpr double kLimit = 9.0e18;
-    return static_cast<std::int64_t>(std::nearbyint(std::clamp(value, -kLimit, kLimit)));
 }
 
 std::uint16_t trackNumber(const Text& text) {
     const auto value = parseInt32Or(TextView(text).substr(0, text.find(U'/')), 0);
     return static_cast<std::uint8_t>(value); // modulo 256
+}
+
+struct Identification {
+    std::uint8_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::int32_t nominalBitRate = 0;
+    std::uint64_t end = 0; // the position after the identification header
+};
+
+// The identification header on the first page, which starts at `pageAt`; nullopt when the
+// file cannot be read, the page is not "OggS" or it carries no identification header.
+std::optional<Identification> readIdentification(ByteSource& source, std::uint64_t pageAt) {
+    const auto page = readPadded(source, pageAt, kPageRead);
+    if (!page || page->substr(0, 4) != "OggS") {
+        return std::nullopt;
+    }
+    const std::uint64_t idAt =
+        pageAt + kPageHeader + static_cast<unsigned char>((*page)[kSegmentCountAt]);
+    const auto identification = readPadded(source, idAt, kIdentificationSize);
+    if (!identification || !isPacket(*identification, 1)) {
+        return std::nullopt;
+    }
+    ByteReader id(*identification);
+    id.skip(kPacketMarkSize + 4); // packet mark, Vorbis version
+    Identification out;
+    out.channels = id.u8();
+    out.sampleRate = id.u32le();
+    id.skip(4); // maximum bit rate
+    out.nominalBitRate = id.i32le();
+    out.end = idAt + kIdentificationSize;
+    return out;
+}
+
+struct Comments {
+    std::array<Text, kCommentCount> values;
+    std::string vendor;
+};
+
+// One item of the comment header: "NAME=value", or, the first time, the vendor string.
+void takeComment(std::string_view item, Comments& out) {
+    const auto equals = item.find('=');
+    if (equals != std::string_view::npos) {
+        const std::string_view name = item.substr(0, equals);
+        for (std::size_t k = 0; k < kCommentCount; ++k) {
+            if (equalsAsciiNoCase(name, kNames[k])) {
+                out.values[k] = Utf8ToAnsi(trimBytes(item.substr(equals + 1)));
+            }
+        }
+    } else if (out.vendor.empty()) {
+        out.vendor = std::string(item);
+    }
+}
+
+// The items of a comment header from `position` on; false when the file cannot be read.
+bool readCommentItems(ByteSource& source, std::uint64_t position, Comments& out) {
+    // Item 0 is the vendor string, then come the comment count and items 1 to count. Past the
+    // end of the file every item is empty and changes nothing, so the walk stops there.
+    std::uint32_t count = 0;
+    for (std::uint64_t i = 0; position < source.size(); ++i) {
+        const auto length = readPadded(source, position, 4);
+        if (!length) {
+            return false;
+        }
+        const std::uint32_t itemLength = ByteReader(*length).u32le();
+        const std::uint64_t itemAt = position + 4;
+        const auto buffer =
+            readPadded(source, itemAt, std::min<std::size_t>(itemLength, kCommentBuffer));
+        if (!buffer) {
+            return false;
+        }
+        takeComment(trimBytes(std::string_view(*buffer).substr(0, buffer->find('\0'))), out);
+        position = itemAt + itemLength;
+        if (i == 0) {
+            const auto countBytes = readPadded(source, position, 4);
+            if (!countBytes) {
+                return false;
+            }
+            count = ByteReader(*countBytes).u32le();
+            position += 4;
+        }
+        if (i + 1 > count) {
+            break;
+        }
+    }
+    return true;
+}
+
+// The comment header on the second page, which starts at `pageAt`, when the page carries one;
+// false when the file cannot be read.
+bool readComments(ByteSource& source, std::uint64_t pageAt, Comments& out) {
+    const auto page = readPadded(source, pageAt, kPageRead);
+    if (!page) {
+        return false;
+    }
+    const std::uint64_t commentAt =
+        pageAt + kPageHeader + static_cast<unsigned char>((*page)[kSegmentCountAt]);
+    const auto mark = readPadded(source, commentAt, kPacketMarkSize);
+    if (!mark) {
+        return false;
+    }
+    return !isPacket(*mark, 3) || readCommentItems(source, commentAt + kPacketMarkSize, out);
+}
+
+// The low 32 bits of the granule position of the last page found near the end of the file (0
+// when none is found); nullopt when the file cannot be read.
+std::optional<std::int32_t> lastGranule(ByteSource& source) {
+    const std::uint64_t fileSize = source.size();
+    const std::uint64_t tailSize = std::min(fileSize, kWindowStep * kWindowCount + kWindowOverlap);
+    const std::uint64_t tailStart = fileSize - tailSize;
+    const auto tail = readPadded(source, tailStart, static_cast<std::size_t>(tailSize));
+    if (!tail) {
+        return std::nullopt;
+    }
+    for (std::uint64_t k = 1; k <= kWindowCount; ++k) {
+        if (fileSize < kWindowStep * k + kWindowOverlap) {
+            break; // this window and all further ones would start before the file
+        }
+        const auto windowAt =
+            static_cast<std::size_t>(fileSize - kWindowStep * k - kWindowOverlap - tailStart);
+        for (std::size_t j = kWindowStep + 1; j-- > 0;) {
+            if (std::string_view(*tail).substr(windowAt + j, 4) == "OggS") {
+                ByteReader granule(std::string_view(*tail).substr(windowAt + j + kGranuleAt, 4));
+                return granule.i32le();
+            }
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -114,165 +210,52 @@ void TOggVorbis::reset() {
     m_vendor.clear();
 }
 
-bool TOggVorbis::Load(const Text& path) {
-    reset();
-    auto source = ByteSource::open(m_fs, path);
-    if (!source) {
-        return false;
-    }
-    if (!load(*source)) {
+bool TOggVorbis::read(ByteSource& source) {
+    if (!readHeaders(source)) {
         reset();
         return false;
     }
     return true;
 }
 
-bool TOggVorbis::loadFromMemory(std::string_view fileBytes) {
-    reset();
-    ByteSource source(fileBytes);
-    if (!load(source)) {
-        reset();
-        return false;
-    }
-    return true;
-}
-
-bool TOggVorbis::load(ByteSource& source) {
+bool TOggVorbis::readHeaders(ByteSource& source) {
     const std::uint64_t fileSize = source.size();
-    m_fileSize = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(fileSize, std::numeric_limits<std::uint32_t>::max()));
-
+    m_fileSize = sizeIn32Bits(fileSize);
     const auto id3Header = readPadded(source, 0, TID3v2::kHeaderSize);
     if (!id3Header) {
         return false;
     }
     m_id3v2Size = TID3v2::tagSize(*id3Header, fileSize);
-
-    const auto firstPage = readPadded(source, m_id3v2Size, kPageRead);
-    if (!firstPage || firstPage->substr(0, 4) != "OggS") {
+    const auto id = readIdentification(source, m_id3v2Size);
+    if (!id) {
         return false;
     }
-    const std::uint64_t idAt =
-        m_id3v2Size + kPageHeader + static_cast<unsigned char>((*firstPage)[kSegmentCountAt]);
-    const auto identification = readPadded(source, idAt, kIdentificationSize);
-    if (!identification || !isPacket(*identification, 1)) {
+    Comments comments;
+    if (!readComments(source, id->end, comments)) {
         return false;
     }
-    ByteReader id(*identification);
-    id.skip(kPacketMarkSize + 4); // packet mark, Vorbis version
-    const std::uint8_t channels = id.u8();
-    const std::uint32_t sampleRate = id.u32le();
-    id.skip(4); // maximum bit rate
-    const std::int32_t nominalBitRate = id.i32le();
-
-    std::array<Text, kCommentCount> comments;
-    std::string vendor;
-    const std::uint64_t secondPageAt = idAt + kIdentificationSize;
-    const auto secondPage = readPadded(source, secondPageAt, kPageRead);
-    if (!secondPage) {
+    const auto samples = lastGranule(source);
+    if (!samples) {
         return false;
     }
-    const std::uint64_t commentAt =
-        secondPageAt + kPageHeader + static_cast<unsigned char>((*secondPage)[kSegmentCountAt]);
-    const auto commentMark = readPadded(source, commentAt, kPacketMarkSize);
-    if (!commentMark) {
-        return false;
-    }
-    if (isPacket(*commentMark, 3)) {
-        // Item 0 is the vendor string, then come the comment count and items 1 to count. Past
-        // the end of the file every item is empty and changes nothing, so the walk stops there.
-        std::uint64_t position = commentAt + kPacketMarkSize;
-        std::uint32_t count = 0;
-        for (std::uint64_t i = 0; position < fileSize; ++i) {
-            const auto length = readPadded(source, position, 4);
-            if (!length) {
-                return false;
-            }
-            const std::uint32_t itemLength = ByteReader(*length).u32le();
-            const std::uint64_t itemAt = position + 4;
-            const auto buffer =
-                readPadded(source, itemAt, std::min<std::size_t>(itemLength, kCommentBuffer));
-            if (!buffer) {
-                return false;
-            }
-            const std::string_view item =
-                trimBytes(std::string_view(*buffer).substr(0, buffer->find('\0')));
-            const auto equals = item.find('=');
-            if (equals != std::string_view::npos) {
-                const std::string name = upperAscii(item.substr(0, equals));
-                for (std::size_t k = 0; k < kCommentCount; ++k) {
-                    if (name == kNames[k]) {
-                        comments[k] = Utf8ToAnsi(trimBytes(item.substr(equals + 1)));
-                    }
-                }
-            } else if (vendor.empty()) {
-                vendor = std::string(item);
-            }
-            position = itemAt + itemLength;
-            if (i == 0) {
-                const auto countBytes = readPadded(source, position, 4);
-                if (!countBytes) {
-                    return false;
-                }
-                count = ByteReader(*countBytes).u32le();
-                position += 4;
-            }
-            if (i + 1 > count) {
-                break;
-            }
-        }
-    }
-
-    // The last granule position.
-    const std::uint64_t tailSize = std::min(fileSize, kWindowStep * kWindowCount + kWindowOverlap);
-    const std::uint64_t tailStart = fileSize - tailSize;
-    const auto tail = readPadded(source, tailStart, static_cast<std::size_t>(tailSize));
-    if (!tail) {
-        return false;
-    }
-    for (std::uint64_t k = 1; k <= kWindowCount; ++k) {
-        if (fileSize < kWindowStep * k + kWindowOverlap) {
-            break; // this window and all further ones would start before the file
-        }
-        const auto windowAt =
-            static_cast<std::size_t>(fileSize - kWindowStep * k - kWindowOverlap - tailStart);
-        bool found = false;
-        for (std::size_t j = kWindowStep + 1; j-- > 0;) {
-            if (std::string_view(*tail).substr(windowAt + j, 4) == "OggS") {
-                ByteReader granule(std::string_view(*tail).substr(windowAt + j + kGranuleAt, 4));
-                m_samples = granule.i32le();
-                found = true;
-                break;
-            }
-        }
-        if (found) {
-            break;
-        }
-    }
-
-    m_channelModeId = channels;
-    m_sampleRate = static_cast<std::uint16_t>(sampleRate);
-    m_bitRateNominal = static_cast<std::uint16_t>(nearest(nominalBitRate / 1000.0));
-    m_title = comments[kTitle];
-    m_artist = comments[kArtist].empty() ? comments[kPerformer] : comments[kArtist];
-    m_album = comments[kAlbum];
-    m_track = trackNumber(comments[kTrackNumber]);
-    m_date = comments[kDate];
-    m_genre = comments[kGenre];
-    m_comment = comments[kComment].empty() ? comments[kDescription] : comments[kComment];
-    m_vendor = fromCp1251(vendor);
+    m_samples = *samples;
+    m_channelModeId = id->channels;
+    m_sampleRate = static_cast<std::uint16_t>(id->sampleRate);
+    m_bitRateNominal = static_cast<std::uint16_t>(nearestInteger(id->nominalBitRate / 1000.0));
+    const auto& values = comments.values;
+    m_title = values[kTitle];
+    m_artist = values[kArtist].empty() ? values[kPerformer] : values[kArtist];
+    m_album = values[kAlbum];
+    m_track = trackNumber(values[kTrackNumber]);
+    m_date = values[kDate];
+    m_genre = values[kGenre];
+    m_comment = values[kComment].empty() ? values[kDescription] : values[kComment];
+    m_vendor = fromCp1251(comments.vendor);
     return true;
 }
 
 Text TOggVorbis::ChannelMode() const {
-    switch (m_channelModeId) {
-    case 1:
-        return U"Mono";
-    case 2:
-        return U"Stereo";
-    default:
-        return U"Unknown";
-    }
+    return channelModeText(m_channelModeId);
 }
 
 double TOggVorbis::Duration() const {
@@ -292,7 +275,7 @@ std::uint16_t TOggVorbis::BitRate() const {
         return 0;
     }
     return static_cast<std::uint16_t>(
-        nearest(static_cast<double>(m_fileSize - m_id3v2Size) / duration / 125.0));
+        nearestInteger(static_cast<double>(m_fileSize - m_id3v2Size) / duration / 125.0));
 }
 
 bool TOggVorbis::Valid() const {

@@ -12,6 +12,7 @@
 // first 250 bytes are read. A comment header that goes on over the next page is read as if it
 // were contiguous.
 
+#include "metadata/FormatReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -20,19 +21,14 @@
 
 namespace vantor {
 
-class ByteSource;
-
-class TOggVorbis {
+class TOggVorbis : public FormatReader {
 public:
-    explicit TOggVorbis(FileSystem& fs = PosixFileSystem::instance()) : m_fs(fs) {}
+    explicit TOggVorbis(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
 
-    // Resets every field, then reads the headers. True when the identification header was
-    // found. False, with the fields reset, when the file cannot be opened or read (the caller
-    // treats it as a file without data), when the first page is not "OggS" or when it does not
-    // carry an identification header.
-    bool Load(const Text& path);
-    // The same on the bytes of a whole file held in memory.
-    bool loadFromMemory(std::string_view fileBytes);
+    // Load(path) and loadFromMemory(bytes) reset every field, then read the headers. True when
+    // the identification header was found. False, with the fields reset, when the file cannot
+    // be opened or read (the caller treats it as a file without data), when the first page is
+    // not "OggS" or when it does not carry an identification header.
 
     std::uint32_t FileSize() const { return m_fileSize; }
     // The channel count.
@@ -67,10 +63,11 @@ public:
     bool Valid() const;
 
 private:
-    void reset();
-    bool load(ByteSource& source);
+    void reset() override;
+    bool read(ByteSource& source) override;
+    // The fields from the headers; false when they cannot be read or are not there.
+    bool readHeaders(ByteSource& source);
 
-    FileSystem& m_fs;
     std::uint32_t m_fileSize = 0;
     std::uint8_t m_channelModeId = 0;
     std::uint16_t m_sampleRate = 0;

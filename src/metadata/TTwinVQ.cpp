@@ -1,11 +1,11 @@
 #include "metadata/TTwinVQ.h"
 
 #include "metadata/ByteReader.h"
+#include "metadata/ReaderSupport.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 namespace vantor {
@@ -46,22 +46,7 @@ void TTwinVQ::reset() {
     m_album.clear();
 }
 
-bool TTwinVQ::Load(const Text& path) {
-    reset();
-    auto source = ByteSource::open(m_fs, path);
-    if (!source) {
-        return false;
-    }
-    return load(*source);
-}
-
-bool TTwinVQ::loadFromMemory(std::string_view fileBytes) {
-    reset();
-    ByteSource source(fileBytes);
-    return load(source);
-}
-
-bool TTwinVQ::load(ByteSource& source) {
+bool TTwinVQ::read(ByteSource& source) {
     auto header = source.read(0, kHeaderSize);
     if (!header || header->size() < kHeaderSize) {
         return false;
@@ -93,8 +78,7 @@ bool TTwinVQ::load(ByteSource& source) {
         m_sampleRate = static_cast<std::uint16_t>(sampleRateCode * 1000u);
         break;
     }
-    m_fileSize = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(source.size(), std::numeric_limits<std::uint32_t>::max()));
+    m_fileSize = sizeIn32Bits(source.size());
     if (bitRate > 0) {
         const std::int64_t audio = std::int64_t{m_fileSize} - headerSize - 20;
         m_duration = static_cast<double>(std::llabs(audio)) / 125.0 / bitRate;
@@ -136,14 +120,7 @@ bool TTwinVQ::load(ByteSource& source) {
 }
 
 Text TTwinVQ::ChannelMode() const {
-    switch (m_channelModeId) {
-    case 1:
-        return U"Mono";
-    case 2:
-        return U"Stereo";
-    default:
-        return U"Unknown";
-    }
+    return channelModeText(m_channelModeId);
 }
 
 } // namespace vantor

@@ -10,6 +10,7 @@
 // text chunks NAME, COMT, AUTH, "(c) ", FILE and ALBM the first 250 bytes are read, as
 // Windows-1251 text.
 
+#include "metadata/FormatReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -18,23 +19,18 @@
 
 namespace vantor {
 
-class ByteSource;
-
-class TTwinVQ {
+class TTwinVQ : public FormatReader {
 public:
     static constexpr std::size_t kHeaderSize = 40;
     // Of every text chunk only this many bytes are read.
     static constexpr std::size_t kChunkBufferSize = 250;
 
-    explicit TTwinVQ(FileSystem& fs = PosixFileSystem::instance()) : m_fs(fs) {}
+    explicit TTwinVQ(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
 
-    // Resets every field, then reads the header and the chunks. False when the file cannot be
-    // opened or is shorter than 40 bytes; true otherwise, with Valid telling whether it starts
-    // with "TWIN". A chunk that runs past the end of the file ends the chunk walk: the chunks
-    // before it are kept.
-    bool Load(const Text& path);
-    // The same on the bytes of a whole file held in memory.
-    bool loadFromMemory(std::string_view fileBytes);
+    // Load(path) and loadFromMemory(bytes) reset every field, then read the header and the
+    // chunks. False when the file cannot be opened or is shorter than 40 bytes; true otherwise,
+    // with Valid telling whether it starts with "TWIN". A chunk that runs past the end of the
+    // file ends the chunk walk: the chunks before it are kept.
 
     bool Valid() const { return m_valid; }
     // 0 none, 1 mono, 2 stereo.
@@ -58,10 +54,9 @@ public:
     Text ChannelMode() const;
 
 private:
-    void reset();
-    bool load(ByteSource& source);
+    void reset() override;
+    bool read(ByteSource& source) override;
 
-    FileSystem& m_fs;
     bool m_valid = false;
     std::uint8_t m_channelModeId = 0;
     std::uint8_t m_bitRate = 0;

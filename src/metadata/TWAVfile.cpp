@@ -1,6 +1,7 @@
 #include "metadata/TWAVfile.h"
 
 #include "metadata/ByteReader.h"
+#include "metadata/ReaderSupport.h"
 
 #include <algorithm>
 #include <optional>
@@ -27,22 +28,7 @@ void TWAVfile::reset() {
     m_fileSize = 0;
 }
 
-bool TWAVfile::Load(const Text& path) {
-    reset();
-    auto source = ByteSource::open(m_fs, path);
-    if (!source) {
-        return false;
-    }
-    return load(*source);
-}
-
-bool TWAVfile::loadFromMemory(std::string_view fileBytes) {
-    reset();
-    ByteSource source(fileBytes);
-    return load(source);
-}
-
-bool TWAVfile::load(ByteSource& source) {
+bool TWAVfile::read(ByteSource& source) {
     auto header = source.read(0, kHeaderSize);
     if (!header || header->size() < kHeaderSize) {
         return false;
@@ -128,14 +114,7 @@ Text TWAVfile::Format() const {
 }
 
 Text TWAVfile::ChannelMode() const {
-    switch (m_channelNumber) {
-    case 1:
-        return U"Mono";
-    case 2:
-        return U"Stereo";
-    default:
-        return U"Unknown";
-    }
+    return channelModeText(m_channelNumber);
 }
 
 double TWAVfile::Duration() const {

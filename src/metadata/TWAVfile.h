@@ -9,6 +9,7 @@
 // the format chunk), so the chunks are walked: the sample count comes only from a "fact"
 // chunk, and the header ends where the data of the "data" chunk begins.
 
+#include "metadata/FormatReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -17,22 +18,17 @@
 
 namespace vantor {
 
-class ByteSource;
-
-class TWAVfile {
+class TWAVfile : public FormatReader {
 public:
     static constexpr std::size_t kHeaderSize = 40;
 
-    explicit TWAVfile(FileSystem& fs = PosixFileSystem::instance()) : m_fs(fs) {}
+    explicit TWAVfile(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
 
-    // Resets every field, then reads the header. False when the file cannot be opened or is
-    // shorter than 40 bytes; true otherwise, with Valid telling whether the header has "RIFF",
-    // "WAVE", "fmt " in their places and one or two channels. Chunks that run past the end of
-    // the file end the chunk walk; without a "data" chunk the header size is 44 when "data"
-    // stands at offset 36, else the format chunk size + 40.
-    bool Load(const Text& path);
-    // The same on the bytes of a whole file held in memory.
-    bool loadFromMemory(std::string_view fileBytes);
+    // Load(path) and loadFromMemory(bytes) reset every field, then read the header. False when
+    // the file cannot be opened or is shorter than 40 bytes; true otherwise, with Valid telling
+    // whether the header has "RIFF", "WAVE", "fmt " in their places and one or two channels.
+    // Chunks that run past the end of the file end the chunk walk; without a "data" chunk the
+    // header size is 44 when "data" stands at offset 36, else the format chunk size + 40.
 
     bool Valid() const { return m_valid; }
     std::uint16_t FormatID() const { return m_formatId; }
@@ -58,10 +54,9 @@ public:
     double Duration() const;
 
 private:
-    void reset();
-    bool load(ByteSource& source);
+    void reset() override;
+    bool read(ByteSource& source) override;
 
-    FileSystem& m_fs;
     bool m_valid = false;
     std::uint16_t m_formatId = 0;
     std::uint8_t m_channelNumber = 0;

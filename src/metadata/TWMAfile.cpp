@@ -1,10 +1,10 @@
 #include "metadata/TWMAfile.h"
 
 #include "metadata/ByteReader.h"
+#include "metadata/ReaderSupport.h"
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -131,14 +131,6 @@ private:
     ByteSource& m_source;
 };
 
-Text upperAscii(TextView text) {
-    Text out(text);
-    for (char32_t& c : out) {
-        c = asciiUpper(c);
-    }
-    return out;
-}
-
 bool readContentDescription(HeaderWalk& walk, Collected& out) {
     walk.position += 4;
     std::array<std::uint16_t, 5> lengths{};
@@ -192,9 +184,9 @@ bool readExtendedContentDescription(HeaderWalk& walk, Collected& out) {
         if (!value) {
             return false;
         }
-        const Text key = upperAscii(trim(*name));
+        const Text key = trim(*name);
         for (std::size_t k = 0; k < kFieldCount; ++k) {
-            if (key == kAttributes[k]) {
+            if (equalsAsciiNoCase(key, kAttributes[k])) {
                 out.texts[k] = *value;
             }
         }
@@ -279,22 +271,7 @@ void TWMAfile::reset() {
     m_comment.clear();
 }
 
-bool TWMAfile::Load(const Text& path) {
-    reset();
-    auto source = ByteSource::open(m_fs, path);
-    if (!source) {
-        return false;
-    }
-    return load(*source);
-}
-
-bool TWMAfile::loadFromMemory(std::string_view fileBytes) {
-    reset();
-    ByteSource source(fileBytes);
-    return load(source);
-}
-
-bool TWMAfile::load(ByteSource& source) {
+bool TWMAfile::read(ByteSource& source) {
     Collected collected;
     if (!collect(source, collected)) {
         return false;
@@ -303,8 +280,7 @@ bool TWMAfile::load(ByteSource& source) {
         return true;
     }
     m_valid = true;
-    m_fileSize = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(source.size(), std::numeric_limits<std::uint32_t>::max()));
+    m_fileSize = sizeIn32Bits(source.size());
     m_channelModeId = static_cast<std::uint8_t>(collected.channels);
     m_sampleRate = collected.sampleRate;
     m_duration = static_cast<double>(m_fileSize) * 8.0 / collected.maxBitRate;
@@ -320,14 +296,7 @@ bool TWMAfile::load(ByteSource& source) {
 }
 
 Text TWMAfile::ChannelMode() const {
-    switch (m_channelModeId) {
-    case 1:
-        return U"Mono";
-    case 2:
-        return U"Stereo";
-    default:
-        return U"Unknown";
-    }
+    return channelModeText(m_channelModeId);
 }
 
 } // namespace vantor

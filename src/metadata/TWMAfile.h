@@ -10,6 +10,7 @@
 // attributes; text attributes are read, others skipped) objects. Of every string only the
 // first 250 UTF-16 units are read.
 
+#include "metadata/FormatReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -18,20 +19,16 @@
 
 namespace vantor {
 
-class ByteSource;
-
-class TWMAfile {
+class TWMAfile : public FormatReader {
 public:
-    explicit TWMAfile(FileSystem& fs = PosixFileSystem::instance()) : m_fs(fs) {}
+    explicit TWMAfile(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
 
-    // Resets every field, then reads the header. False, with the fields reset, when the file
-    // cannot be opened or a read runs past its end; true otherwise, with Valid telling whether
-    // the stream parameters are plausible. A file that does not start with the Header GUID is
-    // read as one with no objects. An object smaller than its own GUID and size ends the
-    // walk, so a damaged header cannot make the reader go round in place.
-    bool Load(const Text& path);
-    // The same on the bytes of a whole file held in memory.
-    bool loadFromMemory(std::string_view fileBytes);
+    // Load(path) and loadFromMemory(bytes) reset every field, then read the header. False,
+    // with the fields reset, when the file cannot be opened or a read runs past its end; true
+    // otherwise, with Valid telling whether the stream parameters are plausible. A file that
+    // does not start with the Header GUID is read as one with no objects. An object smaller
+    // than its own GUID and size ends the walk, so a damaged header cannot make the reader go
+    // round in place.
 
     // 0 < maximum bit rate < 320000, one or two channels, 8000 to 96000 Hz and
     // 0 < bytes per second < 40000. When false, every other field is reset.
@@ -59,10 +56,9 @@ public:
     Text ChannelMode() const;
 
 private:
-    void reset();
-    bool load(ByteSource& source);
+    void reset() override;
+    bool read(ByteSource& source) override;
 
-    FileSystem& m_fs;
     bool m_valid = false;
     std::uint32_t m_fileSize = 0;
     std::uint8_t m_channelModeId = 0;

@@ -106,6 +106,69 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+// Opens for reading a file that is not a folder and gives its status; -1 when it cannot.
+int openFileForReading(const std::string& bytes, struct stat& st) {
+    const int fd = retryEintr([&] { return ::open(bytes.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (fd < 0) {
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Appends to `out` the bytes of `in` from `offset` to its end; 0 or the error.
+int copyFrom(int in, off_t offset, int out) {
+    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    std::unique_ptr<char[]> buffer(new char[kChunk]);
+    while (true) {
+        const ssize_t n = ::pread(in, buffer.get(), kChunk, offset);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (n == 0) {
+            return 0;
+        }
+        offset += n;
+        if (const int error =
+                writeAll(out, std::string_view(buffer.get(), static_cast<std::size_t>(n)));
+            error != 0) {
+            return error;
+        }
+    }
+}
+
+// Closes a file that was written; the error of the writing, else the one of the close.
+int closeKeeping(int fd, int error) {
+    if (::close(fd) != 0 && error == 0) {
+        return errno;
+    }
+    return error;
+}
+
+// The last step of a write that must not be lost: unless the writing failed with `error`, the
+// flushed temporary file replaces `target` by one rename and the folder is flushed; on any
+// failure the temporary file goes (when it has a name yet) and the target stays as it was.
+FsResult replaceByRename(int error, const std::string& temporary, const std::string& target,
+                         const std::string& folder) {
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        if (!temporary.empty()) {
+            ::unlink(temporary.c_str());
+        }
+        return FsResult{error};
+    }
+    fsyncFolder(folder);
+    return FsResult::ok();
+}
+
 // Copies the contents of `from` to a new file `to` (created exclusively) and flushes it. On any
 // failure the partial destination is removed and the source is untouched.
 int copyContents(const std::string& from, const std::string& to) {
@@ -130,24 +193,7 @@ int copyContents(const std::string& from, const std::string& to) {
     int error = 0;
     {
         FdCloser outCloser{out};
-        std::unique_ptr<char[]> buffer(new char[1 << 16]);
-        while (true) {
-            const ssize_t n = ::read(in, buffer.get(), 1 << 16);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                error = errno;
-                break;
-            }
-            if (n == 0) {
-                break;
-            }
-            error = writeAll(out, std::string_view(buffer.get(), static_cast<std::size_t>(n)));
-            if (error != 0) {
-                break;
-            }
-        }
+        error = copyFrom(in, 0, out);
         if (error == 0) {
             struct timespec times[2] = {st.st_atim, st.st_mtim};
             ::futimens(out, times);
@@ -156,14 +202,97 @@ int copyContents(const std::string& from, const std::string& to) {
             }
         }
         outCloser.fd = -1;
-        if (::close(out) != 0 && error == 0) {
-            error = errno;
-        }
+        error = closeKeeping(out, error);
     }
     if (error != 0) {
         ::unlink(to.c_str());
     }
     return error;
+}
+
+// A move that replaces a destination file in one rename. Across file systems a complete copy
+// beside the destination replaces it in one rename, and only then is the source removed.
+FsResult moveReplacing(const std::string& src, const std::string& dst) {
+    struct stat target {};
+    if (::lstat(dst.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+        return FsResult{EISDIR};
+    }
+    if (::rename(src.c_str(), dst.c_str()) == 0) {
+        return FsResult::ok();
+    }
+    if (errno != EXDEV) {
+        return FsResult{errno};
+    }
+    std::string temporary = dst + ".vantor-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return FsResult{errno};
+    }
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    if (const int copyError = copyContents(src, temporary); copyError != 0) {
+        return FsResult{copyError};
+    }
+    if (::rename(temporary.c_str(), dst.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(temporary.c_str());
+        return FsResult{renameError};
+    }
+    fsyncFolder(parentOf(dst));
+    return ::unlink(src.c_str()) == 0 ? FsResult::ok() : FsResult{errno};
+}
+
+// A move on a file system that does not know RENAME_NOREPLACE: a file by a hard link, which
+// cannot replace anything either, and the source's unlink; where there are no links, a test
+// for the destination and then a rename.
+FsResult moveWithoutNoReplaceFlag(const std::string& src, const std::string& dst) {
+    struct stat st {};
+    if (::lstat(src.c_str(), &st) != 0) {
+        return FsResult{errno};
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        if (::link(src.c_str(), dst.c_str()) == 0) {
+            if (::unlink(src.c_str()) != 0) {
+                const int unlinkError = errno;
+                ::unlink(dst.c_str());
+                return FsResult{unlinkError};
+            }
+            return FsResult::ok();
+        }
+        const int error = errno;
+        if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP) {
+            return FsResult{error};
+        }
+    }
+    if (pathExists(dst)) {
+        return FsResult{EEXIST};
+    }
+    if (::rename(src.c_str(), dst.c_str()) == 0) {
+        return FsResult::ok();
+    }
+    return FsResult{errno};
+}
+
+// A file moved to another file system: copied to the destination (created exclusively), and
+// the source removed only after the copy is complete. A folder is not moved (EXDEV).
+FsResult moveAcrossFileSystems(const std::string& src, const std::string& dst) {
+    struct stat st {};
+    if (::lstat(src.c_str(), &st) != 0) {
+        return FsResult{errno};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return FsResult{EXDEV};
+    }
+    if (const int copyError = copyContents(src, dst); copyError != 0) {
+        return FsResult{copyError};
+    }
+    fsyncFolder(parentOf(dst));
+    if (::unlink(src.c_str()) != 0) {
+        const int unlinkError = errno;
+        ::unlink(dst.c_str());
+        return FsResult{unlinkError};
+    }
+    return FsResult::ok();
 }
 
 // Links an unnamed (O_TMPFILE) file into `folder` under a unique name ".vantor-" + 16 hex
@@ -269,35 +398,7 @@ FsResult PosixFileSystem::move(const Text& from, const Text& to, MoveOptions opt
         return pathExists(src) ? FsResult{EEXIST} : FsResult{ENOENT};
     }
     if (options.replace) {
-        struct stat target {};
-        if (::lstat(dst.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
-            return FsResult{EISDIR};
-        }
-        if (::rename(src.c_str(), dst.c_str()) == 0) {
-            return FsResult::ok();
-        }
-        if (errno != EXDEV) {
-            return FsResult{errno};
-        }
-        // Across file systems: a complete copy beside the destination replaces it in one
-        // rename, and only then is the source removed.
-        std::string temporary = dst + ".vantor-XXXXXX";
-        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-        if (fd < 0) {
-            return FsResult{errno};
-        }
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        if (const int copyError = copyContents(src, temporary); copyError != 0) {
-            return FsResult{copyError};
-        }
-        if (::rename(temporary.c_str(), dst.c_str()) != 0) {
-            const int renameError = errno;
-            ::unlink(temporary.c_str());
-            return FsResult{renameError};
-        }
-        fsyncFolder(parentOf(dst));
-        return ::unlink(src.c_str()) == 0 ? FsResult::ok() : FsResult{errno};
+        return moveReplacing(src, dst);
     }
     if (m_noReplaceFlag && retryEintr([&] {
                                return ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(),
@@ -305,54 +406,12 @@ FsResult PosixFileSystem::move(const Text& from, const Text& to, MoveOptions opt
                            }) == 0) {
         return FsResult::ok();
     }
-    int error = m_noReplaceFlag ? errno : EINVAL;
+    const int error = m_noReplaceFlag ? errno : EINVAL;
     if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
-        // The file system does not know the flag. A hard link cannot replace anything either.
-        struct stat st {};
-        if (::lstat(src.c_str(), &st) != 0) {
-            return FsResult{errno};
-        }
-        if (!S_ISDIR(st.st_mode)) {
-            if (::link(src.c_str(), dst.c_str()) == 0) {
-                if (::unlink(src.c_str()) != 0) {
-                    const int unlinkError = errno;
-                    ::unlink(dst.c_str());
-                    return FsResult{unlinkError};
-                }
-                return FsResult::ok();
-            }
-            error = errno;
-            if (error != EPERM && error != ENOTSUP && error != EOPNOTSUPP) {
-                return FsResult{error};
-            }
-        }
-        // Neither flag nor links: test first, then rename.
-        if (pathExists(dst)) {
-            return FsResult{EEXIST};
-        }
-        if (::rename(src.c_str(), dst.c_str()) == 0) {
-            return FsResult::ok();
-        }
-        return FsResult{errno};
+        return moveWithoutNoReplaceFlag(src, dst);
     }
     if (error == EXDEV) {
-        struct stat st {};
-        if (::lstat(src.c_str(), &st) != 0) {
-            return FsResult{errno};
-        }
-        if (!S_ISREG(st.st_mode)) {
-            return FsResult{EXDEV};
-        }
-        if (const int copyError = copyContents(src, dst); copyError != 0) {
-            return FsResult{copyError};
-        }
-        fsyncFolder(parentOf(dst));
-        if (::unlink(src.c_str()) != 0) {
-            const int unlinkError = errno;
-            ::unlink(dst.c_str());
-            return FsResult{unlinkError};
-        }
-        return FsResult::ok();
+        return moveAcrossFileSystems(src, dst);
     }
     return FsResult{error};
 }
@@ -394,16 +453,12 @@ FsResult PosixFileSystem::removeFolder(const Text& path) {
 }
 
 std::optional<std::string> PosixFileSystem::readFile(const Text& path) {
-    const std::string bytes = pathBytes(path);
-    const int fd = retryEintr([&] { return ::open(bytes.c_str(), O_RDONLY | O_CLOEXEC); });
+    struct stat st {};
+    const int fd = openFileForReading(pathBytes(path), st);
     if (fd < 0) {
         return std::nullopt;
     }
     FdCloser closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        return std::nullopt;
-    }
     std::string out;
     char buffer[1 << 14];
     while (true) {
@@ -424,16 +479,12 @@ std::optional<std::string> PosixFileSystem::readFile(const Text& path) {
 
 std::optional<std::string> PosixFileSystem::readRange(const Text& path, std::uint64_t offset,
                                                       std::size_t length) {
-    const std::string bytes = pathBytes(path);
-    const int fd = retryEintr([&] { return ::open(bytes.c_str(), O_RDONLY | O_CLOEXEC); });
+    struct stat st {};
+    const int fd = openFileForReading(pathBytes(path), st);
     if (fd < 0) {
         return std::nullopt;
     }
     FdCloser closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        return std::nullopt;
-    }
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (offset >= size) {
         return std::string();
@@ -483,19 +534,9 @@ FsResult PosixFileSystem::writeFileAtomic(const Text& path, std::string_view con
             error = errno;
         }
         closer.fd = -1;
-        if (::close(fd) != 0 && error == 0) {
-            error = errno;
-        }
+        error = closeKeeping(fd, error);
     }
-    if (error == 0 && ::rename(pattern.c_str(), target.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        ::unlink(pattern.c_str());
-        return FsResult{error};
-    }
-    fsyncFolder(parentOf(target));
-    return FsResult::ok();
+    return replaceByRename(error, pattern, target, parentOf(target));
 }
 
 namespace {
@@ -689,22 +730,8 @@ FsResult PosixFileSystem::replaceHead(const Text& path, std::uint64_t oldHeadSiz
             // Not the owner: the rebuilt file belongs to whoever rebuilds it, as any new file.
         }
         error = writeAll(out, newHead);
-        std::unique_ptr<char[]> buffer(new char[1 << 16]);
-        auto position = static_cast<off_t>(oldHeadSize);
-        while (error == 0) {
-            const ssize_t n = ::pread(in, buffer.get(), 1 << 16, position);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                error = errno;
-                break;
-            }
-            if (n == 0) {
-                break;
-            }
-            position += n;
-            error = writeAll(out, std::string_view(buffer.get(), static_cast<std::size_t>(n)));
+        if (error == 0) {
+            error = copyFrom(in, static_cast<off_t>(oldHeadSize), out);
         }
         if (error == 0 && ::fsync(out) != 0) {
             error = errno;
@@ -713,21 +740,9 @@ FsResult PosixFileSystem::replaceHead(const Text& path, std::uint64_t oldHeadSiz
             error = nameUnnamedFile(out, folder, temp);
         }
         outCloser.fd = -1;
-        if (::close(out) != 0 && error == 0) {
-            error = errno;
-        }
+        error = closeKeeping(out, error);
     }
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        if (!temp.empty()) {
-            ::unlink(temp.c_str());
-        }
-        return FsResult{error};
-    }
-    fsyncFolder(folder);
-    return FsResult::ok();
+    return replaceByRename(error, temp, target, folder);
 }
 
 PosixFileSystem& PosixFileSystem::instance() {
