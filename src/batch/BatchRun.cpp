@@ -81,6 +81,22 @@ struct Destination {
     Text shown;         // target + result, as the log and the messages show it
 };
 
+// The "skip or overwrite" question for one taken name: the remembered answer, or the conflict
+// dialog with message 55.
+bool AskOverwrite(Session& session, Prompter& prompter, const Text& path) {
+    if (session.answerForAll) {
+        return session.overwriteAnswer;
+    }
+    const ConflictAnswer answer =
+        prompter.askConflict(session.messages.format(Message::OverwriteQuestion, {path}));
+    session.overwriteAnswer =
+        answer == ConflictAnswer::Overwrite || answer == ConflictAnswer::OverwriteAll;
+    if (answer == ConflictAnswer::OverwriteAll || answer == ConflictAnswer::KeepAll) {
+        session.answerForAll = true;
+    }
+    return session.overwriteAnswer;
+}
+
 // An error that ends the run after its clean-up: a failed copy.
 struct RunError {
     Text message;
@@ -770,32 +786,6 @@ void Run::reportFailures() {
 }
 
 } // namespace
-
-bool AskOverwrite(Session& session, Prompter& prompter, const Text& path) {
-    if (session.answerForAll) {
-        return session.overwriteAnswer;
-    }
-    const ConflictAnswer answer =
-        prompter.askConflict(session.messages.format(Message::OverwriteQuestion, {path}));
-    switch (answer) {
-    case ConflictAnswer::Overwrite:
-        session.overwriteAnswer = true;
-        break;
-    case ConflictAnswer::OverwriteAll:
-        session.overwriteAnswer = true;
-        session.answerForAll = true;
-        break;
-    case ConflictAnswer::KeepAll:
-        session.overwriteAnswer = false;
-        session.answerForAll = true;
-        break;
-    case ConflictAnswer::Keep:
-    default:
-        session.overwriteAnswer = false;
-        break;
-    }
-    return session.overwriteAnswer;
-}
 
 RunOutcome RunBatch(Session& session, const RunSettings& settings, RunEnvironment& env) {
     Run run(session, settings, env);

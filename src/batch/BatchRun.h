@@ -82,8 +82,4 @@ struct RunOutcome {
 // Runs one batch with the settings, the current script of the session and its answers.
 RunOutcome RunBatch(Session& session, const RunSettings& settings, RunEnvironment& env);
 
-// The "skip or overwrite" question for one taken name: the remembered answer, or the conflict
-// dialog with message 55.
-bool AskOverwrite(Session& session, Prompter& prompter, const Text& path);
-
 } // namespace vantor

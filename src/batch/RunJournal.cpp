@@ -19,22 +19,6 @@ constexpr std::array<std::string_view, 10> kRecordNames = {
 // By RunJournal::Mode.
 constexpr std::array<std::string_view, 4> kModeNames = {"move", "copy", "folders", "rollback"};
 
-// The escapes of a field: "\" "\t" "\n" "\r"; nullptr for a character written as it is.
-const char* fieldEscape(char32_t c) {
-    switch (c) {
-    case U'\\':
-        return "\\\\";
-    case U'\t':
-        return "\\t";
-    case U'\n':
-        return "\\n";
-    case U'\r':
-        return "\\r";
-    default:
-        return nullptr;
-    }
-}
-
 Text unescapeField(std::string_view bytes) {
     const Text text = fromUtf8Lossless(bytes);
     Text out;
@@ -136,7 +120,7 @@ void RunJournal::field(std::string_view ascii) {
 void RunJournal::field(TextView text) {
     m_buffer.push_back('\t');
     for (char32_t c : text) {
-        if (const char* escape = fieldEscape(c)) {
+        if (const char* escape = backslashEscape(c)) {
             m_buffer += escape;
         } else if (c < 0x80) {
             m_buffer.push_back(static_cast<char>(c));

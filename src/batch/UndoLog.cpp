@@ -2,57 +2,41 @@
 
 namespace vantor {
 
-Text UndoLog::escapePath(TextView path) {
+namespace {
+
+Text escapePath(TextView path) {
     Text out;
     out.reserve(path.size());
     for (char32_t c : path) {
-        switch (c) {
-        case U'\\':
-            out += U"\\\\";
-            break;
-        case U'\n':
-            out += U"\\n";
-            break;
-        case U'\r':
-            out += U"\\r";
-            break;
-        case U'>':
-            out += U"\\>";
-            break;
-        default:
+        if (c == U'\\' || c == U'>') {
+            out.push_back(U'\\');
+            out.push_back(c);
+        } else if (c == U'\n' || c == U'\r') {
+            out += c == U'\n' ? U"\\n" : U"\\r";
+        } else {
             out.push_back(c);
         }
     }
     return out;
 }
 
-Text UndoLog::unescapePath(TextView escaped) {
+Text unescapePath(TextView escaped) {
     Text out;
     out.reserve(escaped.size());
     for (std::size_t i = 0; i < escaped.size(); ++i) {
         const char32_t c = escaped[i];
-        if (c == U'\\' && i + 1 < escaped.size()) {
-            const char32_t next = escaped[i + 1];
-            if (next == U'\\' || next == U'>') {
-                out.push_back(next);
-                ++i;
-                continue;
-            }
-            if (next == U'n') {
-                out.push_back(U'\n');
-                ++i;
-                continue;
-            }
-            if (next == U'r') {
-                out.push_back(U'\r');
-                ++i;
-                continue;
-            }
+        const char32_t next = i + 1 < escaped.size() ? escaped[i + 1] : 0;
+        if (c == U'\\' && (next == U'\\' || next == U'>' || next == U'n' || next == U'r')) {
+            out.push_back(next == U'n' ? U'\n' : next == U'r' ? U'\r' : next);
+            ++i;
+        } else {
+            out.push_back(c);
         }
-        out.push_back(c);
     }
     return out;
 }
+
+} // namespace
 
 std::string UndoLog::formatLine(TextView oldPath, TextView newPath) {
     Text line = escapePath(oldPath);

@@ -32,9 +32,6 @@ public:
     static std::optional<LogLine> parseLine(std::string_view line);
     // The lines of a file (CR LF, LF or CR separated), without their line ends.
     static std::vector<std::string> splitLines(std::string_view content);
-
-    static Text escapePath(TextView path);
-    static Text unescapePath(TextView escaped);
 };
 
 } // namespace vantor

@@ -47,12 +47,14 @@ int exitCodeFor(const RunOutcome& outcome) {
 
 namespace {
 
-// The options without a value, and those that take the next argument as theirs.
-struct FlagOption {
+// The options of the command line: flags, and those that take the next argument as their value
+// ("--line" too, which may be given again and again).
+struct Option {
     const char32_t* name;
-    bool CommandLine::*member;
+    bool CommandLine::*flag = nullptr;
+    std::optional<Text> CommandLine::*value = nullptr;
 };
-constexpr FlagOption kFlagOptions[] = {
+constexpr Option kOptions[] = {
     {U"--dry-run", &CommandLine::dryRun},
     {U"--undo", &CommandLine::undo},
     {U"--help", &CommandLine::help},
@@ -64,38 +66,29 @@ constexpr FlagOption kFlagOptions[] = {
     {U"--json", &CommandLine::json},
     {U"--quiet", &CommandLine::quiet},
     {U"--verbose", &CommandLine::verbose},
-};
-
-struct ValueOption {
-    const char32_t* name;
-    std::optional<Text> CommandLine::*member;
-};
-constexpr ValueOption kValueOptions[] = {
-    {U"--mask", &CommandLine::mask},
-    {U"--sort", &CommandLine::sort},
-    {U"--sort-param", &CommandLine::sortParam},
-    {U"--folders", &CommandLine::foldersFile},
-    {U"--script-file", &CommandLine::scriptFile},
-    {U"--script", &CommandLine::scriptIndex},
+    {U"--mask", nullptr, &CommandLine::mask},
+    {U"--sort", nullptr, &CommandLine::sort},
+    {U"--sort-param", nullptr, &CommandLine::sortParam},
+    {U"--folders", nullptr, &CommandLine::foldersFile},
+    {U"--script-file", nullptr, &CommandLine::scriptFile},
+    {U"--script", nullptr, &CommandLine::scriptIndex},
 };
 
 // Takes the option `arguments[i]`; `i` moves past the value of an option that has one.
 void takeOption(const std::vector<Text>& arguments, std::size_t& i, CommandLine& line) {
     const Text& a = arguments[i];
-    for (const FlagOption& flag : kFlagOptions) {
-        if (a == flag.name) {
-            line.*flag.member = true;
-            return;
-        }
-    }
     const auto* option =
-        std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
-                     [&a](const ValueOption& candidate) { return a == candidate.name; });
+        std::find_if(std::begin(kOptions), std::end(kOptions),
+                     [&a](const Option& candidate) { return a == candidate.name; });
     const bool repeatable = a == U"--line";
-    if (option == std::end(kValueOptions) && !repeatable) {
+    if (option == std::end(kOptions) && !repeatable) {
         if (line.error.empty()) {
             line.error = U"vantor: unknown option " + a + U" (see vantor --help)";
         }
+        return;
+    }
+    if (!repeatable && option->flag != nullptr) {
+        line.*option->flag = true;
         return;
     }
     std::optional<Text> value;
@@ -105,7 +98,7 @@ void takeOption(const std::vector<Text>& arguments, std::size_t& i, CommandLine&
         line.error = U"vantor: " + a + U" needs a value (see vantor --help)";
     }
     if (!repeatable) {
-        line.*option->member = value;
+        line.*option->value = value;
     } else if (value) {
         line.lines.push_back(*value);
     }
@@ -132,12 +125,11 @@ CommandLine ParseCommandLine(const std::vector<Text>& arguments) {
 }
 
 bool IsAutomatic(const CommandLine& line) {
-    const bool anyFlag = std::any_of(std::begin(kFlagOptions), std::end(kFlagOptions),
-                                     [&line](const FlagOption& flag) { return line.*flag.member; });
-    const bool anyValue = std::any_of(
-        std::begin(kValueOptions), std::end(kValueOptions),
-        [&line](const ValueOption& option) { return (line.*option.member).has_value(); });
-    return line.positional.size() >= 2 || anyFlag || anyValue || !line.error.empty() ||
+    const bool anyOption =
+        std::any_of(std::begin(kOptions), std::end(kOptions), [&line](const Option& option) {
+            return option.flag != nullptr ? line.*option.flag : (line.*option.value).has_value();
+        });
+    return line.positional.size() >= 2 || anyOption || !line.error.empty() ||
            !line.folders.empty() || !line.lines.empty();
 }
 
@@ -145,29 +137,15 @@ std::string JsonString(TextView text) {
     std::string out = "\"";
     char buffer[8];
     for (char32_t c : text) {
-        switch (c) {
-        case U'"':
+        if (c == U'"') {
             out += "\\\"";
-            break;
-        case U'\\':
-            out += "\\\\";
-            break;
-        case U'\n':
-            out += "\\n";
-            break;
-        case U'\r':
-            out += "\\r";
-            break;
-        case U'\t':
-            out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || isRawByte(c)) {
-                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
-                out += buffer;
-            } else {
-                out += toUtf8Lossless(TextView(&c, 1));
-            }
+        } else if (const char* escape = backslashEscape(c)) {
+            out += escape;
+        } else if (c < 0x20 || isRawByte(c)) {
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+            out += buffer;
+        } else {
+            out += toUtf8Lossless(TextView(&c, 1));
         }
     }
     out += "\"";

@@ -81,7 +81,6 @@ std::string envValue(const char* name) {
 
 struct Collation::Impl {
     UCollator* collator = nullptr;
-    std::string locale;
 
     ~Impl() {
         if (collator != nullptr) {
@@ -127,9 +126,6 @@ Collation::Collation(const std::string& localeName) : m_impl(std::make_unique<Im
         return;
     }
     m_impl->collator = collator;
-    UErrorCode localeStatus = U_ZERO_ERROR;
-    const char* actual = ucol_getLocaleByType(collator, ULOC_ACTUAL_LOCALE, &localeStatus);
-    m_impl->locale = (U_SUCCESS(localeStatus) && actual != nullptr) ? actual : "";
 }
 
 Collation::~Collation() = default;
@@ -137,10 +133,6 @@ Collation::~Collation() = default;
 const Collation& Collation::instance() {
     static const Collation collation(CollationLocaleFromEnvironment());
     return collation;
-}
-
-std::string Collation::localeName() const {
-    return m_impl->locale;
 }
 
 int Collation::compare(TextView a, TextView b) const {
@@ -202,6 +194,10 @@ void Collation::sort(std::vector<Text>& names) const {
     for (const Text& name : names) {
         keys.push_back(sortKey(name));
     }
+    sortByKeys(names, keys);
+}
+
+void Collation::sortByKeys(std::vector<Text>& names, const std::vector<std::string>& keys) {
     std::vector<std::size_t> order(names.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),

@@ -34,9 +34,9 @@ public:
 
     // Sorts by keys computed once per name; stable.
     void sort(std::vector<Text>& names) const;
-
-    // The locale the collator was opened for (what ICU actually chose).
-    std::string localeName() const;
+    // Puts the names in the plain byte order of their keys (one per name, as sortKey() makes
+    // them); stable.
+    static void sortByKeys(std::vector<Text>& names, const std::vector<std::string>& keys);
 
 private:
     struct Impl;

@@ -55,10 +55,9 @@ struct MaskMatcher::Compiled {
     bool matches(TextView name) const;
 };
 
-InvalidMaskError::InvalidMaskError(Text mask, std::size_t position)
-    : m_mask(std::move(mask)), m_position(position),
-      m_message(formatMessage(U"'%s' is an invalid mask at (%d)",
-                              {m_mask, static_cast<unsigned long>(position)})),
+InvalidMaskError::InvalidMaskError(TextView mask, std::size_t position)
+    : m_message(formatMessage(U"'%s' is an invalid mask at (%d)",
+                              {mask, static_cast<unsigned long>(position)})),
       m_what(toUtf8Lossless(m_message)) {}
 
 MaskMatcher::Compiled MaskMatcher::Compiled::parse(TextView mask) {

@@ -21,18 +21,14 @@ class InvalidMaskError : public std::exception {
 public:
     // `position` is 1-based: the "[" of a set that is never closed, the "]" that closes an empty
     // set, the "-" that opens a set, the first "*" of the 31st run.
-    InvalidMaskError(Text mask, std::size_t position);
+    InvalidMaskError(TextView mask, std::size_t position);
 
-    const Text& mask() const { return m_mask; }
-    std::size_t position() const { return m_position; }
     // "'<mask>' is an invalid mask at (<position>)".
     const Text& message() const { return m_message; }
     // The message as UTF-8.
     const char* what() const noexcept override { return m_what.c_str(); }
 
 private:
-    Text m_mask;
-    std::size_t m_position;
     Text m_message;
     std::string m_what;
 };

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
-#include <numeric>
 #include <string>
 
 namespace vantor {
@@ -21,6 +20,12 @@ constexpr std::int32_t kNoNumber = 99999999;
 
 bool isDigit(char32_t c) {
     return c >= U'0' && c <= U'9';
+}
+
+// The name without its extension: up to the last "." when no "/" or "\\" comes after it.
+TextView nameStem(TextView name) {
+    const auto last = name.find_last_of(U"\\/.");
+    return last != TextView::npos && name[last] == U'.' ? name.substr(0, last) : name;
 }
 
 // The run gives a name without extension a final "." that the file on disk does not have: such a
@@ -75,31 +80,23 @@ char32_t charAt(TextView s, std::int64_t position) {
     return s[static_cast<std::size_t>(position - 1)];
 }
 
+// The fields of the Exif mode by index; 0 is the first date the picture has of digitized,
+// original and written.
 const Text& exifField(const TExif& exif, std::int32_t field) {
-    switch (field) {
-    case 1:
-        return exif.DateTime();
-    case 2:
-        return exif.DateTimeOriginal();
-    case 3:
-        return exif.DateTimeDigitized();
-    case 4:
-        return exif.Make();
-    case 5:
-        return exif.Model();
-    case 6:
-        return exif.Copyright();
-    case 7:
-        return exif.UserComment();
-    default:
-        if (!exif.DateTimeDigitized().empty()) {
-            return exif.DateTimeDigitized();
-        }
-        if (!exif.DateTimeOriginal().empty()) {
-            return exif.DateTimeOriginal();
-        }
-        return exif.DateTime();
+    using Field = const Text& (TExif::*)() const;
+    static constexpr Field kFields[] = {
+        nullptr,      &TExif::DateTime, &TExif::DateTimeOriginal, &TExif::DateTimeDigitized,
+        &TExif::Make, &TExif::Model,    &TExif::Copyright,        &TExif::UserComment};
+    if (field > 0 && field <= kLastExifField) {
+        return (exif.*kFields[field])();
     }
+    if (!exif.DateTimeDigitized().empty()) {
+        return exif.DateTimeDigitized();
+    }
+    if (!exif.DateTimeOriginal().empty()) {
+        return exif.DateTimeOriginal();
+    }
+    return exif.DateTime();
 }
 
 Text exifSortKey(FileSystem& fs, const Text& folder, TextView name, std::int32_t field) {
@@ -162,22 +159,30 @@ Text SizeSortKey(std::uint64_t size) {
     return fromAscii(digits.substr(1, 10));
 }
 
-Text NumberSortKey(TextView name, std::int32_t position) {
-    TextView stem = name;
-    const auto last = stem.find_last_of(U"\\/.");
-    if (last != TextView::npos && stem[last] == U'.') {
-        stem = stem.substr(0, last);
+std::optional<TextRange> LastDigitRun(TextView name) {
+    const TextView stem = nameStem(name);
+    std::size_t end = stem.size();
+    while (end > 0 && !isDigit(stem[end - 1])) {
+        --end;
     }
+    if (end == 0) {
+        return std::nullopt;
+    }
+    std::size_t begin = end;
+    while (begin > 0 && isDigit(stem[begin - 1])) {
+        --begin;
+    }
+    return TextRange{begin, end - begin};
+}
+
+Text NumberSortKey(TextView name, std::int32_t position) {
+    const TextView stem = nameStem(name);
     std::size_t begin = 0;
     std::size_t end = 0;
     if (position < 0) {
-        end = stem.size();
-        while (end > 0 && !isDigit(stem[end - 1])) {
-            --end;
-        }
-        begin = end;
-        while (begin > 0 && isDigit(stem[begin - 1])) {
-            --begin;
+        if (const auto run = LastDigitRun(name)) {
+            begin = run->start;
+            end = run->start + run->length;
         }
     } else if (static_cast<std::size_t>(position) < stem.size() &&
                isDigit(stem[static_cast<std::size_t>(position)])) {
@@ -313,16 +318,8 @@ std::vector<Text> BuildSortedFileList(std::vector<Text> names, TextView folder, 
         entry += name;
         keys.push_back(collation.sortKey(entry));
     }
-    std::vector<std::size_t> order(names.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    std::vector<Text> sorted;
-    sorted.reserve(names.size());
-    for (const std::size_t i : order) {
-        sorted.push_back(std::move(names[i]));
-    }
-    return sorted;
+    Collation::sortByKeys(names, keys);
+    return names;
 }
 
 } // namespace vantor

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace vantor {
@@ -64,6 +65,17 @@ struct SortContext {
 // unreadable JPEG.
 std::vector<Text> BuildSortedFileList(std::vector<Text> names, TextView folder, SortState& state,
                                       const SortContext& context);
+
+// A range of characters in a name, 0-based; length 0 selects nothing.
+struct TextRange {
+    std::size_t start = 0;
+    std::size_t length = 0;
+    bool operator==(const TextRange&) const = default;
+};
+
+// The last run of digits in the name without its extension (what follows the last "." when no
+// "/" or "\" comes after it); nullopt when there is none.
+std::optional<TextRange> LastDigitRun(TextView name);
 
 // The keys the modes put in front of a name (without the separator).
 //

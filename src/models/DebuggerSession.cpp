@@ -212,19 +212,10 @@ void DebuggerSession::next() {
     if (!filled()) {
         return;
     }
-    const std::size_t command = m_command;
-    const std::size_t row = m_row;
     if (m_command + 1 > lastLine()) {
-        m_command = 0;
-        if (m_row + 1 < m_sources.size()) {
-            ++m_row;
-        }
+        stepTo(0, m_row + 1 < m_sources.size() ? m_row + 1 : m_row);
     } else {
-        ++m_command;
-    }
-    if (!runPrefix(m_command + 1, m_command >= lastLine())) {
-        m_command = command;
-        m_row = row;
+        stepTo(m_command + 1, m_row);
     }
 }
 
@@ -232,19 +223,21 @@ void DebuggerSession::previous() {
     if (!filled()) {
         return;
     }
-    const std::size_t command = m_command;
-    const std::size_t row = m_row;
     if (m_command == 0) {
-        m_command = lastLine();
-        if (m_row > 0) {
-            --m_row;
-        }
+        stepTo(lastLine(), m_row > 0 ? m_row - 1 : m_row);
     } else {
-        m_command = std::min(m_command - 1, lastLine());
+        stepTo(std::min(m_command - 1, lastLine()), m_row);
     }
+}
+
+void DebuggerSession::stepTo(std::size_t command, std::size_t row) {
+    const std::size_t oldCommand = m_command;
+    const std::size_t oldRow = m_row;
+    m_command = command;
+    m_row = row;
     if (!runPrefix(m_command + 1, m_command >= lastLine())) {
-        m_command = command;
-        m_row = row;
+        m_command = oldCommand;
+        m_row = oldRow;
     }
 }
 

@@ -95,6 +95,9 @@ private:
     void fill(std::vector<Text> names, RowsByName& rows);
 
     std::size_t lastLine() const;
+    // Runs the script up to `command` over `row`; a script that does not compile leaves the
+    // current command and row as they were.
+    void stepTo(std::size_t command, std::size_t row);
     // Compiles the script and runs its first `count` operators (all when nullopt) over the
     // selected row; false when the script does not compile.
     bool runPrefix(std::optional<std::size_t> count, bool checkTaken);

@@ -9,10 +9,6 @@ namespace vantor {
 
 namespace {
 
-bool isDigit(char32_t c) {
-    return c >= U'0' && c <= U'9';
-}
-
 // A 1-based part of a name as a 0-based range cut at the name's end.
 TextRange rangeIn(TextView sample, std::int64_t position, std::int64_t length) {
     const std::int64_t size = static_cast<std::int64_t>(sample.size());
@@ -34,26 +30,6 @@ std::vector<Text> SortSampleNames(const RunSettings& settings, FileSystem& fs, P
         return {};
     }
     return ScanFolder(folder, false, fs, pump);
-}
-
-std::optional<TextRange> LastDigitRun(TextView sample) {
-    TextView stem = sample;
-    const auto last = stem.find_last_of(U"\\/.");
-    if (last != TextView::npos && stem[last] == U'.') {
-        stem = stem.substr(0, last);
-    }
-    std::size_t end = stem.size();
-    while (end > 0 && !isDigit(stem[end - 1])) {
-        --end;
-    }
-    if (end == 0) {
-        return std::nullopt;
-    }
-    std::size_t begin = end;
-    while (begin > 0 && isDigit(stem[begin - 1])) {
-        --begin;
-    }
-    return TextRange{begin, end - begin};
 }
 
 NumberTrack NumberTrackForSample(TextView sample) {

@@ -19,18 +19,9 @@ struct RunSettings;
 std::vector<Text> SortSampleNames(const RunSettings& settings, FileSystem& fs,
                                   Prompter* pump = nullptr);
 
-// A range of characters in a sample, 0-based; length 0 selects nothing.
-struct TextRange {
-    std::size_t start = 0;
-    std::size_t length = 0;
-    bool operator==(const TextRange&) const = default;
-};
-
-// Number mode. The last run of digits in the sample without its extension (what follows the
-// last "." when no "/" or "\" comes after it); nullopt when there is none.
-std::optional<TextRange> LastDigitRun(TextView sample);
-// The track bar for a sample: its maximum (the sample's length) and the position it is set to
-// (the index of the last digit run's first character, 0 without one).
+// Number mode (the digits the sort takes: LastDigitRun). The track bar for a sample: its maximum
+// (the sample's length) and the position it is set to (the index of the last digit run's first
+// character, 0 without one).
 struct NumberTrack {
     int maximum = 0;
     int position = 0;

@@ -324,4 +324,19 @@ Text replaceAll(TextView text, TextView from, TextView to) {
     return out;
 }
 
+const char* backslashEscape(char32_t c) {
+    switch (c) {
+    case U'\\':
+        return "\\\\";
+    case U'\t':
+        return "\\t";
+    case U'\n':
+        return "\\n";
+    case U'\r':
+        return "\\r";
+    default:
+        return nullptr;
+    }
+}
+
 } // namespace vantor

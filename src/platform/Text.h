@@ -80,4 +80,8 @@ Text toText(std::int64_t value);
 // Replaces every occurrence of `from` (exact case) by `to`, scanning left to right.
 Text replaceAll(TextView text, TextView from, TextView to);
 
+// A backslash, tab, line feed or carriage return as a C string literal writes it ("\\", "\t",
+// "\n", "\r"); nullptr for every other character.
+const char* backslashEscape(char32_t c);
+
 } // namespace vantor
