@@ -292,7 +292,7 @@ namespace {
 class AutomaticRun {
 public:
     AutomaticRun(const CommandLine& line, FileSystem& fs)
-        : m_line(line), m_fs(fs), m_folders(DataFolder::fromEnvironment(executableFolder())),
+        : m_line(line), m_fs(fs), m_folders(DataFolder::fromEnvironment(executableFolder(), fs)),
           m_settingsPath(m_folders.dataFile(U"Vantor.ini")),
           m_logPath(m_folders.stateFile(U"vantor.log")) {
         m_prompter.quiet = line.quiet;

@@ -29,8 +29,7 @@ std::optional<PictureFormat> pictureFormatFor(TextView path);
 // The size of the picture at `path`; nullopt when the extension is not one of the formats, or
 // the file cannot be read, or its header is not a valid header of that format (never an
 // error, never a message).
-std::optional<PictureSize> readPictureSize(const Text& path,
-                                           FileSystem& fs = PosixFileSystem::instance());
+std::optional<PictureSize> readPictureSize(const Text& path, FileSystem& fs);
 
 // The same on the bytes of a whole file held in memory.
 std::optional<PictureSize> pictureSizeFromMemory(std::string_view fileBytes, PictureFormat format);

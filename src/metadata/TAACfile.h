@@ -27,7 +27,7 @@ class TAACfile : public FormatReader {
 public:
     static constexpr std::uint32_t kMaxFrames = 1000;
 
-    explicit TAACfile(FileSystem& fs = PosixFileSystem::instance())
+    explicit TAACfile(FileSystem& fs)
         : FormatReader(fs), m_id3v1(std::in_place, fs), m_id3v2(std::in_place, fs) {}
 
     // Load(path) and loadFromMemory(bytes) reset everything (the tags too), load the ID3v2 and

@@ -31,7 +31,7 @@ public:
     // Of every value only this many bytes are read.
     static constexpr std::size_t kValueBufferSize = 250;
 
-    explicit TAPEtag(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
+    explicit TAPEtag(FileSystem& fs) : FormatReader(fs) {}
 
     // Load(path) and loadFromMemory(bytes) reset every field, then read the tag. False only
     // when the footer cannot be read (a missing file, a file shorter than 128 bytes, or too

@@ -31,8 +31,7 @@ public:
 
 class TExif : public FormatReader {
 public:
-    explicit TExif(FileSystem& fs = PosixFileSystem::instance())
-        : FormatReader(fs, WhenMissing::KeepFields) {}
+    explicit TExif(FileSystem& fs) : FormatReader(fs, WhenMissing::KeepFields) {}
 
     // Load(path) does nothing but return false when the path names no file (the fields keep
     // their values). Otherwise it clears every field, reads and returns true, as

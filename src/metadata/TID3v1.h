@@ -31,7 +31,7 @@ public:
     // The name of a genre index; empty for 148 and above.
     static TextView genreName(std::uint8_t genreId);
 
-    explicit TID3v1(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
+    explicit TID3v1(FileSystem& fs) : FormatReader(fs) {}
 
     // Load(path) and loadFromMemory(bytes) reset every field, then read the tag from the last
     // 128 bytes of the file. False only when those bytes cannot be read (a missing file, a

@@ -30,7 +30,7 @@ public:
     // larger than this is never rewritten in place.
     static constexpr std::uint32_t kRebuiltTagSize = 4096;
 
-    explicit TID3v2(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
+    explicit TID3v2(FileSystem& fs) : FormatReader(fs) {}
 
     // Load(path) and loadFromMemory(bytes) reset every field, then read the tag. False only
     // when the first 10 bytes cannot be read (a missing file, a file shorter than 10 bytes);

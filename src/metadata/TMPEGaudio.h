@@ -49,7 +49,7 @@ public:
         std::uint8_t mode = 0;
     };
 
-    explicit TMPEGaudio(FileSystem& fs = PosixFileSystem::instance())
+    explicit TMPEGaudio(FileSystem& fs)
         : FormatReader(fs), m_id3v1(std::in_place, fs), m_id3v2(std::in_place, fs) {}
 
     // Load(path) and loadFromMemory(bytes) reset everything, load the ID3v2 and ID3v1 tags

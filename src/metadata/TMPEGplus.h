@@ -26,7 +26,7 @@ class TMPEGplus : public FormatReader {
 public:
     static constexpr std::size_t kHeaderSize = 12;
 
-    explicit TMPEGplus(FileSystem& fs = PosixFileSystem::instance())
+    explicit TMPEGplus(FileSystem& fs)
         : FormatReader(fs), m_id3v1(std::in_place, fs), m_id3v2(std::in_place, fs),
           m_apeTag(std::in_place, fs) {}
 

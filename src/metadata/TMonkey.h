@@ -41,7 +41,7 @@ public:
         std::uint32_t seekElements = 0;
     };
 
-    explicit TMonkey(FileSystem& fs = PosixFileSystem::instance())
+    explicit TMonkey(FileSystem& fs)
         : FormatReader(fs), m_id3v1(std::in_place, fs), m_id3v2(std::in_place, fs),
           m_apeTag(std::in_place, fs) {}
 

@@ -23,7 +23,7 @@ namespace vantor {
 
 class TOggVorbis : public FormatReader {
 public:
-    explicit TOggVorbis(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
+    explicit TOggVorbis(FileSystem& fs) : FormatReader(fs) {}
 
     // Load(path) and loadFromMemory(bytes) reset every field, then read the headers. True when
     // the identification header was found. False, with the fields reset, when the file cannot

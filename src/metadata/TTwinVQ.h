@@ -25,7 +25,7 @@ public:
     // Of every text chunk only this many bytes are read.
     static constexpr std::size_t kChunkBufferSize = 250;
 
-    explicit TTwinVQ(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
+    explicit TTwinVQ(FileSystem& fs) : FormatReader(fs) {}
 
     // Load(path) and loadFromMemory(bytes) reset every field, then read the header and the
     // chunks. False when the file cannot be opened or is shorter than 40 bytes; true otherwise,

@@ -22,7 +22,7 @@ class TWAVfile : public FormatReader {
 public:
     static constexpr std::size_t kHeaderSize = 40;
 
-    explicit TWAVfile(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
+    explicit TWAVfile(FileSystem& fs) : FormatReader(fs) {}
 
     // Load(path) and loadFromMemory(bytes) reset every field, then read the header. False when
     // the file cannot be opened or is shorter than 40 bytes; true otherwise, with Valid telling

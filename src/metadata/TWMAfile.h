@@ -21,7 +21,7 @@ namespace vantor {
 
 class TWMAfile : public FormatReader {
 public:
-    explicit TWMAfile(FileSystem& fs = PosixFileSystem::instance()) : FormatReader(fs) {}
+    explicit TWMAfile(FileSystem& fs) : FormatReader(fs) {}
 
     // Load(path) and loadFromMemory(bytes) reset every field, then read the header. False,
     // with the fields reset, when the file cannot be opened or a read runs past its end; true

@@ -53,14 +53,14 @@ DataFolder::DataFolder(const Text& dataFolder, const Text& stateFolder, const Te
     : m_data(withTrailingSlash(dataFolder)), m_state(withTrailingSlash(stateFolder)),
       m_share(withTrailingSlash(shareFolder)) {}
 
-DataFolder DataFolder::fromEnvironment(const Text& executableFolder) {
+DataFolder DataFolder::fromEnvironment(const Text& executableFolder, FileSystem& fs) {
     Text share = fromUtf8Lossless(VANTOR_SHARE_DIR);
     if (auto home = env("VANTOR_HOME")) {
         return DataFolder(*home, *home, share);
     }
     if (!executableFolder.empty()) {
         const Text folder = withTrailingSlash(executableFolder);
-        if (PosixFileSystem::instance().isFile(folder + U"Vantor.ini")) {
+        if (fs.isFile(folder + U"Vantor.ini")) {
             return DataFolder(folder, folder, share);
         }
     }
@@ -70,8 +70,7 @@ DataFolder DataFolder::fromEnvironment(const Text& executableFolder) {
                       share);
 }
 
-std::optional<Text> DataFolder::shippedFile(TextView name) const {
-    auto& fs = PosixFileSystem::instance();
+std::optional<Text> DataFolder::shippedFile(TextView name, FileSystem& fs) const {
     if (Text own = dataFile(name); fs.isFile(own)) {
         return own;
     }
@@ -87,8 +86,7 @@ std::optional<Text> DataFolder::shippedFile(TextView name) const {
     return std::nullopt;
 }
 
-bool DataFolder::ensureFolders() const {
-    auto& fs = PosixFileSystem::instance();
+bool DataFolder::ensureFolders(FileSystem& fs) const {
     return static_cast<bool>(fs.createFolders(m_data)) &&
            static_cast<bool>(fs.createFolders(m_state));
 }

@@ -14,10 +14,13 @@
 
 namespace vantor {
 
+class FileSystem;
+
 class DataFolder {
 public:
-    // Resolves the folders from the environment and the executable's folder (may be empty).
-    static DataFolder fromEnvironment(const Text& executableFolder);
+    // Resolves the folders from the environment and the executable's folder (may be empty),
+    // looking on `fs` for a Vantor.ini beside the executable.
+    static DataFolder fromEnvironment(const Text& executableFolder, FileSystem& fs);
 
     DataFolder(const Text& dataFolder, const Text& stateFolder, const Text& shareFolder);
 
@@ -32,11 +35,11 @@ public:
 
     // A read-only shipped file: the data folder's copy when there is one, else the one beside the
     // executable (a program run from its build folder), else the installed one; nullopt when
-    // none exists.
-    std::optional<Text> shippedFile(TextView name) const;
+    // none exists on `fs`.
+    std::optional<Text> shippedFile(TextView name, FileSystem& fs) const;
 
-    // Creates the data and state folders when they are missing.
-    bool ensureFolders() const;
+    // Creates the data and state folders on `fs` when they are missing.
+    bool ensureFolders(FileSystem& fs) const;
 
 private:
     Text m_data;

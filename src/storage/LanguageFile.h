@@ -46,7 +46,7 @@ public:
     static constexpr int kTipCount = 39;
 
     // Reads the file at `path` (typically Vantor.lng in the data folder).
-    explicit LanguageFile(const Text& path, FileSystem& fs = PosixFileSystem::instance());
+    explicit LanguageFile(const Text& path, FileSystem& fs);
     ~LanguageFile();
     LanguageFile(LanguageFile&&) noexcept;
     LanguageFile& operator=(LanguageFile&&) noexcept;

@@ -30,8 +30,7 @@ public:
 
     // `settingsPath` is the settings file (Vantor.ini in the data folder).
     ScriptStore(Text settingsPath, ScriptSession& session, const MessageTable& messages,
-                Prompter& prompter, FileSystem& fs = PosixFileSystem::instance(),
-                TickSource ticks = tickCountMs);
+                Prompter& prompter, FileSystem& fs, TickSource ticks = tickCountMs);
 
     const Text& settingsPath() const { return m_settingsPath; }
 

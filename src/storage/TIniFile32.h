@@ -57,7 +57,7 @@ class TIniFile32 {
 public:
     // Loads the file when it exists; a missing file gives an empty list of lines. Throws
     // IniFileError when the file exists but cannot be read.
-    explicit TIniFile32(Text fileName, FileSystem& fs = PosixFileSystem::instance());
+    explicit TIniFile32(Text fileName, FileSystem& fs);
 
     // Writes the file (UpdateFile) unless write-back was switched off or the lines were written
     // by UpdateFile and have not changed since; so an object made for a missing file creates it.

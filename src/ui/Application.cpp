@@ -30,8 +30,8 @@ int RunApplication(int& argc, char** argv, const CommandLine& line, FileSystem& 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantor"));
 
-    const DataFolder folders = DataFolder::fromEnvironment(executableFolder());
-    folders.ensureFolders();
+    const DataFolder folders = DataFolder::fromEnvironment(executableFolder(), fs);
+    folders.ensureFolders(fs);
     const auto languagePath = LanguageFileFor(folders, fs);
     const LanguageFile language(languagePath.value_or(Text()), fs);
 

@@ -67,7 +67,8 @@ OperatorHelpWindow::OperatorHelpWindow(const LanguageFile& language, MessageTabl
 void OperatorHelpWindow::showHelp(int topic, const QRect& editorFrame, const QRect& from) {
     m_helpText->clear();
     QStringList lines;
-    for (const Text& line : LoadHelpTopic(m_folders.shippedFile(U"Vantor.cnt"), topic, m_fs)) {
+    for (const Text& line :
+         LoadHelpTopic(m_folders.shippedFile(U"Vantor.cnt", m_fs), topic, m_fs)) {
         lines.append(toQString(line));
     }
     m_helpText->setPlainText(lines.join(QLatin1Char('\n')));

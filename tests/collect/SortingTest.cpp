@@ -356,7 +356,7 @@ TEST_F(SortFolderTest, ExifModeSortsJpegsByTheChosenFieldAndTheRestLast) {
     dir.write("b.png", "\x89PNG\r\n\x1a\n");
     dir.write("c.txt", exifJpeg({{271, "Canon"}}, {}));
     {
-        TExif check;
+        TExif check(fs);
         check.Load(dir.path() + U"p3.jpg");
         ASSERT_TRUE(check.Valid());
         ASSERT_EQ(check.DateTimeDigitized(), U"2004:05:01 10:00:00");

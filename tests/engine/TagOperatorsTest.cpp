@@ -131,9 +131,9 @@ TEST(Mp3TagOperator, AllBecomesThirteenLines) {
 
 // The audio of an MP3 file: the bytes between its ID3v2 tag and its ID3v1 tag.
 std::string audioOf(const std::string& file) {
-    TID3v2 v2;
+    TID3v2 v2(PosixFileSystem::instance());
     v2.loadFromMemory(file);
-    TID3v1 v1;
+    TID3v1 v1(PosixFileSystem::instance());
     v1.loadFromMemory(file);
     const std::size_t end = file.size() - (v1.Exists() ? TID3v1::kBlockSize : 0);
     return file.substr(v2.Size(), end - v2.Size());
@@ -141,8 +141,8 @@ std::string audioOf(const std::string& file) {
 
 TEST(ChangeMp3Operator, RewritesTheTagsOfARealFileThroughAVariable) {
     const std::string real = test::audioFixture("mpeg1_l3_cbr32_mono.mp3");
-    TID3v1 before1;
-    TID3v2 before2;
+    TID3v1 before1(PosixFileSystem::instance());
+    TID3v2 before2(PosixFileSystem::instance());
     ASSERT_TRUE(before1.loadFromMemory(real) && before1.Exists());
     ASSERT_TRUE(before2.loadFromMemory(real) && before2.Exists());
     ASSERT_EQ(before2.Title(), U"Sine Title");
@@ -158,8 +158,8 @@ TEST(ChangeMp3Operator, RewritesTheTagsOfARealFileThroughAVariable) {
     EXPECT_TRUE(test::sameBytes(audioOf(after), audioOf(real)));
     EXPECT_NE(audioOf(real).size(), 0u);
 
-    TID3v1 v1;
-    TID3v2 v2;
+    TID3v1 v1(PosixFileSystem::instance());
+    TID3v2 v2(PosixFileSystem::instance());
     ASSERT_TRUE(v1.loadFromMemory(after) && v1.Exists());
     ASSERT_TRUE(v2.loadFromMemory(after) && v2.Exists());
     for (const auto& [tag, title, artist, album, year, comment] :
@@ -209,8 +209,8 @@ TEST(ChangeMp3Operator, WritesOnlyAThirteenLineText) {
             continue;
         }
         EXPECT_TRUE(test::sameBytes(audioOf(after), original));
-        TID3v1 v1;
-        TID3v2 v2;
+        TID3v1 v1(PosixFileSystem::instance());
+        TID3v2 v2(PosixFileSystem::instance());
         v1.loadFromMemory(after);
         v2.loadFromMemory(after);
         EXPECT_EQ(v1.Title(), U"t");

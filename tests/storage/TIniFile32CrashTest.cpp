@@ -21,13 +21,16 @@ namespace {
 
 constexpr int kKeys = 200;
 
+// A crash is about the disk: the files are real.
+PosixFileSystem disk;
+
 Text keyName(int i) {
     return U"key" + toText(i);
 }
 
 // Every key holds the same version number, and Version names it.
 void writeVersion(const Text& path, int version) {
-    TIniFile32 ini(path);
+    TIniFile32 ini(path, disk);
     ini.AutoSave = false;
     for (int i = 1; i <= kKeys; ++i) {
         ini.WriteString(U"Main", keyName(i), U"value " + toText(version));
@@ -41,7 +44,7 @@ int checkComplete(const test::TempFolder& folder, const Text& path) {
     const std::string bytes = folder.read("Vantor.ini");
     EXPECT_GE(bytes.size(), 2u);
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
-    TIniFile32 ini(path);
+    TIniFile32 ini(path, disk);
     ini.setWriteBack(false);
     const int version = ini.ReadInteger(U"Main", U"Version", -1);
     EXPECT_GE(version, 0) << bytes.substr(bytes.size() > 80 ? bytes.size() - 80 : 0);

@@ -168,7 +168,7 @@ TEST(WindowLanguage, TreeNodesAreCountedInDisplayOrderOverAllLevels) {
     new QTreeWidgetItem(group, {QStringLiteral("Верхний регистр")});
     auto* second = new QTreeWidgetItem(tree, {QStringLiteral("Кодировка")});
     new QTreeWidgetItem(second, {QStringLiteral("UTF-8 -> Win")});
-    LanguageFile language(path);
+    LanguageFile language(path, PosixFileSystem::instance());
     MessageTable messages;
     ApplyLanguage(&window, language, messages);
 
@@ -213,7 +213,7 @@ std::vector<QWidget*> captioned(QWidget* window, const QSet<QString>& skipped) {
 }
 
 TEST(EnglishLanguageFile, HasEveryMessageWithItsPlaceholdersEveryTipAndEveryWindowKey) {
-    const LanguageFile english(kSourceLang + U"English.lng");
+    const LanguageFile english(kSourceLang + U"English.lng", PosixFileSystem::instance());
     ASSERT_TRUE(english.exists());
 
     MessageTable messages;
@@ -255,7 +255,7 @@ TEST(EnglishLanguageFile, HasEveryMessageWithItsPlaceholdersEveryTipAndEveryWind
 TEST(EnglishLanguageFile, CoversEveryCaptionOfTheMainWindowAndTheConflictDialog) {
     WindowFixture h;
     h.open({}, kSourceLang + U"English.lng");
-    const LanguageFile english(kSourceLang + U"English.lng");
+    const LanguageFile english(kSourceLang + U"English.lng", PosixFileSystem::instance());
     for (const auto& [window, name] :
          {std::pair<QWidget*, const char32_t*>{h.form.get(), U"Form1"},
           std::pair<QWidget*, const char32_t*>{h.conflict, U"Form6"}}) {

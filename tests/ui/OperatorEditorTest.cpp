@@ -218,7 +218,7 @@ struct EditorWindow : ::testing::Test {
     test::ApplicationReady app;
     test::TempFolder folder;
     Session session;
-    LanguageFile language{folder.path() + U"Vantor.lng"};
+    LanguageFile language{folder.path() + U"Vantor.lng", PosixFileSystem::instance()};
     OperatorEditor editor{session, language};
     PosixFileSystem fs;
     OperatorHelpWindow help{language, session.messages,
@@ -372,7 +372,7 @@ TEST(EditorWindowLanguage, TipsReplaceTheDescriptions) {
     test::TempFolder folder;
     folder.write("Vantor.lng", "[Tips]\nTip2=Lower case\\nsecond line\n");
     Session session;
-    const LanguageFile language(folder.path() + U"Vantor.lng");
+    const LanguageFile language(folder.path() + U"Vantor.lng", PosixFileSystem::instance());
     OperatorEditor editor(session, language);
     editor.selectNode(kRegDownNode);
     EXPECT_EQ(editor.findChild<QLabel*>(QStringLiteral("Label5"))->text().toStdString(),
@@ -388,7 +388,7 @@ TEST(EditorWindowLook, TidyInEveryLanguage) {
     }
     for (const auto& [suffix, path] : languages) {
         Session session;
-        const LanguageFile language(path);
+        const LanguageFile language(path, PosixFileSystem::instance());
         OperatorEditor editor(session, language);
         editor.openNew();
         for (int node : {kCounterNode, kInputNode, kMpegPlusNode, kDeleteNode, 23}) {

@@ -93,7 +93,7 @@ TEST(HelpContents, LongValuesAreCut) {
 TEST(ShippedHelpContents, EveryTopicHasItsHelp) {
     const auto path = test::repositoryData() / "Vantor.cnt";
     ASSERT_TRUE(std::filesystem::exists(path)) << path;
-    TIniFile32 contents(fromUtf8Lossless(path.string()));
+    TIniFile32 contents(fromUtf8Lossless(path.string()), PosixFileSystem::instance());
     contents.setWriteBack(false);
     std::set<int> topics;
     for (int i = 0; i < kEditorNodeCount; ++i) {
@@ -135,7 +135,7 @@ struct HelpWindow : ::testing::Test {
     test::ApplicationReady app;
     test::TempFolder folder;
     MessageTable messages;
-    LanguageFile language{folder.path() + U"Vantor.lng"};
+    LanguageFile language{folder.path() + U"Vantor.lng", PosixFileSystem::instance()};
     PosixFileSystem fs;
     OperatorHelpWindow help{language, messages, DataFolder(folder.path(), folder.path(), U"/none/"),
                             fs};
@@ -176,7 +176,7 @@ TEST(HelpWindowLook, TidyWithTheShippedHelp) {
     const Text data = fromUtf8Lossless(test::repositoryData().string()) + U"/";
     for (const auto& [suffix, path] : languages) {
         MessageTable messages;
-        const LanguageFile language(path);
+        const LanguageFile language(path, PosixFileSystem::instance());
         PosixFileSystem fs;
         OperatorHelpWindow help(language, messages, DataFolder(data, data, data), fs);
         help.showHelp(2, QRect(50, 50, 500, 380), QRect());

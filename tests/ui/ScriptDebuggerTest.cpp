@@ -226,7 +226,7 @@ struct DebuggerWindow : ::testing::Test {
     test::ScriptedPrompter prompter;
     Session session;
     RunSettings settings;
-    LanguageFile language{folder.path() + U"Vantor.lng"};
+    LanguageFile language{folder.path() + U"Vantor.lng", PosixFileSystem::instance()};
     ScriptDebugger window{session,
                           prompter,
                           PosixFileSystem::instance(),
@@ -304,7 +304,7 @@ TEST(DebuggerWindowLook, TidyInEveryLanguage) {
                                 U"Counter123 [Name]: 1|9999|3|photo_%count%"};
         RunSettings settings;
         settings.dir1 = folder.path();
-        const LanguageFile language(path);
+        const LanguageFile language(path, PosixFileSystem::instance());
         ScriptDebugger window(
             session, prompter, PosixFileSystem::instance(), folder.path(),
             SortContext{PosixFileSystem::instance(), {}}, [&] { return settings; }, language);

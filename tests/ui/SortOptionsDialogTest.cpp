@@ -128,7 +128,7 @@ struct SortDialog : ::testing::Test {
     test::TempFolder folder;
     RunSettings settings;
     MessageTable messages;
-    LanguageFile language{folder.path() + U"Vantor.lng"};
+    LanguageFile language{folder.path() + U"Vantor.lng", PosixFileSystem::instance()};
     SortOptionsDialog dialog{language, messages, PosixFileSystem::instance()};
 };
 
@@ -267,7 +267,7 @@ TEST(SortDialogLook, TidyInEveryLanguage) {
     }
     for (const auto& [suffix, path] : languages) {
         MessageTable messages;
-        const LanguageFile language(path);
+        const LanguageFile language(path, PosixFileSystem::instance());
         SortOptionsDialog dialog(language, messages, PosixFileSystem::instance());
         for (const std::uint8_t mode : {std::uint8_t{6}, std::uint8_t{7}, std::uint8_t{8}}) {
             SortState state;

@@ -28,7 +28,7 @@ WindowFixture::~WindowFixture() {
 }
 
 void WindowFixture::open(std::vector<Text> arguments, const std::optional<Text>& languagePath) {
-    language = std::make_unique<LanguageFile>(languagePath.value_or(Text()));
+    language = std::make_unique<LanguageFile>(languagePath.value_or(Text()), fs);
     form = std::make_unique<MainWindow>(fs, DataFolder(data.path(), data.path(), data.path()),
                                         std::move(arguments), *language);
     conflict = new NameConflictDialog(*language, form->session().messages, form.get());
