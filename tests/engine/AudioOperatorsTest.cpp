@@ -2,6 +2,7 @@
 
 #include "engine/operators/Placeholders.h"
 #include "fixtures/ExceptionSupport.h"
+#include "fixtures/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -227,20 +228,13 @@ TEST(AudioOperators, WithoutAValidHeaderTheNameStays) {
     }
 }
 
-// Every file can be listed and found, none can be read.
-class UnreadableFiles : public PosixFileSystem {
-public:
-    std::optional<std::string> readFile(const Text&) override { return std::nullopt; }
-    std::optional<std::string> readRange(const Text&, std::uint64_t, std::size_t) override {
-        return std::nullopt;
-    }
-};
-
 TEST(AudioOperators, AnOggFileThatCannotBeOpenedEndsTheRun) {
-    test::TempFolder dir;
+    test::MemoryFolder dir;
     MessageTable messages;
     test::ScriptedPrompter prompter;
-    UnreadableFiles fs;
+    // Every file can be listed and found, none can be read.
+    test::FaultyFileSystem fs(dir.fs);
+    fs.failFrom(test::FaultyFileSystem::Op::Read, 1, EIO);
     RunState state;
     EngineEnvironment env{messages, prompter, fs, U"/nonexistent-data-folder/"_t, nullptr};
     Interpreter interpreter{state, env};

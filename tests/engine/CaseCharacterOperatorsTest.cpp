@@ -1,5 +1,5 @@
 #include "ScriptFixture.h"
-#include "fixtures/TempFolder.h"
+#include "fixtures/MemoryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +82,8 @@ TEST(CharacterOperators, CyrillicToLatinWithTheBuiltInTable) {
 }
 
 TEST(CharacterOperators, CyrillicToLatinReadsTheTableFileAtEveryUse) {
-    test::TempFolder data;
     ScriptFixture h;
+    test::MemoryFolder data(h.fs, U"/home/user/.config/vantor/");
     h.env.dataFolder = data.path();
     data.write("translite.txt", "  аб  \r\nxy\r\nignored\r\n");
     EXPECT_EQ(h.run(U"Translite  [Name]: ", U"бак.txt"), U"yxк.txt");

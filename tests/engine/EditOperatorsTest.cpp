@@ -1,11 +1,8 @@
 #include "EngineFixture.h"
+#include "fixtures/MemoryFolder.h"
 #include "fixtures/ScopedEnvironment.h"
-#include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 namespace vantor {
 namespace {
@@ -115,14 +112,15 @@ TEST(RegexpTemplateHook, ReplacementIsExpandedAfterSubstitution) {
 
 TEST(AddOperator, FileTimesComeFromTheFileOnDisk) {
     const test::ScopedEnvironment utc{{"TZ", "UTC"}};
-    test::TempFolder tmp;
-    auto setModified = [](const Text& path, std::int64_t seconds) {
-        const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, toUtf8Lossless(path).c_str(), times, 0), 0);
+    EngineFixture f;
+    test::MemoryFolder tmp(f.fs, U"/home/user/folder/");
+    auto setModified = [&f](const Text& path, std::int64_t seconds) {
+        const auto info = f.fs.stat(path);
+        ASSERT_TRUE(info);
+        ASSERT_TRUE(f.fs.setTimes(path, FileTime{seconds, 0}, info->created, info->accessed));
     };
     setModified(tmp.write("_tmp_out_a.t", "x"), 1614834367); // 2021-03-04 05:06:07 UTC
     setModified(tmp.write("moved-aside", "x"), 315532800);   // 1980-01-01 00:00:00 UTC
-    EngineFixture f;
     f.sourceFolder = tmp.path();
     f.destFolder = tmp.path();
     f.compile({U"Add        [Name]: %fdate.y%_%ftime%"});

@@ -1,11 +1,12 @@
 #pragma once
 // Runs compiled script lines over a sequence of files the way a batch run does: one run state
-// for all files, the folder step of the batch runner, a scripted prompter, and a real file
-// system that counts its stat calls.
+// for all files, the folder step of the batch runner, a scripted prompter, and a file system
+// in memory that counts its stat calls.
 
 #include "engine/Interpreter.h"
 #include "engine/ScriptCompiler.h"
 #include "fixtures/ScriptedPrompter.h"
+#include "platform/InMemoryFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,12 @@
 
 namespace vantor::test {
 
-class CountingFileSystem : public PosixFileSystem {
+class CountingFileSystem : public InMemoryFileSystem {
 public:
     int stats = 0;
     std::optional<FileInfo> stat(const Text& path) override {
         ++stats;
-        return PosixFileSystem::stat(path);
+        return InMemoryFileSystem::stat(path);
     }
 };
 

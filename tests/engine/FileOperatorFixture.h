@@ -1,9 +1,9 @@
 #pragma once
-// Runs script lines over one file that lies in a fresh folder the way a batch run has it on
-// disk: under the temporary prefix, or in preview under its own name.
+// Runs script lines over one file that lies in a fresh folder (in memory) the way a batch run
+// has it on disk: under the temporary prefix, or in preview under its own name.
 
 #include "EngineFixture.h"
-#include "fixtures/TempFolder.h"
+#include "fixtures/MemoryFolder.h"
 #include "metadata/TagTestSupport.h"
 
 #include <string>
@@ -13,8 +13,8 @@
 namespace vantor::test {
 
 struct FileRun {
-    TempFolder dir;
     EngineFixture f;
+    MemoryFolder dir{f.fs, U"/home/user/music/"};
 
     FileRun() {
         f.sourceFolder = dir.path();

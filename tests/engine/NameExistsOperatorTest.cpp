@@ -1,5 +1,5 @@
 #include "EngineFixture.h"
-#include "fixtures/TempFolder.h"
+#include "fixtures/MemoryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@ namespace vantor {
 namespace {
 
 using test::EngineFixture;
+using test::MemoryFolder;
 using test::shown;
-using test::TempFolder;
 
 struct NameCase {
     std::vector<std::string> present; // files in the destination folder ("/" at the end: a folder)
@@ -36,7 +36,8 @@ TEST(NameExistsOperator, WalksTheDestinationFolder) {
         {{"a b.txt"}, U"%name%(%cnt%)", U"a?b.txt", U"a b(1).txt"},
     };
     for (const auto& c : cases) {
-        TempFolder tmp;
+        EngineFixture f;
+        MemoryFolder tmp(f.fs, U"/home/user/folder/");
         for (const auto& name : c.present) {
             if (name.back() == '/') {
                 tmp.write(name + "inner");
@@ -44,7 +45,6 @@ TEST(NameExistsOperator, WalksTheDestinationFolder) {
                 tmp.write(name);
             }
         }
-        EngineFixture f;
         f.sourceFolder = tmp.path();
         f.destFolder = tmp.path();
         f.compile({Text(U"OnNameExis [Name]: ") + c.templateText});
@@ -53,9 +53,9 @@ TEST(NameExistsOperator, WalksTheDestinationFolder) {
 }
 
 TEST(NameExistsOperator, IgnoresTheTargetAndWritesTheNamePart) {
-    TempFolder tmp;
-    tmp.write("x.txt");
     EngineFixture f;
+    MemoryFolder tmp(f.fs, U"/home/user/folder/");
+    tmp.write("x.txt");
     f.destFolder = tmp.path();
     f.compile({U"OnNameExis [Ext ]: %name%(%cnt%)"});
     EXPECT_EQ(f.run(U"x.txt"), U"x(1).txt");
@@ -65,10 +65,10 @@ TEST(NameExistsOperator, IgnoresTheTargetAndWritesTheNamePart) {
 }
 
 TEST(NameExistsOperator, ATemplateThatNeverGetsFreeEndsAtTheBound) {
-    TempFolder tmp;
+    EngineFixture f;
+    MemoryFolder tmp(f.fs, U"/home/user/folder/");
     tmp.write("x.txt");
     tmp.write("fixed.txt");
-    EngineFixture f;
     f.destFolder = tmp.path();
     f.compile({U"OnNameExis [Name]: fixed"});
     EXPECT_EQ(f.run(U"x.txt"), U"fixed.txt");
@@ -83,9 +83,9 @@ TEST(NameExistsOperator, ATemplateThatNeverGetsFreeEndsAtTheBound) {
 }
 
 TEST(NameExistsOperator, PreviewTestsTheDebuggersNames) {
-    TempFolder tmp;
-    tmp.write("x.txt"); // the disk does not count in preview
     EngineFixture f;
+    MemoryFolder tmp(f.fs, U"/home/user/folder/");
+    tmp.write("x.txt"); // the disk does not count in preview
     f.destFolder.clear();
     f.sourceFolder = tmp.path();
     f.preview = true;
