@@ -22,18 +22,18 @@ constexpr TargetSet kNameExtVar = kNameExt | targetBit(T::Var);
 constexpr EditorLayout caseLayout(Message flag = M::None) {
     return {.enabledTargets = kAllTargets,
             .defaultTarget = T::All,
-            .e1Label = M::VariableLabel,
-            .cb1Label = flag,
-            .e1OnlyWithVar = true};
+            .firstLabel = M::VariableLabel,
+            .flagLabel = flag,
+            .firstOnlyWithVar = true};
 }
 
 // The operators that build the name part from a template.
-constexpr EditorLayout templateLayout(const char32_t* e1Default, Message flag = M::None) {
+constexpr EditorLayout templateLayout(const char32_t* firstDefault, Message flag = M::None) {
     return {.enabledTargets = kNameExtVar,
             .defaultTarget = T::Name,
-            .e1Label = M::TemplateLabel,
-            .cb1Label = flag,
-            .e1Default = e1Default};
+            .firstLabel = M::TemplateLabel,
+            .flagLabel = flag,
+            .firstDefault = firstDefault};
 }
 
 // The tag operators: a template of artist and title, and for some the version flag.
@@ -43,53 +43,53 @@ constexpr EditorLayout tagLayout(Message flag = M::None) {
 }
 
 // The edit operators with two fields on every target.
-constexpr EditorLayout twoFieldLayout(OperatorTarget target, Message e1, Message e2,
-                                      const char32_t* e1Default = U"",
-                                      const char32_t* e2Default = U"") {
+constexpr EditorLayout twoFieldLayout(OperatorTarget target, Message first, Message second,
+                                      const char32_t* firstDefault = U"",
+                                      const char32_t* secondDefault = U"") {
     return {.enabledTargets = kAllTargets,
             .defaultTarget = target,
-            .e1Label = e1,
-            .e2Label = e2,
-            .e1Default = e1Default,
-            .e2Default = e2Default};
+            .firstLabel = first,
+            .secondLabel = second,
+            .firstDefault = firstDefault,
+            .secondDefault = secondDefault};
 }
 
 constexpr EditorLayout counterLayout(const char32_t* start, const char32_t* end) {
     return {.enabledTargets = kNameExt,
             .defaultTarget = T::Name,
-            .e1Label = M::StartLabel,
-            .e2Label = M::EndLabel,
-            .e3Label = M::CounterTemplateLabel,
+            .firstLabel = M::StartLabel,
+            .secondLabel = M::EndLabel,
+            .thirdLabel = M::CounterTemplateLabel,
             .widthField = true,
-            .e1Default = start,
-            .e2Default = end,
-            .e3Default = U"%name%_%count%",
+            .firstDefault = start,
+            .secondDefault = end,
+            .thirdDefault = U"%name%_%count%",
             .widthDefault = 3};
 }
 
 // The pattern keeps the target the user had chosen.
 constexpr EditorLayout kRegShablonLayout{.enabledTargets = kAllTargets,
-                                         .e1Label = M::TemplateLabel};
+                                         .firstLabel = M::TemplateLabel};
 
 constexpr EditorLayout kNameExistsLayout{.enabledTargets = kNameExt,
                                          .defaultTarget = T::Name,
-                                         .e1Label = M::TemplateLabel,
-                                         .e1Default = U"%name%[%cnt%]"};
+                                         .firstLabel = M::TemplateLabel,
+                                         .firstDefault = U"%name%[%cnt%]"};
 
 // The tag writer works on the variable that holds the thirteen lines, and on nothing else.
 constexpr EditorLayout kChangeMp3Layout{.enabledTargets = 0,
                                         .defaultTarget = T::Var,
                                         .targetFrameEnabled = false,
-                                        .e1Label = M::VariableLabel};
+                                        .firstLabel = M::VariableLabel};
 
 constexpr EditorLayout kDelMp3TagLayout{.defaultTarget = T::All};
 
 constexpr EditorLayout kInputLayout{.enabledTargets = targetBit(T::Var),
                                     .defaultTarget = T::Var,
-                                    .e1Label = M::PromptLabel,
-                                    .e2Label = M::VariableNameLabel,
-                                    .cb1Label = M::OnceLabel,
-                                    .e1Message = M::InputDefaultLabel};
+                                    .firstLabel = M::PromptLabel,
+                                    .secondLabel = M::VariableNameLabel,
+                                    .flagLabel = M::OnceLabel,
+                                    .firstDefaultMessage = M::InputDefaultLabel};
 
 constexpr std::array<OperatorInfo, kOperatorCount> kOperators = {{
     {K::RegDown, U"regdown", U"RegDown    [%s]: %s", R::WholeName, op::RegDown, caseLayout()},

@@ -51,25 +51,25 @@ struct EditorLayout {
     std::optional<OperatorTarget> defaultTarget = std::nullopt;
     // False for the tag writer: its only target is chosen and cannot be changed.
     bool targetFrameEnabled = true;
-    Message e1Label = Message::None;
-    Message e2Label = Message::None;
-    Message e3Label = Message::None;  // the counters' template
-    Message cb1Label = Message::None; // the flag parameter
+    Message firstLabel = Message::None;
+    Message secondLabel = Message::None;
+    Message thirdLabel = Message::None; // the counters' template
+    Message flagLabel = Message::None;  // the flag parameter
     bool widthField = false;
     // e1 is shown (and kept) only while the "Var " target is selected.
-    bool e1OnlyWithVar = false;
+    bool firstOnlyWithVar = false;
     bool okEnabled = true;
 
-    // Defaults written when the node is selected. e1Message, when set, takes e1's default from
-    // the message table instead of e1Default.
-    const char32_t* e1Default = U"";
-    Message e1Message = Message::None;
-    const char32_t* e2Default = U"";
-    const char32_t* e3Default = U"";
+    // Defaults written when the node is selected. firstDefaultMessage, when set, takes the first
+    // field's default from the message table instead of firstDefault.
+    const char32_t* firstDefault = U"";
+    Message firstDefaultMessage = Message::None;
+    const char32_t* secondDefault = U"";
+    const char32_t* thirdDefault = U"";
     int widthDefault = 0;
 
-    constexpr bool e1Visible(OperatorTarget target) const {
-        return e1Label != Message::None && (!e1OnlyWithVar || target == OperatorTarget::Var);
+    constexpr bool firstVisible(OperatorTarget target) const {
+        return firstLabel != Message::None && (!firstOnlyWithVar || target == OperatorTarget::Var);
     }
 };
 

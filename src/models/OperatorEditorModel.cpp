@@ -182,13 +182,13 @@ std::vector<LineField> lineFields(const OperatorInfo& info) {
 Text lineText(LineField field, const EditorFields& fields) {
     switch (field) {
     case LineField::E1:
-        return fields.e1;
+        return fields.first;
     case LineField::E2:
-        return fields.e2;
+        return fields.second;
     case LineField::E3:
-        return fields.e3;
+        return fields.third;
     case LineField::Flag:
-        return fields.cb1 ? U"1" : U"0";
+        return fields.flag ? U"1" : U"0";
     case LineField::Width:
         return toText(fields.width);
     }
@@ -200,16 +200,16 @@ Text lineText(LineField field, const EditorFields& fields) {
 void loadLineText(LineField field, const Text& text, EditorFields& fields) {
     switch (field) {
     case LineField::E1:
-        fields.e1 = text;
+        fields.first = text;
         return;
     case LineField::E2:
-        fields.e2 = text;
+        fields.second = text;
         return;
     case LineField::E3:
-        fields.e3 = text;
+        fields.third = text;
         return;
     case LineField::Flag:
-        fields.cb1 = text == U"1";
+        fields.flag = text == U"1";
         return;
     case LineField::Width:
         fields.width = std::clamp(parseInt32Or(text, 3), 0, kWidthFieldMax);
@@ -271,10 +271,11 @@ EditorLayout editorLayout(int node) {
 EditorFields editorDefaults(int node, const MessageTable& messages) {
     const EditorLayout layout = editorLayout(node);
     EditorFields fields;
-    fields.e1 = layout.e1Message != Message::None ? messages.text(layout.e1Message)
-                                                  : Text(layout.e1Default);
-    fields.e2 = layout.e2Default;
-    fields.e3 = layout.e3Default;
+    fields.first = layout.firstDefaultMessage != Message::None
+                       ? messages.text(layout.firstDefaultMessage)
+                       : Text(layout.firstDefault);
+    fields.second = layout.secondDefault;
+    fields.third = layout.thirdDefault;
     fields.width = layout.widthDefault;
     return fields;
 }
@@ -287,8 +288,8 @@ Text FormatEditorLine(int node, OperatorTarget target, const EditorFields& field
     const OperatorInfo& info = operatorInfo(*n.kind);
     EditorFields shown = fields;
     // A field that is shown only with the "Var " target is not part of a line for another one.
-    if (info.editor.e1OnlyWithVar && target != OperatorTarget::Var) {
-        shown.e1.clear();
+    if (info.editor.firstOnlyWithVar && target != OperatorTarget::Var) {
+        shown.first.clear();
     }
     std::array<Text, 4> values;
     const std::vector<LineField> line = lineFields(info);
@@ -320,8 +321,8 @@ std::optional<EditorLoad> LoadEditorLine(const EditRequest& request) {
     load.target = editedTarget(request.target);
 
     const std::array<Text, 4> f = splitParameterFields(request.params);
-    // The tag remover's line has no field of its own; e1 still takes the first one.
-    load.fields.e1 = f[0];
+    // The tag remover's line has no field of its own; the first field still takes the first one.
+    load.fields.first = f[0];
     const std::vector<LineField> line = lineFields(operatorInfo(*editorNode(*node).kind));
     for (std::size_t i = 0; i < line.size() && i < f.size(); ++i) {
         loadLineText(line[i], f[i], load.fields);

@@ -40,10 +40,10 @@ EditorLayout editorLayout(int node);
 
 // What the dialog's fields hold.
 struct EditorFields {
-    Text e1;
-    Text e2;
-    Text e3;
-    bool cb1 = false;
+    Text first;  // the first parameter field
+    Text second; // the second
+    Text third;  // the counters' template
+    bool flag = false;
     int width = 0; // the number of characters in the width field
 };
 

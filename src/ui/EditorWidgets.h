@@ -15,7 +15,7 @@ public:
     State validate(QString& input, int& pos) const override;
 };
 
-// A parameter edit (e1, e2, e3).
+// A parameter edit of the operator editor.
 void makeParameterEdit(QLineEdit* edit);
 
 // The width field (e4): masked with "#", at most 8 characters, and one character when it loses

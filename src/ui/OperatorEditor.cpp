@@ -250,7 +250,7 @@ void OperatorEditor::targetChanged() {
         return;
     }
     const EditorLayout layout = editorLayout(m_node);
-    if (layout.e1OnlyWithVar && currentTarget() != OperatorTarget::Var) {
+    if (layout.firstOnlyWithVar && currentTarget() != OperatorTarget::Var) {
         m_firstEdit->clear();
     }
     layOut(false);
@@ -302,23 +302,23 @@ void OperatorEditor::placeFields(const EditorLayout& layout, OperatorTarget targ
         field->show();
         ++row;
     };
-    if (layout.e1Visible(target)) {
-        m_firstLabel->setText(message(layout.e1Label));
+    if (layout.firstVisible(target)) {
+        m_firstLabel->setText(message(layout.firstLabel));
         addRow(m_firstLabel, m_firstEdit);
     }
-    if (layout.e2Label != Message::None) {
-        m_secondLabel->setText(message(layout.e2Label));
+    if (layout.secondLabel != Message::None) {
+        m_secondLabel->setText(message(layout.secondLabel));
         addRow(m_secondLabel, m_secondEdit);
     }
-    if (layout.e3Label != Message::None) {
-        m_thirdLabel->setText(message(layout.e3Label));
+    if (layout.thirdLabel != Message::None) {
+        m_thirdLabel->setText(message(layout.thirdLabel));
         addRow(m_thirdLabel, m_thirdEdit);
     }
     if (layout.widthField) {
         addRow(m_widthLabel, m_widthEdit);
     }
-    if (layout.cb1Label != Message::None) {
-        m_thirdLabel->setText(message(layout.cb1Label));
+    if (layout.flagLabel != Message::None) {
+        m_thirdLabel->setText(message(layout.flagLabel));
         static_cast<QHBoxLayout*>(m_flagRow->layout())->insertWidget(1, m_thirdLabel);
         m_thirdLabel->show();
         m_parameterGrid->addWidget(m_flagRow, row, 0, 1, 2);
@@ -327,19 +327,19 @@ void OperatorEditor::placeFields(const EditorLayout& layout, OperatorTarget targ
 }
 
 void OperatorEditor::fill(const EditorFields& fields) {
-    m_firstEdit->setText(toQString(fields.e1));
-    m_secondEdit->setText(toQString(fields.e2));
-    m_thirdEdit->setText(toQString(fields.e3));
-    m_flagCheck->setChecked(fields.cb1);
+    m_firstEdit->setText(toQString(fields.first));
+    m_secondEdit->setText(toQString(fields.second));
+    m_thirdEdit->setText(toQString(fields.third));
+    m_flagCheck->setChecked(fields.flag);
     m_widthEdit->setCharacters(fields.width);
 }
 
 EditorFields OperatorEditor::fields() const {
     EditorFields f;
-    f.e1 = fromQString(m_firstEdit->text());
-    f.e2 = fromQString(m_secondEdit->text());
-    f.e3 = fromQString(m_thirdEdit->text());
-    f.cb1 = m_flagCheck->isChecked();
+    f.first = fromQString(m_firstEdit->text());
+    f.second = fromQString(m_secondEdit->text());
+    f.third = fromQString(m_thirdEdit->text());
+    f.flag = m_flagCheck->isChecked();
     f.width = m_widthEdit->characters();
     return f;
 }

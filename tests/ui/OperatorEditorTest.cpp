@@ -71,10 +71,10 @@ TEST(OperatorEditorLines, FormattedThroughTheOperatorsLineFormat) {
         const char32_t* line;
     };
     EditorFields capitalizeVar;
-    capitalizeVar.e1 = U"%$x%";
-    capitalizeVar.cb1 = true;
+    capitalizeVar.first = U"%$x%";
+    capitalizeVar.flag = true;
     EditorFields hiddenText;
-    hiddenText.e1 = U"left over";
+    hiddenText.first = U"left over";
     EditorFields wide = editorDefaults(kCounterNode, messages);
     wide.width = 8;
     const Case cases[] = {
@@ -134,22 +134,22 @@ TEST(OperatorEditorLines, LoadingALine) {
     ASSERT_TRUE(mpegPlus);
     EXPECT_EQ(mpegPlus->node, kMpegPlusNode);
     EXPECT_EQ(mpegPlus->target, OperatorTarget::Name);
-    EXPECT_EQ(utf8(mpegPlus->fields.e1), "%artist%");
-    EXPECT_TRUE(mpegPlus->fields.cb1);
+    EXPECT_EQ(utf8(mpegPlus->fields.first), "%artist%");
+    EXPECT_TRUE(mpegPlus->fields.flag);
 
     const auto counter =
         LoadEditorLine(SplitScriptLine(U"counter123 [EXT ]: 5|1|x|%count%_%name%|extra"));
     ASSERT_TRUE(counter);
     EXPECT_EQ(counter->node, kCounterNode);
     EXPECT_EQ(counter->target, OperatorTarget::Ext);
-    EXPECT_EQ(utf8(counter->fields.e1), "5");
-    EXPECT_EQ(utf8(counter->fields.e2), "1");
-    EXPECT_EQ(utf8(counter->fields.e3), "%count%_%name%");
+    EXPECT_EQ(utf8(counter->fields.first), "5");
+    EXPECT_EQ(utf8(counter->fields.second), "1");
+    EXPECT_EQ(utf8(counter->fields.third), "%count%_%name%");
     EXPECT_EQ(counter->fields.width, 3); // "x" is not a number
 
     EXPECT_EQ(LoadEditorLine(SplitScriptLine(U"Counter123 [Name]: 1|2|20|%count%"))->fields.width,
               kWidthFieldMax);
-    EXPECT_EQ(LoadEditorLine(SplitScriptLine(U"Input      [Var ]: Ask|v|1"))->fields.cb1, true);
+    EXPECT_EQ(LoadEditorLine(SplitScriptLine(U"Input      [Var ]: Ask|v|1"))->fields.flag, true);
     EXPECT_EQ(LoadEditorLine(SplitScriptLine(U"Delete     [Xyz ]: 1|2"))->target,
               OperatorTarget::Var);
     EXPECT_EQ(LoadEditorLine(SplitScriptLine(U"DelMP3tag  [All ]"))->node, kDelMp3Node);
@@ -172,22 +172,22 @@ TEST(OperatorEditorLayout, TargetsAndFieldsOfTheNodes) {
     EXPECT_EQ(changeMp3.enabledTargets, 0);
     EXPECT_EQ(changeMp3.defaultTarget, OperatorTarget::Var);
     EXPECT_FALSE(changeMp3.targetFrameEnabled);
-    EXPECT_EQ(static_cast<int>(changeMp3.e1Label), 34);
+    EXPECT_EQ(static_cast<int>(changeMp3.firstLabel), 34);
 
     const EditorLayout input = editorLayout(kInputNode);
     EXPECT_EQ(input.enabledTargets, targetBit(OperatorTarget::Var));
-    EXPECT_EQ(static_cast<int>(input.e1Label), 13);
-    EXPECT_EQ(static_cast<int>(input.e2Label), 14);
-    EXPECT_EQ(static_cast<int>(input.cb1Label), 15);
+    EXPECT_EQ(static_cast<int>(input.firstLabel), 13);
+    EXPECT_EQ(static_cast<int>(input.secondLabel), 14);
+    EXPECT_EQ(static_cast<int>(input.flagLabel), 15);
 
     const EditorLayout regShablon = editorLayout(4);
     EXPECT_FALSE(regShablon.defaultTarget); // the target stays as it was
     EXPECT_EQ(regShablon.enabledTargets, kAllTargets);
 
     const EditorLayout capitalize = editorLayout(kCapitalizeNode);
-    EXPECT_TRUE(capitalize.e1Visible(OperatorTarget::Var));
-    EXPECT_FALSE(capitalize.e1Visible(OperatorTarget::All));
-    EXPECT_EQ(static_cast<int>(capitalize.cb1Label), 39);
+    EXPECT_TRUE(capitalize.firstVisible(OperatorTarget::Var));
+    EXPECT_FALSE(capitalize.firstVisible(OperatorTarget::All));
+    EXPECT_EQ(static_cast<int>(capitalize.flagLabel), 39);
 
     EXPECT_FALSE(editorLayout(16).okEnabled); // a group
     EXPECT_EQ(editorLayout(20).enabledTargets,
