@@ -216,6 +216,18 @@ TEST(BatchRun, CountersStartAgainInEveryFolderOnlyWithFcount) {
     }
 }
 
+// A folder is listed in the collation order, case ignored; the test programs pin it to the root
+// order (Latin before Cyrillic), so a counter numbers the same files on every machine.
+TEST(BatchRun, CountersNumberTheFilesInCollationOrder) {
+    BatchFixture h;
+    for (const char* name : {"яма.t", "Zoo.t", "борщ.t", "apple.t", "Арбуз.t"}) {
+        h.dir.write(name, name);
+    }
+    EXPECT_EQ(h.run({U"Counter123 [Name]: 1||1|%count%_%name%"}).status, Status::Completed);
+    EXPECT_EQ(h.dir.names(), (Names{"1_apple.t", "2_Zoo.t", "3_Арбуз.t", "4_борщ.t", "5_яма.t"}));
+    EXPECT_EQ(h.dir.read("3_Арбуз.t"), "Арбуз.t");
+}
+
 TEST(BatchRun, AStopWhoseOldNameWasTakenUndoesTheRenameThatTookIt) {
     BatchFixture h;
     h.dir.write("1.txt", "one");

@@ -78,7 +78,7 @@ TEST(RunJournal, ReadsBackWhatItWrote) {
     const JournalFile& tab = folder.files[0];
     EXPECT_EQ(tab.inode, 11u);
     EXPECT_EQ(tab.onDisk, U"a\tb.t");
-    EXPECT_EQ(tab.temp, TemporaryName(U"a\tb.t", 0));
+    EXPECT_EQ(tab.temp, U"_tmp_out_a\tb.t");
     EXPECT_EQ(tab.listed, U"a\tb.t");
     EXPECT_EQ(tab.moveIntent, U"/out/x\ny");
     ASSERT_TRUE(tab.done);

@@ -270,10 +270,10 @@ TEST_F(FileCollectionFolderTest, AddingAFolderOffersItsNestedFoldersInOrder) {
     ASSERT_EQ(prompter.records.size(), 2u);
     // The dialog opens at the nearest existing folder of dir1, titled with message 36.
     EXPECT_EQ(prompter.records[0].kind, test::PromptRecord::Kind::ChooseFolder);
-    EXPECT_EQ(prompter.records[0].caption, messages.text(Message::ChooseFolder));
+    EXPECT_EQ(prompter.records[0].caption, U"Выберите папку");
     EXPECT_EQ(prompter.records[0].text, at(U"data/x"));
     EXPECT_EQ(prompter.records[1].kind, test::PromptRecord::Kind::Ask);
-    EXPECT_EQ(prompter.records[1].text, messages.text(Message::AddNestedFolders));
+    EXPECT_EQ(prompter.records[1].text, U"Добавить вложенные папки?");
     EXPECT_EQ(prompter.records[1].buttons, QuestionButtons::OkCancel);
 }
 

@@ -14,7 +14,7 @@ std::vector<Text> inputPrompts(const EngineFixture& f) {
     std::vector<Text> prompts;
     for (const auto& r : f.prompter.records) {
         if (r.kind == PromptRecord::Kind::Input) {
-            EXPECT_EQ(r.caption, f.messages.text(Message::InputCaption));
+            EXPECT_EQ(r.caption, U"Ввод значения");
             prompts.push_back(r.text);
         }
     }
@@ -75,7 +75,8 @@ TEST(InputOperator, AFullVariableTableLosesTheValueAndAsksAgain) {
     EXPECT_EQ(inputPrompts(f).size(), 2u);
     const auto shownMessages = f.prompter.messages();
     ASSERT_EQ(shownMessages.size(), 2u);
-    EXPECT_EQ(shownMessages[0], f.messages.format(Message::TooManyVariables, {60}));
+    EXPECT_EQ(shownMessages[0],
+              U"Можно задавать только 60 переменных! Текущий запрос будет игнорирован.");
 }
 
 } // namespace

@@ -34,18 +34,27 @@ std::string withTrackBytes(std::string b, int at125, int at126) {
 }
 
 const std::string k30 = "abcdefghijklmnopqrstuvwxyz0123"; // exactly 30 bytes
+// Full-width neighbours that differ at every position, so that a field read from a wrong
+// offset or with a wrong width takes in a byte that does not belong to it.
+const std::string kArtist30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ4567";
+const std::string kAlbum30 = "zyxwvutsrqponmlkjihgfedcba9876";
+const std::string kComment30 = "Comment 0123456789 abcdefghij!";
 
+// Every field of the tag is a column.
 struct LoadCase {
     const char* name;
     std::string file;
     bool loaded;
     bool exists;
-    int version;
     Text title;
+    Text artist;
+    Text album;
+    Text year;
     Text comment;
     int track;
     int genreId;
     Text genre;
+    int version;
 };
 
 class ID3v1Load : public testing::TestWithParam<LoadCase> {};
@@ -58,37 +67,48 @@ TEST_P(ID3v1Load, ReadsTheLastBlock) {
     tag.loadFromMemory(block("old", "old", "old", "1999", "old", 3));
     EXPECT_EQ(tag.Load(dir.write("song.mp3", c.file)), c.loaded);
     EXPECT_EQ(tag.Exists(), c.exists);
-    EXPECT_EQ(tag.Version(), c.version);
     EXPECT_EQ(tag.Title(), c.title);
+    EXPECT_EQ(tag.Artist(), c.artist);
+    EXPECT_EQ(tag.Album(), c.album);
+    EXPECT_EQ(tag.Year(), c.year);
     EXPECT_EQ(tag.Comment(), c.comment);
     EXPECT_EQ(tag.Track(), c.track);
     EXPECT_EQ(tag.GenreID(), c.genreId);
     EXPECT_EQ(tag.Genre(), c.genre);
+    EXPECT_EQ(tag.Version(), c.version);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ID3v1Load,
     testing::Values(
-        LoadCase{"ShorterThanTheBlock", std::string(127, 'x'), false, false, 1, U"", U"", 0, 255,
-                 U""},
-        LoadCase{"NoTag", test::audio(300), true, false, 1, U"", U"", 0, 255, U""},
-        LoadCase{"Version10FullWidth", test::audio(50) + block(k30, "A", "B", "2004", k30, 17),
-                 true, true, 1, fromAscii(k30), fromAscii(k30), 0, 17, U"Rock"},
-        LoadCase{"Version11ByZeroByte", withTrackBytes(block("T", "A", "B", "2004", k30, 0), 0, 7),
-                 true, true, 2, U"T", fromAscii(k30.substr(0, 28)), 7, 0, U"Blues"},
+        LoadCase{"ShorterThanTheBlock", std::string(127, 'x'), false, false, U"", U"", U"", U"",
+                 U"", 0, 255, U"", 1},
+        LoadCase{"NoTag", test::audio(300), true, false, U"", U"", U"", U"", U"", 0, 255, U"", 1},
+        LoadCase{"Version10FullWidth",
+                 test::audio(50) + block(k30, kArtist30, kAlbum30, "2004", kComment30, 17), true,
+                 true, U"abcdefghijklmnopqrstuvwxyz0123", U"ABCDEFGHIJKLMNOPQRSTUVWXYZ4567",
+                 U"zyxwvutsrqponmlkjihgfedcba9876", U"2004", U"Comment 0123456789 abcdefghij!", 0,
+                 17, U"Rock", 1},
+        LoadCase{"Version11ByZeroByte",
+                 withTrackBytes(block("T", "A", "B", "1987", kComment30, 0), 0, 7), true, true,
+                 U"T", U"A", U"B", U"1987", U"Comment 0123456789 abcdefghi", 7, 0, U"Blues", 2},
         // A space at 125 and a letter at 126: version 1.1 with the letter's code as the track.
-        LoadCase{"Version11BySpace", withTrackBytes(block("T", "", "", "", k30, 147), ' ', 'A'),
-                 true, true, 2, U"T", fromAscii(k30.substr(0, 28)), 65, 147, U"Synthpop"},
+        LoadCase{"Version11BySpace",
+                 withTrackBytes(block("T", kArtist30, "", "", kComment30, 147), ' ', 'A'), true,
+                 true, U"T", U"ABCDEFGHIJKLMNOPQRSTUVWXYZ4567", U"", U"",
+                 U"Comment 0123456789 abcdefghi", 65, 147, U"Synthpop", 2},
         LoadCase{"TwoSpacesAreVersion10",
-                 withTrackBytes(block("T", "", "", "", "note", 12), ' ', ' '), true, true, 1, U"T",
-                 U"note", 0, 12, U"Other"},
-        LoadCase{"ZeroTrackIsVersion10", withTrackBytes(block("T", "", "", "", "c", 148), 0, 0),
-                 true, true, 1, U"T", U"c", 0, 148, U""},
+                 withTrackBytes(block("T", "", kAlbum30, "", "note", 12), ' ', ' '), true, true,
+                 U"T", U"", U"zyxwvutsrqponmlkjihgfedcba9876", U"", U"note", 0, 12, U"Other", 1},
+        LoadCase{"ZeroTrackIsVersion10", withTrackBytes(block("T", "", "", "99", "c", 148), 0, 0),
+                 true, true, U"T", U"", U"", U"99", U"c", 0, 148, U"", 1},
         LoadCase{"PaddingRemovedInnerZeroKept",
-                 block(std::string("A\0B \0 \x01", 7), "", "", "", "", 255), true, true, 1,
-                 Text(U"A\0B", 3), U"", 0, 255, U""},
-        LoadCase{"Windows1251Bytes", block("\xCF\xF0\xE8\xE2\xE5\xF2", "", "", "", "", 255), true,
-                 true, 1, U"Привет", U"", 0, 255, U""}),
+                 block(std::string("A\0B \0 \x01", 7), std::string("x\0y", 3), "  z  ",
+                       std::string("1\0 ", 3), "", 255),
+                 true, true, Text(U"A\0B", 3), Text(U"x\0y", 3), U"  z", U"1", U"", 0, 255, U"", 1},
+        LoadCase{"Windows1251Bytes",
+                 block("\xCF\xF0\xE8\xE2\xE5\xF2", "\xC3\xF0\xF3\xEF\xEF\xE0", "\xC0", "", "", 255),
+                 true, true, U"Привет", U"Группа", U"А", U"", U"", 0, 255, U"", 1}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ID3v1, LoadOfAMissingFileFails) {

@@ -1,6 +1,6 @@
 #include "models/MainSettings.h"
 #include "fixtures/MemoryFolder.h"
-#include "platform/DataFolder.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "storage/TIniFile32.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@ TEST(MainSettings, DefaultsOutOfRangeValuesAndFlags) {
                                 "RenDirs=1\r\nSortNumst=0x1F\r\n");
     TIniFile32 ini(path, dir.fs);
     ini.setWriteBack(false);
+    const test::ScopedEnvironment home{{"HOME", "/home/reader"}};
     const MainSettings s = ReadMainSettings(ini, 3);
     EXPECT_EQ(s.sortMode, 1);
     EXPECT_EQ(s.lastTemplate, 0);
@@ -24,7 +25,7 @@ TEST(MainSettings, DefaultsOutOfRangeValuesAndFlags) {
     EXPECT_TRUE(s.fileRename);
     EXPECT_EQ(s.sortNumst, 31);
     EXPECT_EQ(s.masks, U"*.*");
-    EXPECT_EQ(s.dir2, homeFolder());
+    EXPECT_EQ(s.dir2, U"/home/reader/");
     EXPECT_FALSE(s.showDoneMessage);
 }
 

@@ -52,7 +52,7 @@ TEST(LanguageFile, WithoutAFileTheBuiltInTextsStay) {
     LanguageFile unreadable(folder.path() + U"dir.lng", folder.fs);
     EXPECT_FALSE(unreadable.exists());
     unreadable.ApplyLanguage(messages);
-    EXPECT_EQ(messages.text(Message::UnknownOperator), MessageTable::builtIn(28));
+    EXPECT_EQ(utf8(messages.text(Message::UnknownOperator)), "Неизвестный оператор");
 }
 
 TEST(LanguageFile, KeysInAnyAsciiCaseHostileTextsAndNoWriteBack) {

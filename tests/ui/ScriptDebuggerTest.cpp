@@ -2,10 +2,10 @@
 
 #include "DialogTestSupport.h"
 
+#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/ScriptedPrompter.h"
 #include "fixtures/TempFolder.h"
 #include "models/DebuggerSession.h"
-#include "platform/DataFolder.h"
 #include "ui/QtText.h"
 #include "ui/ScriptDebugger.h"
 
@@ -151,9 +151,10 @@ TEST_F(Debugger, MasksAndFolders) {
     settings.masks = U"*.";
     settings.dir1 = folder.path().substr(0, folder.path().size() - 1); // no final "/"
     settings.dir2.clear();
+    const test::ScopedEnvironment home{{"HOME", "/home/reader"}};
     const DebuggerSession::Prepared prepared = prepare();
     EXPECT_EQ(utf8(prepared.dir1), utf8(folder.path()));
-    EXPECT_EQ(utf8(prepared.dir2), utf8(homeFolder()));
+    EXPECT_EQ(utf8(prepared.dir2), "/home/reader/");
     EXPECT_EQ(utf8All(debugger.sourceNames()), std::vector<std::string>{"README."});
 
     settings.masks = U" , ";
