@@ -345,8 +345,11 @@ Text RecoveryMessage(const RecoveryReport& report, const MessageTable& messages)
         for (const Text& path : report.lost) {
             list += path + U"\n";
         }
-        text += U"\n" + messages.format(Message::RecoveryFailures,
-                                        {static_cast<long long>(report.lost.size()), list});
+        // Two appends, not "\n" + text: GCC 12 at -O3 takes the insert at the front of a moved
+        // string for an overlapping copy (-Wrestrict, a false positive).
+        text += U'\n';
+        text += messages.format(Message::RecoveryFailures,
+                                {static_cast<long long>(report.lost.size()), list});
     }
     if (!report.error.empty()) {
         text += U"\n" + report.error;

@@ -262,7 +262,11 @@ void TExif::reset() {
 
 bool TExif::read(ByteSource& source) {
     const Text* path = source.path();
-    ExifCursor file(source, path != nullptr ? "'" + toUtf8Lossless(*path) + "'" : "the data");
+    // Appended, not "'" + path: GCC 12 at -O3 takes the insert at the front of a moved string
+    // for an overlapping copy (-Wrestrict, a false positive).
+    ExifCursor file(source, path != nullptr
+                                ? std::string("'").append(toUtf8Lossless(*path)).append("'")
+                                : std::string("the data"));
     if (!findApp1(file)) {
         return true;
     }

@@ -95,7 +95,9 @@ Text quoteValue(TextView value) {
     if (value.size() >= 2) {
         const auto needs = [](char32_t c) { return isBlank(c) || c == U'"'; };
         if (needs(value.front()) || needs(value.back())) {
-            return U"\"" + Text(value) + U"\"";
+            // Appended, not "\"" + value: GCC 12 at -O3 takes the insert at the front of a
+            // moved string for an overlapping copy (-Wrestrict, a false positive).
+            return Text(U"\"").append(value).append(U"\"");
         }
     }
     return Text(value);
