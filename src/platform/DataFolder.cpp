@@ -53,8 +53,19 @@ DataFolder::DataFolder(const Text& dataFolder, const Text& stateFolder, const Te
     : m_data(withTrailingSlash(dataFolder)), m_state(withTrailingSlash(stateFolder)),
       m_share(withTrailingSlash(shareFolder)) {}
 
+Text installedShareFolder(const Text& executableFolder, FileSystem& fs) {
+    if (!executableFolder.empty()) {
+        const Text relocated =
+            parentFolder(withoutFinalSlashes(executableFolder)) + U"share/vantor/";
+        if (fs.isFolder(relocated)) {
+            return relocated;
+        }
+    }
+    return withTrailingSlash(fromUtf8Lossless(VANTOR_SHARE_DIR));
+}
+
 DataFolder DataFolder::fromEnvironment(const Text& executableFolder, FileSystem& fs) {
-    Text share = fromUtf8Lossless(VANTOR_SHARE_DIR);
+    const Text share = installedShareFolder(executableFolder, fs);
     if (auto home = env("VANTOR_HOME")) {
         return DataFolder(*home, *home, share);
     }

@@ -19,7 +19,8 @@ class FileSystem;
 class DataFolder {
 public:
     // Resolves the folders from the environment and the executable's folder (may be empty),
-    // looking on `fs` for a Vantor.ini beside the executable.
+    // looking on `fs` for a Vantor.ini beside the executable and for the share folder
+    // (installedShareFolder).
     static DataFolder fromEnvironment(const Text& executableFolder, FileSystem& fs);
 
     DataFolder(const Text& dataFolder, const Text& stateFolder, const Text& shareFolder);
@@ -46,6 +47,11 @@ private:
     Text m_state;
     Text m_share;
 };
+
+// The shipped read-only files of an installed program, ending in "/": "../share/vantor/" beside
+// the executable's folder when that folder exists (the program installed or unpacked under any
+// prefix), else the share folder of the prefix the build was configured for.
+Text installedShareFolder(const Text& executableFolder, FileSystem& fs);
 
 // The folder of the running executable, ending in "/"; empty when it cannot be found.
 Text executableFolder();

@@ -59,5 +59,28 @@ TEST(DataFolder, ShippedFilesPreferTheDataFolderCopy) {
     EXPECT_TRUE(root.fs.isFolder(data));
 }
 
+TEST(DataFolder, TheShareFolderBesideTheExecutableServesAnyPrefix) {
+    test::MemoryFolder root;
+    test::ScopedEnvironment env;
+    env.set("VANTOR_HOME", nullptr);
+    env.set("XDG_CONFIG_HOME", "/cfg");
+    // Installed under one prefix, unpacked under another: each finds its own files.
+    for (const Text& prefix : {root.path() + U"opt/vantor/", root.path() + U"unpacked/usr/"}) {
+        root.write(toUtf8Lossless(prefix.substr(root.path().size())) + "share/vantor/Vantor.cnt");
+        const auto folders = DataFolder::fromEnvironment(prefix + U"bin/", root.fs);
+        EXPECT_EQ(folders.share(), prefix + U"share/vantor/");
+        EXPECT_EQ(folders.shippedFile(U"Vantor.cnt", root.fs), prefix + U"share/vantor/Vantor.cnt");
+        // A data folder of its own leaves the share folder where the program is.
+        env.set("VANTOR_HOME", "/srv/vantor");
+        EXPECT_EQ(DataFolder::fromEnvironment(prefix + U"bin", root.fs).share(),
+                  prefix + U"share/vantor/");
+        env.set("VANTOR_HOME", nullptr);
+    }
+    // Without it (a program run from its build folder), the configured prefix's folder.
+    EXPECT_EQ(DataFolder::fromEnvironment(root.path() + U"build/", root.fs).share(),
+              U"" VANTOR_TEST_SHARE_DIR "/");
+    EXPECT_EQ(DataFolder::fromEnvironment(Text(), root.fs).share(), U"" VANTOR_TEST_SHARE_DIR "/");
+}
+
 } // namespace
 } // namespace vantor
