@@ -4,6 +4,7 @@
 #include "platform/DataFolder.h"
 #include "storage/LanguageChoice.h"
 #include "storage/LanguageFile.h"
+#include "ui/ApplicationIcon.h"
 #include "ui/Display.h"
 #include "ui/MainWindow.h"
 #include "ui/NameConflictDialog.h"
@@ -29,6 +30,9 @@ int RunApplication(int& argc, char** argv, const CommandLine& line, FileSystem& 
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vantor"));
+    // The icon of every window; a desktop matches the windows to vantor.desktop by its name.
+    QApplication::setWindowIcon(ApplicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("vantor"));
 
     const DataFolder folders = DataFolder::fromEnvironment(executableFolder(), fs);
     folders.ensureFolders(fs);

@@ -6,5 +6,6 @@ namespace vantor {
 
 inline constexpr char kCredit[] = "© Vantor";
 inline constexpr char kWebPage[] = "https://example.org/vantor";
+inline constexpr char kLicence[] = "GNU General Public License v3.0 or later (GPL-3.0-or-later)";
 
 } // namespace vantor

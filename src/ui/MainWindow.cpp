@@ -188,7 +188,8 @@ void MainWindow::showChoices() {
 
 void MainWindow::showAbout() {
     m_prompter.message(MessageKind::Information, m_session.messages.text(Message::AboutText) +
-                                                     U"\n\n" + fromUtf8Lossless(kCredit));
+                                                     U"\n\n" + fromUtf8Lossless(kCredit) + U"\n" +
+                                                     fromUtf8Lossless(kLicence));
 }
 
 void MainWindow::showError(const Text& text) {

@@ -380,6 +380,19 @@ TEST(MainWindowSettings, RenDirsAtStartActsLikeAClickOnTheBox) {
     EXPECT_EQ(enabled(h, {"rb1", "cb1", "dir2", "mask", "sortb", "lb1"}), "000001");
 }
 
+TEST(MainWindowAbout, NamesTheProgramItsMakerAndItsLicence) {
+    WindowFixture h;
+    h.open();
+    ModalAnswerer answers;
+    answers.then(ModalAnswerer::press(QStringLiteral("OK")));
+    QTest::mouseClick(h.widget("Label14"), Qt::LeftButton);
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(s(answers.seen()[0].text),
+              "Программа для переименовывания большого количества файлов по скрипту.\n\n"
+              "© Vantor\nGNU General Public License v3.0 or later (GPL-3.0-or-later)");
+    EXPECT_EQ(answers.seen()[0].icon, QMessageBox::Information);
+}
+
 TEST(MainWindowClose, AModifiedScriptIsOfferedForSaving) {
     struct Case {
         const char* answer;
