@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core xdotool imagemagick
     help2man
+    dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
 )
 
 missing=()

@@ -14,8 +14,7 @@ jobs="${JOBS:-$(nproc)}"
 variants="${VARIANTS:-vantor vantor-cli}"
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-# -fno-ident: no compiler version in a .comment section of the program.
-cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) -fno-ident"
+cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
 
 for variant in $variants; do

@@ -1,0 +1,7 @@
+# Run by cpack on its staging folder before it packs: the program loses the .comment and .note
+# sections that a plain strip keeps (the compiler's version strings), as Debian's dh_strip does.
+file(GLOB_RECURSE programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/*")
+foreach(program IN LISTS programs)
+    execute_process(COMMAND strip --remove-section=.comment --remove-section=.note "${program}"
+                    COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
