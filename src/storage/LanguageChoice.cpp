@@ -6,36 +6,41 @@ namespace vantor {
 
 namespace {
 
-struct Shipped {
-    const char32_t* language; // ISO 639-1 code, lower case
-    const char32_t* file;
-};
+constexpr char32_t kEnglishFile[] = U"English.lng";
 
-constexpr Shipped kShipped[] = {
-    {U"en", U"English.lng"},
-};
+std::optional<Text> variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] == '\0') {
+        return std::nullopt;
+    }
+    return fromUtf8Lossless(value);
+}
 
 } // namespace
 
 Text messagesLocale() {
+    if (auto language = variable("LANGUAGE")) {
+        // A list of languages in the order of preference; the first one counts.
+        if (Text first = language->substr(0, language->find(U':')); !first.empty()) {
+            return first;
+        }
+    }
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') {
-            return fromUtf8Lossless(value);
+        if (auto value = variable(name)) {
+            return *value;
         }
     }
     return {};
 }
 
-Text shippedLanguageName(TextView locale) {
+InterfaceLanguage languageOfLocale(TextView locale) {
     const std::size_t end = locale.find_first_of(U"_.@");
-    const Text language = asciiLower(locale.substr(0, end));
-    for (const Shipped& s : kShipped) {
-        if (language == s.language) {
-            return s.file;
-        }
-    }
-    return {};
+    return asciiLower(locale.substr(0, end)) == U"ru" ? InterfaceLanguage::Russian
+                                                      : InterfaceLanguage::English;
+}
+
+Text shippedLanguageName(TextView locale) {
+    return languageOfLocale(locale) == InterfaceLanguage::English ? Text(kEnglishFile) : Text();
 }
 
 std::optional<Text> chooseLanguageFile(const Text& dataFolder,
@@ -56,11 +61,13 @@ std::optional<Text> chooseLanguageFile(const Text& dataFolder,
     return std::nullopt;
 }
 
+std::vector<Text> shippedLanguageFolders(const DataFolder& folders) {
+    return {folders.data() + U"lang/", executableFolder() + U"lang/", folders.share() + U"lang/"};
+}
+
 std::optional<Text> LanguageFileFor(const DataFolder& folders, FileSystem& fs) {
-    return chooseLanguageFile(
-        folders.data(),
-        {folders.data() + U"lang/", executableFolder() + U"lang/", folders.share() + U"lang/"},
-        messagesLocale(), fs);
+    return chooseLanguageFile(folders.data(), shippedLanguageFolders(folders), messagesLocale(),
+                              fs);
 }
 
 } // namespace vantor

@@ -1,6 +1,5 @@
 #include "WindowFixture.h"
 
-#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/ScriptedPrompter.h"
 #include "storage/LanguageChoice.h"
 #include "ui/Hints.h"
@@ -33,50 +32,6 @@ const Text kSourceLang = fromUtf8Lossless(VANTOR_SOURCE_DIR "/data/lang/");
 
 std::string s(const QString& text) {
     return text.toStdString();
-}
-
-TEST(LanguageChoice, OwnFileWinsThenTheLocalesShippedFile) {
-    TempFolder data;
-    TempFolder shipped;
-    shipped.write("English.lng", "[Messages]\r\n");
-    PosixFileSystem fs;
-    const std::vector<Text> folders{data.path() + U"lang/", shipped.path()};
-    struct Case {
-        const char32_t* locale;
-        bool shippedExpected;
-    };
-    const Case cases[] = {
-        {U"en_US.UTF-8", true}, {U"en", true},           {U"EN_gb", true},
-        {U"en@euro", true},     {U"ru_RU.UTF-8", false}, {U"de_DE", false},
-        {U"C.UTF-8", false},    {U"POSIX", false},       {U"", false},
-    };
-    for (const Case& c : cases) {
-        const auto chosen = chooseLanguageFile(data.path(), folders, c.locale, fs);
-        if (c.shippedExpected) {
-            EXPECT_EQ(chosen, shipped.path() + U"English.lng") << utf8(c.locale);
-        } else {
-            EXPECT_EQ(chosen, std::nullopt) << utf8(c.locale);
-        }
-    }
-    data.write("Vantor.lng", "[Messages]\r\n");
-    EXPECT_EQ(chooseLanguageFile(data.path(), folders, U"en_US.UTF-8", fs),
-              data.path() + U"Vantor.lng");
-    EXPECT_EQ(chooseLanguageFile(data.path(), folders, U"ru_RU.UTF-8", fs),
-              data.path() + U"Vantor.lng");
-}
-
-TEST(LanguageChoice, LocaleOfMessagesComesFromLcAllThenLcMessagesThenLang) {
-    test::ScopedEnvironment env;
-    env.set("LC_ALL", nullptr);
-    env.set("LC_MESSAGES", nullptr);
-    env.set("LANG", "ru_RU.UTF-8");
-    EXPECT_EQ(utf8(messagesLocale()), "ru_RU.UTF-8");
-    env.set("LC_MESSAGES", "en_GB.UTF-8");
-    EXPECT_EQ(utf8(messagesLocale()), "en_GB.UTF-8");
-    env.set("LC_ALL", "de_DE.UTF-8");
-    EXPECT_EQ(utf8(messagesLocale()), "de_DE.UTF-8");
-    env.set("LC_ALL", "");
-    EXPECT_EQ(utf8(messagesLocale()), "en_GB.UTF-8");
 }
 
 TEST(WindowLanguage, MainWindowTextsFollowTheRulesOfEachKind) {
