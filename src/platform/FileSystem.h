@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantor {
@@ -62,6 +63,33 @@ public:
     virtual FsResult sync() = 0;
 };
 
+// An open folder, for the many calls a run makes on the names of one folder: each goes to the
+// kernel relative to the folder's descriptor, so no path is walked again and no folder + name
+// string is built per file. A name is the bytes of one entry of the folder (pathBytes of the
+// name, made once); a name that is not one entry ("", ".", "..", or one holding a "/") is
+// refused with EINVAL (stat: nullopt). The handle keeps to the folder it was opened on when that
+// folder is renamed; once the folder is removed it is empty, and a move into it fails (ENOENT).
+class FolderHandle {
+public:
+    virtual ~FolderHandle() = default;
+
+    // The entry `name` (links not followed); nullopt when there is none.
+    virtual std::optional<FileInfo> stat(const std::string& name) = 0;
+
+    // The entries of the folder, as FileSystem::list gives them.
+    virtual std::vector<DirEntry> list(bool details, FsResult* result = nullptr) = 0;
+
+    // Moves the entry `from` of this folder to `toName` in the folder `to` (this one or another
+    // handle of the same file system; EINVAL for a handle of another one), with the rules of
+    // FileSystem::move: nothing is replaced unless asked (EEXIST), a folder never is, and across
+    // file systems a file is copied and its source removed after the copy is complete.
+    virtual FsResult move(const std::string& from, FolderHandle& to, const std::string& toName,
+                          MoveOptions options = {}) = 0;
+};
+
+// Whether `name` is the name of one entry of a folder: not empty, ".", ".." and without "/".
+bool isEntryName(std::string_view name);
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -78,6 +106,11 @@ public:
     // followed).
     virtual std::vector<DirEntry> list(const Text& folder, bool details,
                                        FsResult* result = nullptr) = 0;
+
+    // Opens a folder (links followed) for calls relative to it; nullptr and the error (ENOENT,
+    // ENOTDIR, EACCES) when it cannot. The default goes by the folder's path through the calls
+    // above, for a file system that has no descriptors of its own.
+    virtual std::unique_ptr<FolderHandle> openFolder(const Text& path, FsResult* result = nullptr);
 
     // Moves a file or folder. Never replaces an existing destination (EEXIST) unless
     // `options.replace` asks for it. Across file systems a file is copied (the destination
@@ -140,6 +173,7 @@ public:
     std::optional<FileInfo> stat(const Text& path) override;
     std::vector<DirEntry> list(const Text& folder, bool details,
                                FsResult* result = nullptr) override;
+    std::unique_ptr<FolderHandle> openFolder(const Text& path, FsResult* result = nullptr) override;
     FsResult move(const Text& from, const Text& to, MoveOptions options = {}) override;
     FsResult copyFile(const Text& from, const Text& to) override;
     FsResult removeFile(const Text& path) override;

@@ -39,6 +39,7 @@ struct InMemoryFileSystem::Node {
     FileTime created;
     FileTime accessed;
     bool locked = false;
+    bool removed = false; // a folder taken out of the tree, still held by an open handle
 };
 
 // Where a path leads: the folder that holds its last component, that component, and the entry
@@ -259,20 +260,10 @@ std::optional<FileInfo> InMemoryFileSystem::stat(const Text& path) {
     return infoOf(*at.node);
 }
 
-std::vector<DirEntry> InMemoryFileSystem::list(const Text& folder, bool details, FsResult* result) {
-    const Location at = locate(folder.empty() ? Text(U".") : folder);
-    const int error = at.error != 0        ? at.error
-                      : !at.node           ? ENOENT
-                      : !at.node->isFolder ? ENOTDIR
-                                           : 0;
-    if (result != nullptr) {
-        result->error = error;
-    }
+std::vector<DirEntry> InMemoryFileSystem::entriesOf(const Node& folder, bool details) {
     std::vector<DirEntry> entries;
-    if (error != 0) {
-        return entries;
-    }
-    for (const auto& [name, node] : at.node->entries) {
+    entries.reserve(folder.entries.size());
+    for (const auto& [name, node] : folder.entries) {
         DirEntry entry;
         entry.name = fromUtf8Lossless(name);
         if (details) {
@@ -284,6 +275,21 @@ std::vector<DirEntry> InMemoryFileSystem::list(const Text& folder, bool details,
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::vector<DirEntry> InMemoryFileSystem::list(const Text& folder, bool details, FsResult* result) {
+    const Location at = locate(folder.empty() ? Text(U".") : folder);
+    const int error = at.error != 0        ? at.error
+                      : !at.node           ? ENOENT
+                      : !at.node->isFolder ? ENOTDIR
+                                           : 0;
+    if (result != nullptr) {
+        result->error = error;
+    }
+    if (error != 0) {
+        return {};
+    }
+    return entriesOf(*at.node, details);
 }
 
 FsResult InMemoryFileSystem::move(const Text& from, const Text& to, MoveOptions options) {
@@ -304,30 +310,103 @@ FsResult InMemoryFileSystem::move(const Text& from, const Text& to, MoveOptions 
     if (!target.folder) {
         return FsResult{options.replace ? EBUSY : EEXIST};
     }
-    if (target.node) {
+    return relink(*source.folder, source.name, source.node, *target.folder, target.name,
+                  target.node, options, target.trailingSlash);
+}
+
+FsResult InMemoryFileSystem::relink(Node& from, const std::string& name,
+                                    const std::shared_ptr<Node>& node, Node& to,
+                                    const std::string& toName,
+                                    const std::shared_ptr<Node>& existing, MoveOptions options,
+                                    bool trailingSlash) {
+    if (existing) {
         if (!options.replace) {
             return FsResult{EEXIST};
         }
-        if (target.node->isFolder) {
+        if (existing->isFolder) {
             return FsResult{EISDIR};
         }
-        if (source.node->isFolder) {
+        if (node->isFolder) {
             return FsResult{ENOTDIR};
         }
-        if (target.node == source.node) {
+        if (existing == node) {
             return FsResult::ok();
         }
     }
-    if (target.trailingSlash && !source.node->isFolder) {
+    if (trailingSlash && !node->isFolder) {
         return FsResult{ENOTDIR};
     }
-    if (source.node->isFolder && holds(*source.node, *target.folder)) {
+    if (node->isFolder && holds(*node, to)) {
         return FsResult{EINVAL}; // a folder cannot go inside itself
     }
-    source.folder->entries.erase(source.name);
-    touch(*source.folder);
-    attach(*target.folder, target.name, source.node);
+    from.entries.erase(name); // `node` is the caller's own pointer: it outlives the erase
+    touch(from);
+    attach(to, toName, node);
     return FsResult::ok();
+}
+
+// An open folder: it holds the folder's node, so it follows the folder wherever it is moved.
+class InMemoryFileSystem::Handle final : public FolderHandle {
+public:
+    Handle(InMemoryFileSystem& fs, std::shared_ptr<Node> folder)
+        : m_fs(fs), m_folder(std::move(folder)) {}
+
+    std::optional<FileInfo> stat(const std::string& name) override {
+        const auto node = find(name);
+        return node ? std::optional<FileInfo>(infoOf(*node)) : std::nullopt;
+    }
+
+    std::vector<DirEntry> list(bool details, FsResult* result) override {
+        if (result != nullptr) {
+            result->error = 0;
+        }
+        return entriesOf(*m_folder, details); // a removed folder is empty
+    }
+
+    FsResult move(const std::string& from, FolderHandle& to, const std::string& toName,
+                  MoveOptions options) override {
+        auto* target = dynamic_cast<Handle*>(&to);
+        if (target == nullptr || &target->m_fs != &m_fs || !isEntryName(from) ||
+            !isEntryName(toName)) {
+            return FsResult{EINVAL};
+        }
+        const auto node = find(from);
+        if (!node || target->m_folder->removed) {
+            return FsResult{ENOENT};
+        }
+        if (target->m_folder == m_folder && from == toName) {
+            return FsResult{EEXIST};
+        }
+        return m_fs.relink(*m_folder, from, node, *target->m_folder, toName, target->find(toName),
+                           options, false);
+    }
+
+private:
+    std::shared_ptr<Node> find(const std::string& name) const {
+        if (m_folder->removed || !isEntryName(name)) {
+            return nullptr;
+        }
+        const auto found = m_folder->entries.find(name);
+        return found == m_folder->entries.end() ? nullptr : found->second;
+    }
+
+    InMemoryFileSystem& m_fs;
+    std::shared_ptr<Node> m_folder;
+};
+
+std::unique_ptr<FolderHandle> InMemoryFileSystem::openFolder(const Text& path, FsResult* result) {
+    const Location at = locate(path.empty() ? Text(U".") : path);
+    const int error = at.error != 0        ? at.error
+                      : !at.node           ? ENOENT
+                      : !at.node->isFolder ? ENOTDIR
+                                           : 0;
+    if (result != nullptr) {
+        result->error = error;
+    }
+    if (error != 0) {
+        return nullptr;
+    }
+    return std::make_unique<Handle>(*this, at.node);
 }
 
 FsResult InMemoryFileSystem::copyFile(const Text& from, const Text& to) {
@@ -406,6 +485,7 @@ FsResult InMemoryFileSystem::removeFolder(const Text& path) {
     if (!at.node->entries.empty()) {
         return FsResult{ENOTEMPTY};
     }
+    at.node->removed = true;
     at.folder->entries.erase(at.name);
     touch(*at.folder);
     return FsResult::ok();

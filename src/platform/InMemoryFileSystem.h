@@ -6,7 +6,8 @@
 // file a new inode, a failure is the errno value the kernel gives, as an ordinary user sees
 // it), so tests and fuzz targets run the core's own code paths without touching the disk.
 //
-// A relative path counts from the root. There are no symbolic links, and one device. Every
+// A relative path counts from the root. There are no symbolic links, and one device. An open
+// folder (openFolder) holds on to its folder as a descriptor does. Every
 // change is stamped with the file system's clock, which then moves on by one second.
 
 #include "platform/FileSystem.h"
@@ -52,6 +53,7 @@ public:
     void setClock(FileTime now) { m_now = now; }
 
     std::optional<FileInfo> stat(const Text& path) override;
+    std::unique_ptr<FolderHandle> openFolder(const Text& path, FsResult* result = nullptr) override;
     std::vector<DirEntry> list(const Text& folder, bool details,
                                FsResult* result = nullptr) override;
     FsResult move(const Text& from, const Text& to, MoveOptions options = {}) override;
@@ -75,6 +77,7 @@ private:
     struct Node;
     struct Location;
     class Appender;
+    class Handle;
 
     static FileInfo infoOf(const Node& node);
     // Whether `other` is `folder` or lies inside it.
@@ -85,6 +88,12 @@ private:
     // EACCES without the owner's permission `needed` (0400 read, 0200 write, 0 none).
     std::shared_ptr<Node> fileAt(const Text& path, unsigned needed, int& error) const;
     std::shared_ptr<Node> newNode(bool isFolder, unsigned mode);
+    static std::vector<DirEntry> entriesOf(const Node& folder, bool details);
+    // The last steps of a move, once both ends are found: `node`, the entry `name` of `from`,
+    // goes to `toName` in `to`, where `existing` is (or null).
+    FsResult relink(Node& from, const std::string& name, const std::shared_ptr<Node>& node,
+                    Node& to, const std::string& toName, const std::shared_ptr<Node>& existing,
+                    MoveOptions options, bool trailingSlash);
     // Puts `node` under `name` in `folder`, replacing what was there.
     void attach(Node& folder, const std::string& name, std::shared_ptr<Node> node);
     void touch(Node& node);

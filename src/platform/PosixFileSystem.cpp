@@ -57,6 +57,44 @@ std::optional<FileInfo> statBytes(int dirFd, const char* path) {
     return info;
 }
 
+// The entries of an open folder stream, which is closed after; `statFd` is the folder's
+// descriptor that the entries are stat'ed relative to.
+std::vector<DirEntry> readEntries(DIR* dir, int statFd, bool details, FsResult* result) {
+    std::vector<DirEntry> entries;
+    int error = 0;
+    while (true) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (e == nullptr) {
+            error = errno;
+            break;
+        }
+        const char* name = e->d_name;
+        if (name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+            continue;
+        }
+        DirEntry entry;
+        entry.name = fromUtf8Lossless(name);
+        if (details || e->d_type == DT_UNKNOWN) {
+            auto info = statBytes(statFd, name);
+            if (!info) {
+                continue; // vanished between readdir and stat
+            }
+            entry.info = *info;
+        } else {
+            entry.info.isFolder = e->d_type == DT_DIR;
+            entry.info.isSymlink = e->d_type == DT_LNK;
+            entry.info.inode = e->d_ino;
+        }
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    if (result != nullptr) {
+        result->error = error;
+    }
+    return entries;
+}
+
 bool pathExists(const std::string& bytes) {
     struct stat st {};
     return ::lstat(bytes.c_str(), &st) == 0;
@@ -347,48 +385,15 @@ std::optional<FileInfo> PosixFileSystem::stat(const Text& path) {
 }
 
 std::vector<DirEntry> PosixFileSystem::list(const Text& folder, bool details, FsResult* result) {
-    std::vector<DirEntry> entries;
     const std::string bytes = pathBytes(folder);
     DIR* dir = ::opendir(bytes.empty() ? "." : bytes.c_str());
     if (dir == nullptr) {
         if (result != nullptr) {
             result->error = errno;
         }
-        return entries;
+        return {};
     }
-    const int dirFd = ::dirfd(dir);
-    int error = 0;
-    while (true) {
-        errno = 0;
-        const dirent* e = ::readdir(dir);
-        if (e == nullptr) {
-            error = errno;
-            break;
-        }
-        const char* name = e->d_name;
-        if (name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
-            continue;
-        }
-        DirEntry entry;
-        entry.name = fromUtf8Lossless(name);
-        if (details || e->d_type == DT_UNKNOWN) {
-            auto info = statBytes(dirFd, name);
-            if (!info) {
-                continue; // vanished between readdir and stat
-            }
-            entry.info = *info;
-        } else {
-            entry.info.isFolder = e->d_type == DT_DIR;
-            entry.info.isSymlink = e->d_type == DT_LNK;
-            entry.info.inode = e->d_ino;
-        }
-        entries.push_back(std::move(entry));
-    }
-    ::closedir(dir);
-    if (result != nullptr) {
-        result->error = error;
-    }
-    return entries;
+    return readEntries(dir, ::dirfd(dir), details, result);
 }
 
 FsResult PosixFileSystem::move(const Text& from, const Text& to, MoveOptions options) {
@@ -743,6 +748,109 @@ FsResult PosixFileSystem::replaceHead(const Text& path, std::uint64_t oldHeadSiz
         error = closeKeeping(out, error);
     }
     return replaceByRename(error, temp, target, folder);
+}
+
+namespace {
+
+// An open folder of the real file system. The moves that succeed at once or find the name taken
+// (nearly all) are one renameat2 on the two descriptors; the rare ones that need more (a
+// replacing move, a file system without RENAME_NOREPLACE, another file system) go through the
+// path-based move, on paths that lead through the descriptors themselves.
+class PosixFolderHandle final : public FolderHandle {
+public:
+    PosixFolderHandle(PosixFileSystem& fs, int fd, bool noReplaceFlag, const std::string& opened)
+        : m_fs(fs), m_fd(fd), m_noReplaceFlag(noReplaceFlag), m_prefix(prefixFor(fd, opened)) {}
+    ~PosixFolderHandle() override { ::close(m_fd); }
+    PosixFolderHandle(const PosixFolderHandle&) = delete;
+    PosixFolderHandle& operator=(const PosixFolderHandle&) = delete;
+
+    std::optional<FileInfo> stat(const std::string& name) override {
+        if (!isEntryName(name)) {
+            return std::nullopt;
+        }
+        return statBytes(m_fd, name.c_str());
+    }
+
+    std::vector<DirEntry> list(bool details, FsResult* result) override {
+        const int copy = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+        DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr;
+        if (dir == nullptr) {
+            const int error = errno;
+            if (copy >= 0) {
+                ::close(copy);
+            }
+            if (result != nullptr) {
+                result->error = error;
+            }
+            return {};
+        }
+        ::rewinddir(dir); // the copy shares the position of earlier listings
+        return readEntries(dir, m_fd, details, result);
+    }
+
+    FsResult move(const std::string& from, FolderHandle& to, const std::string& toName,
+                  MoveOptions options) override {
+        auto* target = dynamic_cast<PosixFolderHandle*>(&to);
+        if (target == nullptr || !isEntryName(from) || !isEntryName(toName)) {
+            return FsResult{EINVAL};
+        }
+        if (target == this && from == toName) {
+            return stat(from) ? FsResult{EEXIST} : FsResult{ENOENT};
+        }
+        if (!options.replace && m_noReplaceFlag) {
+            if (retryEintr([&] {
+                    return ::renameat2(m_fd, from.c_str(), target->m_fd, toName.c_str(),
+                                       RENAME_NOREPLACE);
+                }) == 0) {
+                return FsResult::ok();
+            }
+            const int error = errno;
+            if (error != EINVAL && error != ENOSYS && error != ENOTSUP && error != EXDEV) {
+                return FsResult{error};
+            }
+        }
+        return m_fs.move(fromUtf8Lossless(m_prefix + from),
+                         fromUtf8Lossless(target->m_prefix + toName), options);
+    }
+
+private:
+    // A path that leads to the folder through its descriptor, so it still does once the folder
+    // is renamed; the path it was opened by where /proc is not to be had.
+    static std::string prefixFor(int fd, const std::string& opened) {
+        std::string prefix = "/proc/self/fd/" + std::to_string(fd);
+        struct stat byDescriptor {};
+        struct stat byPath {};
+        if (::fstat(fd, &byDescriptor) == 0 && ::stat(prefix.c_str(), &byPath) == 0 &&
+            byPath.st_ino == byDescriptor.st_ino && byPath.st_dev == byDescriptor.st_dev) {
+            return prefix + "/";
+        }
+        prefix = opened.empty() ? std::string(".") : opened;
+        if (prefix.back() != '/') {
+            prefix.push_back('/');
+        }
+        return prefix;
+    }
+
+    PosixFileSystem& m_fs;
+    int m_fd;
+    bool m_noReplaceFlag;
+    std::string m_prefix;
+};
+
+} // namespace
+
+std::unique_ptr<FolderHandle> PosixFileSystem::openFolder(const Text& path, FsResult* result) {
+    const std::string bytes = pathBytes(path);
+    const int fd = retryEintr([&] {
+        return ::open(bytes.empty() ? "." : bytes.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    });
+    if (result != nullptr) {
+        result->error = fd < 0 ? errno : 0;
+    }
+    if (fd < 0) {
+        return nullptr;
+    }
+    return std::make_unique<PosixFolderHandle>(*this, fd, m_noReplaceFlag, bytes);
 }
 
 PosixFileSystem& PosixFileSystem::instance() {

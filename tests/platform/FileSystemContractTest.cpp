@@ -258,5 +258,100 @@ TYPED_TEST(FileSystemContract, ThePermissionsOfAFileHoldForItsOwner) {
     EXPECT_EQ(this->fs.makeOwnerWritable(this->at(U"missing")).error, ENOENT);
 }
 
+TYPED_TEST(FileSystemContract, AnOpenFolderMovesAndStatsByNameWithTheRulesOfAPathMove) {
+    this->put(U"src/a", "new");
+    this->put(U"src/b", "old");
+    this->put(U"src/d/inner", "i");
+    this->put(U"src/plain", "p");
+    this->put(U"dst/taken", "t");
+    FsResult opened;
+    const auto src = this->fs.openFolder(this->at(U"src"), &opened);
+    ASSERT_TRUE(src) << opened.error;
+    const auto dst = this->fs.openFolder(this->at(U"dst/"), &opened);
+    const auto d = this->fs.openFolder(this->at(U"src/d"), &opened);
+    ASSERT_TRUE(dst && d);
+    struct Case {
+        FolderHandle* from;
+        const char* name;
+        FolderHandle* to;
+        const char* toName;
+        bool replace;
+        int error;
+    };
+    for (const Case& c : {
+             Case{src.get(), "a", src.get(), "b", false, EEXIST},
+             Case{src.get(), "a", src.get(), "a", false, EEXIST},
+             Case{src.get(), "a", dst.get(), "taken", false, EEXIST},
+             Case{src.get(), "missing", src.get(), "c", false, ENOENT},
+             Case{src.get(), "missing", src.get(), "missing", false, ENOENT},
+             Case{src.get(), "a", src.get(), "d", true, EISDIR},
+             Case{src.get(), "d", src.get(), "plain", true, ENOTDIR},
+             Case{src.get(), "d", d.get(), "inner2", false, EINVAL},
+             Case{src.get(), "a", src.get(), "d/x", false, EINVAL},
+             Case{src.get(), "", src.get(), "c", false, EINVAL},
+             Case{src.get(), "a", src.get(), "..", false, EINVAL},
+         }) {
+        EXPECT_EQ(c.from->move(c.name, *c.to, c.toName, MoveOptions{c.replace}).error, c.error)
+            << c.name << " -> " << c.toName;
+    }
+    EXPECT_EQ(this->read(U"src/a"), "new");
+    EXPECT_EQ(this->read(U"src/b"), "old");
+    EXPECT_EQ(this->read(U"dst/taken"), "t");
+
+    const std::uint64_t inodeOfA = this->inode(U"src/a");
+    ASSERT_TRUE(src->stat("a"));
+    EXPECT_EQ(src->stat("a")->inode, inodeOfA);
+    EXPECT_TRUE(src->stat("d")->isFolder);
+    EXPECT_EQ(src->stat("missing"), std::nullopt);
+    EXPECT_EQ(src->stat(".."), std::nullopt);
+    EXPECT_EQ(src->stat("d/inner"), std::nullopt);
+
+    EXPECT_TRUE(src->move("a", *dst, "a2"));
+    EXPECT_EQ(this->inode(U"dst/a2"), inodeOfA); // a move is a rename: the file stays the same
+    EXPECT_TRUE(src->move("plain", *src, "b", MoveOptions{true}));
+    EXPECT_EQ(this->read(U"src/b"), "p");
+    EXPECT_TRUE(src->move("d", *dst, "d"));
+    EXPECT_EQ(this->read(U"dst/d/inner"), "i");
+    EXPECT_EQ(this->names(U"src"), (std::vector<Text>{U"b"}));
+
+    FsResult listed;
+    std::vector<Text> seen;
+    for (const DirEntry& entry : dst->list(true, &listed)) {
+        seen.push_back(entry.name);
+        EXPECT_EQ(entry.info.inode, this->inode(Text(U"dst/") + entry.name));
+        EXPECT_EQ(entry.info.isFolder, entry.name == U"d");
+    }
+    EXPECT_EQ(listed.error, 0);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<Text>{U"a2", U"d", U"taken"}));
+    EXPECT_EQ(dst->list(false).size(), 3u); // a second listing starts from the beginning again
+}
+
+TYPED_TEST(FileSystemContract, AnOpenFolderKeepsToItsFolderUntilTheFolderIsRemoved) {
+    this->put(U"box/f", "f");
+    this->put(U"file", "x");
+    FsResult result;
+    const auto box = this->fs.openFolder(this->at(U"box"), &result);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(this->fs.move(this->at(U"box"), this->at(U"crate")));
+    EXPECT_TRUE(box->move("f", *box, "g"));
+    EXPECT_EQ(this->read(U"crate/g"), "f");
+    EXPECT_EQ(box->list(false).size(), 1u);
+
+    ASSERT_TRUE(this->fs.createFolders(this->at(U"gone")));
+    const auto gone = this->fs.openFolder(this->at(U"gone"), &result);
+    ASSERT_TRUE(gone);
+    ASSERT_TRUE(this->fs.removeFolder(this->at(U"gone")));
+    EXPECT_EQ(gone->stat("g"), std::nullopt);
+    EXPECT_TRUE(gone->list(false, &result).empty());
+    EXPECT_EQ(box->move("g", *gone, "g").error, ENOENT);
+    EXPECT_EQ(this->read(U"crate/g"), "f");
+
+    EXPECT_FALSE(this->fs.openFolder(this->at(U"missing"), &result));
+    EXPECT_EQ(result.error, ENOENT);
+    EXPECT_FALSE(this->fs.openFolder(this->at(U"file"), &result));
+    EXPECT_EQ(result.error, ENOTDIR);
+}
+
 } // namespace
 } // namespace vantor

@@ -44,6 +44,42 @@ TEST_F(FileSystemTest, WithoutTheNoReplaceFlagMovesStillNeverReplace) {
     EXPECT_EQ(dir.read("c.txt"), "first");
 }
 
+// The moves of an open folder that one renameat2 cannot make go the long way, with the same
+// rules: without RENAME_NOREPLACE, and onto another file system (tmpfs, when it is one).
+TEST_F(FileSystemTest, AnOpenFolderMovesWithoutTheNoReplaceFlagAndAcrossFileSystems) {
+    PosixFileSystem nfsLike(false);
+    dir.write("a.txt", "first");
+    dir.write("b.txt", "second");
+    dir.write("sub/x", "x");
+    const auto here = nfsLike.openFolder(dir.path());
+    ASSERT_TRUE(here);
+    EXPECT_EQ(here->move("a.txt", *here, "b.txt").error, EEXIST);
+    EXPECT_TRUE(here->move("a.txt", *here, "c.txt"));
+    EXPECT_TRUE(here->move("sub", *here, "sub2"));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"b.txt", "c.txt", "sub2"}));
+    EXPECT_EQ(dir.read("c.txt"), "first");
+
+    struct stat shm {};
+    struct stat disk {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.bytes().c_str(), &disk) != 0 ||
+        shm.st_dev == disk.st_dev) {
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    }
+    char pattern[] = "/dev/shm/vantor-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const Text other = fromUtf8Lossless(pattern);
+    const auto there = fs.openFolder(other);
+    const auto local = fs.openFolder(dir.path());
+    ASSERT_TRUE(there && local);
+    EXPECT_TRUE(local->move("c.txt", *there, "c.txt"));
+    EXPECT_EQ(local->move("sub2", *there, "sub2").error, EXDEV); // a folder is not copied
+    EXPECT_TRUE(there->move("c.txt", *local, "b.txt", MoveOptions{true}));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"b.txt", "sub2"}));
+    EXPECT_EQ(dir.read("b.txt"), "first");
+    EXPECT_TRUE(there->list(false).empty());
+    ::rmdir(pattern);
+}
+
 TEST_F(FileSystemTest, MoveRenamesFilesAndFolders) {
     dir.write("a.txt", "x");
     dir.write("sub/inner.txt", "y");
