@@ -75,12 +75,18 @@ std::optional<JournalContents> readJournal(FileSystem& fs, const Text& journalPa
 }
 
 // An interrupted rollback is finished: files under temporary names go on to the paths they were
-// going back to (or, when those are taken, to the names they had).
+// going back to (or, when those are taken, to the names they had); the copy of a move to another
+// file system that was cut short goes.
 void finishRollback(FileSystem& fs, const JournalContents& journal, RecoveryReport& report) {
     for (const JournalFolder& block : journal.folders) {
         for (const JournalFile& file : block.files) {
             if (!hasInode(fs, block.folder + file.temp, file.inode)) {
                 continue;
+            }
+            // A move back to another file system that a crash cut short leaves its copy.
+            if (file.moveIntent && fs.isFile(*file.moveIntent) &&
+                !hasInode(fs, *file.moveIntent, file.inode) && fs.removeFile(*file.moveIntent)) {
+                ++report.copiesRemoved;
             }
             if (fs.move(block.folder + file.temp, file.listed) ||
                 fs.move(block.folder + file.temp, block.folder + file.onDisk) ||

@@ -67,6 +67,7 @@ private:
     bool beginJournal(const std::vector<Pair>& pairs);
     void toTemporaryNames(std::vector<Pair>& pairs);
     void backToOldNames(std::vector<Pair>& pairs);
+    FsResult noteMoveAcross(const Pair& pair);
     void step();
 
     Session& m_session;
@@ -174,6 +175,9 @@ bool Rollback::beginJournal(const std::vector<Pair>& pairs) {
     const Text journalPath = RunJournal::pathFor(m_logPath);
     if (const FsResult begun = m_journal.begin(RunJournal::Mode::Rollback, m_logPath); !begun) {
         m_outcome.error = JournalRefusedMessage(m_session.messages, journalPath, begun.error);
+        if (begun.error != EEXIST && begun.error != EWOULDBLOCK) {
+            m_journal.remove(); // its header could not be written: it is not another run's
+        }
         return false;
     }
     std::size_t start = 0;
@@ -224,19 +228,34 @@ void Rollback::toTemporaryNames(std::vector<Pair>& pairs) {
     }
 }
 
+// A move back to another file system is a copy and an unlink: the journal says where the copy
+// goes before it begins, so that a copy a crash cut short can be removed. (Nothing is noted for
+// an old name that is taken: the move fails without touching it.)
+FsResult Rollback::noteMoveAcross(const Pair& pair) {
+    const auto from = m_fs.stat(pair.folder);
+    const auto to = m_fs.stat(parentFolder(pair.old));
+    if (!from || !to || from->device == to->device || m_fs.exists(pair.old)) {
+        return FsResult::ok();
+    }
+    return m_journal.moveIntent(pair.inode, pair.old);
+}
+
 void Rollback::backToOldNames(std::vector<Pair>& pairs) {
     for (Pair& pair : pairs) {
         step();
         if (!pair.atTemp) {
             continue;
         }
-        if (const FsResult moved = m_fs.move(pair.folder + pair.temp, pair.old); moved) {
+        FsResult moved = noteMoveAcross(pair);
+        if (moved) {
+            moved = m_fs.move(pair.folder + pair.temp, pair.old);
+        }
+        if (moved) {
             ++m_outcome.restored;
             m_journal.done(pair.inode, pair.old, pair.old);
             continue;
-        } else {
-            m_outcome.failures.push_back({pair.folder + pair.name, pair.old, moved.error, {}});
         }
+        m_outcome.failures.push_back({pair.folder + pair.name, pair.old, moved.error, {}});
         // The old name is taken (or cannot be made): the file keeps its new name, or, when a
         // file that went back took that one, the first free form of it.
         if (m_fs.move(pair.folder + pair.temp, pair.folder + pair.name)) {

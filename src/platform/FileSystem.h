@@ -194,6 +194,11 @@ public:
     // The process-wide instance.
     static PosixFileSystem& instance();
 
+protected:
+    // The rename system call of a move (renameat2 with `flags`): 0, or the errno. A test puts
+    // the boundary of another file system in its way (EXDEV), so the copy across runs.
+    virtual int renameEntry(const std::string& from, const std::string& to, unsigned flags);
+
 private:
     bool m_noReplaceFlag;
 };

@@ -248,18 +248,17 @@ int copyContents(const std::string& from, const std::string& to) {
     return error;
 }
 
-// A move that replaces a destination file in one rename. Across file systems a complete copy
-// beside the destination replaces it in one rename, and only then is the source removed.
-FsResult moveReplacing(const std::string& src, const std::string& dst) {
+// A move that replaces a destination file in one rename (`renameOver` makes it and gives its
+// error). Across file systems a complete copy beside the destination replaces it in one
+// rename, and only then is the source removed.
+template <typename Rename>
+FsResult moveReplacing(const std::string& src, const std::string& dst, Rename&& renameOver) {
     struct stat target {};
     if (::lstat(dst.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
         return FsResult{EISDIR};
     }
-    if (::rename(src.c_str(), dst.c_str()) == 0) {
-        return FsResult::ok();
-    }
-    if (errno != EXDEV) {
-        return FsResult{errno};
+    if (const int error = renameOver(); error != EXDEV) {
+        return FsResult{error};
     }
     std::string temporary = dst + ".vantor-XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -403,15 +402,12 @@ FsResult PosixFileSystem::move(const Text& from, const Text& to, MoveOptions opt
         return pathExists(src) ? FsResult{EEXIST} : FsResult{ENOENT};
     }
     if (options.replace) {
-        return moveReplacing(src, dst);
+        return moveReplacing(src, dst, [&] { return renameEntry(src, dst, 0); });
     }
-    if (m_noReplaceFlag && retryEintr([&] {
-                               return ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(),
-                                                  RENAME_NOREPLACE);
-                           }) == 0) {
+    const int error = m_noReplaceFlag ? renameEntry(src, dst, RENAME_NOREPLACE) : EINVAL;
+    if (error == 0) {
         return FsResult::ok();
     }
-    const int error = m_noReplaceFlag ? errno : EINVAL;
     if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
         return moveWithoutNoReplaceFlag(src, dst);
     }
@@ -419,6 +415,14 @@ FsResult PosixFileSystem::move(const Text& from, const Text& to, MoveOptions opt
         return moveAcrossFileSystems(src, dst);
     }
     return FsResult{error};
+}
+
+int PosixFileSystem::renameEntry(const std::string& from, const std::string& to, unsigned flags) {
+    return retryEintr([&] {
+               return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+           }) == 0
+               ? 0
+               : errno;
 }
 
 FsResult PosixFileSystem::copyFile(const Text& from, const Text& to) {
