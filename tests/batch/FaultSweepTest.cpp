@@ -310,9 +310,9 @@ public:
     }
 
     // The operation in a child process that ends at the nth call of `op`, as a kill would end
-    // it: before the call, or in the middle of a call that copies; false when the child got past
-    // it.
-    bool dieAt(Op op, int nth, Death death) {
+    // it: before the call, or in the middle of a call that copies. The child's exit status:
+    // FaultyFileSystem::kExitAtCall, kExitWhileCopying, or 0 when it got past the call.
+    int dieAt(Op op, int nth, Death death) {
         const pid_t pid = ::fork();
         if (pid == 0) {
             auto fs = fileSystem();
@@ -326,7 +326,7 @@ public:
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 99;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     // A recovery in a child process that ends at its nth move; false when it finished.
@@ -340,7 +340,7 @@ public:
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 99;
+        return WIFEXITED(status) && WEXITSTATUS(status) == FaultyFileSystem::kExitAtCall;
     }
 
     Snapshot snapshot() const {
@@ -591,49 +591,56 @@ TEST_P(FaultSweep, EveryInterruptionIsRecoveredEvenWhenTheRecoveryDiesOrFails) {
             }
         }
     }
+    int diedWhileCopying = 0;
     for (const auto& [op, nth, death] : rows) {
-        {
-            // The first recovery dies at its rth move and the second fails there; the third
-            // finishes. r goes on until the first recovery finishes by itself. (The recovery of
-            // a rollback whose move fails may leave a file under a free form of its name that
-            // nothing reports, so a rollback's recovery only dies.)
-            for (int r = 1; r <= 50; ++r) {
-                const std::string what = std::string(mode.name) + ", " + deathName(death) + " " +
-                                         opName(op) + " " + std::to_string(nth) +
-                                         ", recovery move " + std::to_string(r);
-                Sweep sweep(mode);
-                sweep.prepare();
-                if (testing::Test::HasFatalFailure()) {
-                    return;
-                }
-                ASSERT_TRUE(sweep.dieAt(op, nth, death)) << what;
-                ASSERT_TRUE(sweep.journalLeft()) << what;
-                const bool recoveryDied = sweep.recoveryDiesAt(r);
-                if (!mode.rollback) {
-                    auto failing = sweep.fileSystem();
-                    failing->failNth(Op::Move, r, EIO);
-                    RecoverInterruptedRun(*failing, sweep.logPath());
-                }
-                auto fs = sweep.fileSystem();
-                const RecoveryReport report = RecoverInterruptedRun(*fs, sweep.logPath());
-                EXPECT_FALSE(sweep.journalLeft()) << what;
-                EXPECT_TRUE(report.lost.empty()) << what;
-                EXPECT_TRUE(report.error.empty()) << what << ": " << test::utf8(report.error);
-                sweep.expectNothingLost(what);
-                // What the interrupted run logged brings every old name back. (The undo log
-                // of a rollback still names the run's renames, also of the files that are
-                // back: it is not rolled back a second time.)
-                if (logsFileMoves(mode.kind) && !mode.rollback) {
-                    auto clean = sweep.fileSystem();
-                    sweep.rollback(*clean);
-                    sweep.expectOldPaths(what + ", rolled back");
-                }
-                if (!recoveryDied) {
-                    break;
-                }
+        // The first recovery dies at its rth move and the second fails there; the third
+        // finishes. r goes on until the first recovery finishes by itself. (The recovery of
+        // a rollback whose move fails may leave a file under a free form of its name that
+        // nothing reports, so a rollback's recovery only dies.)
+        for (int r = 1; r <= 50; ++r) {
+            const std::string what = std::string(mode.name) + ", " + deathName(death) + " " +
+                                     opName(op) + " " + std::to_string(nth) + ", recovery move " +
+                                     std::to_string(r);
+            Sweep sweep(mode);
+            sweep.prepare();
+            if (testing::Test::HasFatalFailure()) {
+                return;
+            }
+            const int exit = sweep.dieAt(op, nth, death);
+            ASSERT_TRUE(exit == FaultyFileSystem::kExitAtCall ||
+                        exit == FaultyFileSystem::kExitWhileCopying)
+                << what << ": exit status " << exit;
+            diedWhileCopying += exit == FaultyFileSystem::kExitWhileCopying ? 1 : 0;
+            ASSERT_TRUE(sweep.journalLeft()) << what;
+            const bool recoveryDied = sweep.recoveryDiesAt(r);
+            if (!mode.rollback) {
+                auto failing = sweep.fileSystem();
+                failing->failNth(Op::Move, r, EIO);
+                RecoverInterruptedRun(*failing, sweep.logPath());
+            }
+            auto fs = sweep.fileSystem();
+            const RecoveryReport report = RecoverInterruptedRun(*fs, sweep.logPath());
+            EXPECT_FALSE(sweep.journalLeft()) << what;
+            EXPECT_TRUE(report.lost.empty()) << what;
+            EXPECT_TRUE(report.error.empty()) << what << ": " << test::utf8(report.error);
+            sweep.expectNothingLost(what);
+            // What the interrupted run logged brings every old name back. (The undo log
+            // of a rollback still names the run's renames, also of the files that are
+            // back: it is not rolled back a second time.)
+            if (logsFileMoves(mode.kind) && !mode.rollback) {
+                auto clean = sweep.fileSystem();
+                sweep.rollback(*clean);
+                sweep.expectOldPaths(what + ", rolled back");
+            }
+            if (!recoveryDied) {
+                break;
             }
         }
     }
+    // The deaths in the middle of a copy did happen (in the moves to the other device, and in
+    // the copies).
+    const bool copying = mode.kind == Kind::CrossDeviceMove || mode.kind == Kind::CopyIntoTarget;
+    EXPECT_EQ(diedWhileCopying > 0, copying) << diedWhileCopying;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FaultSweep, testing::ValuesIn(kModes),
