@@ -85,6 +85,7 @@ Text Interpreter::RunScript(TextView fileName, std::span<const CompiledOperator>
                             TextView diskName) {
     std::vector<CompiledOperator> ops(operators.begin(), operators.end());
     OperatorRun run(m_state, m_env, fileName, sourceFolder, destFolder, preview, diskName);
+    run.patterns = &m_patterns;
 
     for (std::size_t i = 0; i < ops.size(); ++i) {
         CompiledOperator& op = ops[i];

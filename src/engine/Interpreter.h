@@ -9,7 +9,12 @@ namespace vantor {
 
 class Interpreter {
 public:
-    Interpreter(RunState& state, EngineEnvironment& env) : m_state(state), m_env(env) {}
+    // `patterns`: where the regular expressions of the script stay compiled from one call to
+    // the next; by default the interpreter's own, so they last as long as it does.
+    Interpreter(RunState& state, EngineEnvironment& env, CompiledPatterns* patterns = nullptr)
+        : m_state(state), m_env(env), m_patterns(patterns != nullptr ? *patterns : m_ownPatterns) {}
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
 
     // The new name (no folder) of the file `fileName` (as listed, "name." for a file without
     // extension) in `sourceFolder`, or "%stop%.%now%" when the user cancelled or an error
@@ -24,6 +29,8 @@ public:
 private:
     RunState& m_state;
     EngineEnvironment& m_env;
+    CompiledPatterns m_ownPatterns;
+    CompiledPatterns& m_patterns;
 };
 
 // The final clean-up: codes 1-31, the double quote and each of */:<>?\| become a blank.

@@ -1,6 +1,7 @@
 #pragma once
 // The working state of one file's run through the script, handed to every operator.
 
+#include "engine/CompiledPatterns.h"
 #include "engine/OperatorTable.h"
 #include "engine/ScriptTypes.h"
 #include "platform/FileSystem.h"
@@ -59,6 +60,9 @@ public:
     std::size_t opIndex = 0;
 
     bool stopRequested = false;
+
+    // The regular expressions of the script, compiled once for the whole run.
+    CompiledPatterns* patterns = nullptr;
 
     // Parameter 1..4 of the running operator.
     const Text& param(int index) const { return op->params[static_cast<std::size_t>(index - 1)]; }

@@ -178,7 +178,7 @@ bool DebuggerSession::runPrefix(std::optional<std::size_t> count, bool checkTake
         }
     }
     EngineEnvironment env{m_session.messages, m_prompter, m_fs, m_dataFolder, &others};
-    Interpreter interpreter(m_session.runState, env);
+    Interpreter interpreter(m_session.runState, env, &m_patterns);
     const Row& row = m_rows[m_row];
     Text result;
     try {

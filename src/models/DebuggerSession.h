@@ -6,6 +6,7 @@
 
 #include "batch/BatchRun.h"
 #include "batch/Session.h"
+#include "engine/CompiledPatterns.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
 
@@ -114,6 +115,8 @@ private:
     std::size_t m_row = 0;
     std::size_t m_command = 0;
     std::optional<std::size_t> m_failedLine;
+    // The script's regular expressions, compiled once for every step and row.
+    CompiledPatterns m_patterns;
 };
 
 } // namespace vantor

@@ -1,4 +1,5 @@
 #include "ScriptFixture.h"
+#include "engine/CompiledPatterns.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,33 @@ TEST(RegexpOperator, ErrorsStopTheScriptWithMessage49) {
         EXPECT_EQ(text.back(), U'"');
         EXPECT_GT(text.size(), 18u) << "the engine's own text is shown: " << u8(text);
     }
+}
+
+// The expression of a line is compiled once for a run, so one interpreter runs it over file
+// after file; an engine is kept only while its line keeps the same expression.
+TEST(RegexpOperator, OneRunCompilesEachLineOnceAndFollowsAChangedScript) {
+    CompiledPatterns patterns;
+    RegexEngine& first = patterns.engineFor(0, U"(a)");
+    EXPECT_EQ(&patterns.engineFor(0, U"(a)"), &first);
+    EXPECT_NE(&patterns.engineFor(1, U"(a)"), &first);
+    RegexEngine& changed = patterns.engineFor(0, U"b+");
+    const auto match = changed.search(U"abba", 0);
+    ASSERT_TRUE(match);
+    EXPECT_EQ(match->whole().position, 1u);
+    EXPECT_EQ(match->whole().length, 2u);
+
+    ScriptFixture h;
+    h.compile({U"RegExp     [Name]: (\\d+)-(\\d+)|$2-$1", U"RegExp     [Ext ]: ^t(x)t$|$1"});
+    EXPECT_EQ(h.runAll({U"1-2.txt", U"34-5.txt", U"no.txt", U"6-78.tat"}),
+              (std::vector<Text>{U"2-1.x", U"5-34.x", U"no.x", U"78-6.tat"}));
+    h.compile({U"RegExp     [Name]: (\\d+)|[$1]", U"RegExp     [Ext ]: ^t(x)t$|$1"});
+    EXPECT_EQ(h.runAll({U"1-2.txt"}), (std::vector<Text>{U"[1]-[2].x"}));
+
+    // An expression that does not compile stops every file that reaches it, with its message.
+    h.compile({U"RegExp     [Name]: (ab|x"});
+    EXPECT_EQ(h.runAll({U"a.t"}), (std::vector<Text>{U"%stop%.%now%"}));
+    EXPECT_EQ(h.runAll({U"b.t"}), (std::vector<Text>{U"%stop%.%now%"}));
+    EXPECT_EQ(h.prompter.messages().size(), 2u);
 }
 
 TEST(RegexpOperator, CatastrophicBacktrackingEndsWithAnErrorInsteadOfHanging) {

@@ -1,8 +1,11 @@
 // The regular-expression operator: every match replaced by the substituted replacement, then the
-// result expanded as a template.
+// result expanded as a template. The expression is compiled once for the run (CompiledPatterns),
+// not once a file.
 
 #include "engine/Operators.h"
 #include "regex/RegexEngine.h"
+
+#include <memory>
 
 namespace vantor::operators {
 
@@ -101,8 +104,12 @@ Text replaceAllMatches(RegexEngine& engine, const Text& subject, const Text& rep
 
 void RegExp(OperatorRun& run) {
     try {
-        RegexEngine engine;
-        engine.setExpression(run.param(1));
+        std::unique_ptr<RegexEngine> own;
+        if (run.patterns == nullptr) {
+            own = std::make_unique<RegexEngine>();
+            own->setExpression(run.param(1));
+        }
+        RegexEngine& engine = own ? *own : run.patterns->engineFor(run.opIndex, run.param(1));
         const Text& replacement = run.param(2);
         switch (run.target()) {
         case OperatorTarget::Name:
