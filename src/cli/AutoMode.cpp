@@ -12,6 +12,7 @@
 #include "platform/DataFolder.h"
 #include "storage/LanguageChoice.h"
 #include "storage/LanguageFile.h"
+#include "storage/SampleScripts.h"
 #include "storage/ScriptStore.h"
 #include "storage/TIniFile32.h"
 #include "vantor/Version.h"
@@ -446,6 +447,7 @@ void AutomaticRun::scriptFromOptions() {
 }
 
 std::optional<int> AutomaticRun::scriptFromStore() {
+    InstallSampleScripts(m_folders, m_fs);
     ScriptStore store(m_settingsPath, m_session.script, m_session.messages, m_prompter, m_fs);
     try {
         store.loadScriptList();

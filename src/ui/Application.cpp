@@ -4,6 +4,7 @@
 #include "platform/DataFolder.h"
 #include "storage/LanguageChoice.h"
 #include "storage/LanguageFile.h"
+#include "storage/SampleScripts.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/Display.h"
 #include "ui/MainWindow.h"
@@ -36,6 +37,7 @@ int RunApplication(int& argc, char** argv, const CommandLine& line, FileSystem& 
 
     const DataFolder folders = DataFolder::fromEnvironment(executableFolder(), fs);
     folders.ensureFolders(fs);
+    InstallSampleScripts(folders, fs);
     const auto languagePath = LanguageFileFor(folders, fs);
     const LanguageFile language(languagePath.value_or(Text()), fs);
 

@@ -1,4 +1,4 @@
-#include "FileOperatorFixture.h"
+#include "MediaFileSupport.h"
 
 #include "engine/operators/Placeholders.h"
 #include "fixtures/ExceptionSupport.h"
@@ -13,15 +13,15 @@ namespace {
 
 using test::audio;
 using test::audioFixture;
-using test::be32;
-using test::bytes;
 using test::FileRun;
 using test::id3Tag;
 using test::id3v1;
-using test::le16;
-using test::le32;
+using test::monkeyFile;
+using test::mpegFrames;
+using test::musepackStream;
 using test::shown;
 using test::textFrame;
+using test::twinFile;
 
 TEST(RealNumberFormat, GeneralWithFifteenDigitsAndTheGivenSeparator) {
     struct Case {
@@ -47,72 +47,6 @@ TEST(RealNumberFormat, GeneralWithFifteenDigitsAndTheGivenSeparator) {
     }
     // The tests run in the "C" locale.
     EXPECT_EQ(operators::formatReal(215.5), U"215.5");
-}
-
-// Ten MPEG 1 layer III frames, 128 kbit/s at 44100 Hz: 417 bytes each, 0.26 s.
-std::string mpegFrames() {
-    std::string out;
-    for (int i = 0; i < 10; ++i) {
-        std::string frame = bytes({0xFF, 0xFB, 0x90, 0x00});
-        frame.resize(417, '\0');
-        out += frame;
-    }
-    return out;
-}
-
-// A Musepack stream version 7 header of 100 frames (profile Standard, stereo) and 4000 stream
-// bytes in all.
-std::string musepackStream() {
-    return std::string("MP+\x07", 4) + le32(100) + bytes({0, 0, 0xA0, 0}) + audio(4000 - 12);
-}
-
-std::string apeItem(std::string_view key, std::string_view value) {
-    return le32(static_cast<std::uint32_t>(value.size())) + le32(0) + std::string(key) +
-           std::string(1, '\0') + std::string(value);
-}
-
-std::string apeTag(const std::vector<std::string>& items) {
-    std::string body;
-    for (const auto& item : items) {
-        body += item;
-    }
-    return body + "APETAGEX" + le32(2000) + le32(static_cast<std::uint32_t>(body.size() + 32)) +
-           le32(static_cast<std::uint32_t>(items.size())) + le32(0) + std::string(8, '\0');
-}
-
-// A Monkey's Audio file of 2022 bytes: version 3990, 2 channels of 16 bits at 8000 Hz, one
-// frame of 1000 samples (0.125 s; 4044 bytes as WAV, so the ratio is 50), a stored peak of half
-// the full scale; then an APE tag and an ID3v1 tag.
-std::string monkeyFile() {
-    const std::string header = std::string("MAC ") + le16(3990) + le16(2000) + le16(0x04) +
-                               le16(2) + le32(8000) + le32(24) + le32(0) + le32(1) + le32(1000) +
-                               le32(16384) + le32(0);
-    const std::string tags = apeTag({apeItem("Title", "Ape Title"), apeItem("TRACK", "300"),
-                                     apeItem("Copyright", "(c) Me")}) +
-                             id3v1({.title = "V1 Title", .artist = "V1 Artist"});
-    std::string file = header;
-    file.resize(2022 - tags.size(), '\0');
-    return file + tags;
-}
-
-// A TwinVQ number: big-endian, read through its last two bytes.
-std::string twinNumber(std::uint32_t value) {
-    return be32(0xAB120000u | value);
-}
-std::string twinChunk(std::string_view id, std::string_view data) {
-    return std::string(id) + twinNumber(static_cast<std::uint32_t>(data.size())) +
-           std::string(data);
-}
-
-// A stereo TwinVQ file of 2075 bytes, header size 100, 20 kbit/s, 22050 Hz: (2075 - 100 - 20) /
-// 125 / 20 = 0.782 s.
-std::string twinFile() {
-    std::string file = "TWIN97012000" + twinNumber(100) + "COMM" + twinNumber(16) + twinNumber(1) +
-                       twinNumber(20) + twinNumber(22) + twinNumber(0) +
-                       twinChunk("NAME", "Title") + twinChunk("AUTH", "Author") +
-                       twinChunk("COMT", "Note") + twinChunk("(c) ", "Me") +
-                       twinChunk("FILE", "orig.wav");
-    return file + twinChunk("DATA", std::string(2075 - file.size() - 8, 'd'));
 }
 
 struct Case {

@@ -1,4 +1,4 @@
-#include "FileOperatorFixture.h"
+#include "MediaFileSupport.h"
 
 #include "metadata/TExif.h"
 
@@ -7,22 +7,13 @@
 namespace vantor {
 namespace {
 
-using test::be16;
 using test::bytes;
+using test::exifSegment;
 using test::FileRun;
+using test::jpeg;
 using test::le16;
 using test::le32;
 using test::shown;
-
-// SOI, an optional segment, a baseline frame of the given size, a scan, end of image.
-std::string jpeg(int width, int height, const std::string& before = {}) {
-    return bytes({0xFF, 0xD8}) + before + bytes({0xFF, 0xC0, 0x00, 0x11, 0x08}) +
-           be16(static_cast<std::uint32_t>(height)) + be16(static_cast<std::uint32_t>(width)) +
-           bytes({0x03, 0x01, 0x22, 0x00, 0x02, 0x11, 0x01, 0x03, 0x11, 0x01}) +
-           bytes({0xFF, 0xDA, 0x00, 0x0C, 0x03, 0x01, 0x00, 0x02, 0x11, 0x03, 0x11, 0x00, 0x3F,
-                  0x00}) +
-           std::string(64, '\x55') + bytes({0xFF, 0xD9});
-}
 
 std::string bmp(int width, int height) {
     const std::string info = le32(40) + le32(static_cast<std::uint32_t>(width)) +
@@ -34,47 +25,6 @@ std::string bmp(int width, int height) {
 std::string gif(int width, int height) {
     return "GIF89a" + le16(static_cast<std::uint32_t>(width)) +
            le16(static_cast<std::uint32_t>(height)) + bytes({0xF7, 0, 0}) + std::string(30, '\0');
-}
-
-// A little-endian Exif block: the main directory at 8 with description, make, model,
-// orientation 6, date-time and copyright, and an Exif directory with the original and
-// digitized date-times and the user comment. Strings follow the directories.
-std::string exifSegment() {
-    struct Entry {
-        std::uint16_t tag;
-        std::string text; // empty: the orientation (a short)
-    };
-    const std::vector<Entry> main = {
-        {270, "A view"}, {271, "Canon"}, {272, "EOS 300D"}, {274, ""}, {306, "2004:05:02 11:00:00"},
-        {33432, "Me"}};
-    const std::vector<Entry> exif = {
-        {36867, "2004:05:01 10:20:30"}, {36868, "2004:05:01 10:20:31"}, {37510, "Note"}};
-    const std::size_t mainSize = 2 + 12 * (main.size() + 1) + 4;
-    const std::size_t exifSize = 2 + 12 * exif.size() + 4;
-    std::string pool;
-    std::size_t poolAt = 8 + mainSize + exifSize;
-    auto directory = [&](const std::vector<Entry>& entries, std::uint32_t exifAt) {
-        std::string out = le16(static_cast<std::uint32_t>(entries.size() + (exifAt ? 1 : 0)));
-        for (const auto& e : entries) {
-            if (e.text.empty()) {
-                out += le16(e.tag) + le16(3) + le32(1) + le16(6) + le16(0);
-                continue;
-            }
-            out += le16(e.tag) + le16(2) + le32(static_cast<std::uint32_t>(e.text.size() + 1)) +
-                   le32(static_cast<std::uint32_t>(poolAt + pool.size()));
-            pool += e.text + '\0';
-        }
-        if (exifAt != 0) {
-            out += le16(34665) + le16(4) + le32(1) + le32(exifAt);
-        }
-        return out + le32(0);
-    };
-    std::string tiff = "II" + le16(42) + le32(8);
-    tiff += directory(main, static_cast<std::uint32_t>(8 + mainSize));
-    tiff += directory(exif, 0);
-    tiff += pool;
-    return bytes({0xFF, 0xE1}) + be16(static_cast<std::uint32_t>(tiff.size() + 8)) +
-           std::string("Exif\0\0", 6) + tiff;
 }
 
 TEST(PictSizeOperator, FillsWidthAndHeight) {

@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "batch/RunJournal.h"
+#include "storage/SampleScripts.h"
 #include "ui/FolderEdit.h"
 
 namespace vantor {
@@ -446,6 +447,24 @@ TEST(MainWindowStart, FirstStartWithoutSettingsConvertsAndSaysSo) {
     ASSERT_EQ(answers.seen().size(), 1u);
     EXPECT_EQ(s(answers.seen()[0].text), "Конвертация скриптов до версии 2.0 прошла успешно");
     EXPECT_NE(h.settingsFile().find("ScriptVer=2.0"), std::string::npos);
+}
+
+TEST(MainWindowStart, FirstStartWithTheShippedSampleListsItsScriptsAndSaysNothing) {
+    ModalAnswerer answers;
+    WindowFixture h("");
+    const DataFolder folders(h.data.path(), h.data.path(),
+                             fromUtf8Lossless(VANTOR_SOURCE_DIR "/data/"));
+    ASSERT_TRUE(InstallSampleScripts(folders, h.fs));
+    h.open();
+    EXPECT_TRUE(answers.seen().empty());
+    const auto* selector = h.find<QComboBox>("cbox1");
+    ASSERT_EQ(selector->count(), 6);
+    EXPECT_EQ(s(selector->itemText(0)), "Lower-case names");
+    EXPECT_EQ(s(selector->itemText(1)), "Photos by date taken (Exif)");
+    EXPECT_EQ(h.find<DragListBox>("lb2")->count(), 1);
+    // A second start finds the user's file and installs nothing over it.
+    h.close();
+    EXPECT_FALSE(InstallSampleScripts(folders, h.fs));
 }
 
 } // namespace
