@@ -89,8 +89,13 @@ public:
 
     Text run(TextView templateText) {
         m_t = Text(templateText);
+        // A macro's value goes in at its own position, so what lies to the left of the scan is
+        // still the template as it was given.
         for (std::size_t i = m_t.size(); i-- > 0;) {
-            step(i);
+            const char32_t c = m_t[i];
+            if (c == U'%' || c == U'l' || c == U'L' || c == U'\\') {
+                step(i);
+            }
         }
         return std::move(m_t);
     }
@@ -136,10 +141,6 @@ private:
         return found;
     }
 
-    bool opens(std::size_t at, TextView opening) const {
-        return at <= m_t.size() && startsWithNoCase(TextView(m_t).substr(at), opening);
-    }
-
     // The saved name while an operator works on a variable, else the working text.
     TextView name() const { return m_ctx.savedName.empty() ? m_ctx.workingText : m_ctx.savedName; }
 
@@ -171,46 +172,73 @@ private:
     }
 
     void step(std::size_t i) {
-        if (opens(i, U"%name%")) {
+        switch (macroOpeningAt(m_t, i)) {
+        case MacroOpening::None:
+            break;
+        case MacroOpening::Name:
             put(i, 6, name());
-        } else if (opens(i, U"%ext%")) {
+            break;
+        case MacroOpening::Extension:
             put(i, 5, m_ctx.extension);
-        } else if (opens(i, U"%rndc%")) {
+            break;
+        case MacroOpening::RandomLetter:
             put(i, 6, Text(1, static_cast<char32_t>(U'a' + random(26))));
-        } else if (opens(i, U"%fdate")) {
+            break;
+        case MacroOpening::FileDate:
             fileTime(i, true);
-        } else if (opens(i, U"%ftime")) {
+            break;
+        case MacroOpening::FileTime:
             fileTime(i, false);
-        } else if (opens(i, U"%date%") || opens(i, U"%date.")) {
+            break;
+        case MacroOpening::Date:
             clockTime(i, true);
-        } else if (opens(i, U"%time%") || opens(i, U"%time.")) {
+            break;
+        case MacroOpening::Time:
             clockTime(i, false);
-        } else if (opens(i, U"len(")) {
+            break;
+        case MacroOpening::Length:
             length(i);
-        } else if (opens(i, U"\\n")) {
+            break;
+        case MacroOpening::LineBreak:
             put(i, 2, U"\n");
-        } else if (opens(i, U"%rnd(")) {
+            break;
+        case MacroOpening::RandomNumber:
             randomNumber(i);
-        } else if (opens(i, U"%dir%")) {
+            break;
+        case MacroOpening::Folder:
             put(i, 5, folderName(m_ctx.sourceFolder));
-        } else if (opens(i, U"%dirnum")) {
+            break;
+        case MacroOpening::FolderNumber:
             folderNumber(i);
-        } else if (opens(i, U"%[")) {
+            break;
+        case MacroOpening::Substring:
             substring(i);
-        } else if (opens(i, U"%count%")) {
+            break;
+        case MacroOpening::Count:
             counter(i);
-        } else if (opens(i, U"%$")) {
-            const std::size_t close = findClosing(U"%", i + 2, m_noPercent);
-            if (close != Text::npos) {
-                const Text value = variable(TextView(m_t).substr(i + 2, close - i - 2), {});
-                put(i, close - i + 1, value);
-            }
-        } else if (opens(i, U"%calc(")) {
-            const std::size_t close = findClosing(U")%", i + 6, m_noCalcClose);
-            if (close != Text::npos) {
-                const Text expression = nested(TextView(m_t).substr(i + 6, close - i - 6));
-                put(i, close - i + 2, toText(EvaluateCalc(expression)));
-            }
+            break;
+        case MacroOpening::Variable:
+            variableMacro(i);
+            break;
+        case MacroOpening::Calc:
+            calc(i);
+            break;
+        }
+    }
+
+    void variableMacro(std::size_t i) {
+        const std::size_t close = findClosing(U"%", i + 2, m_noPercent);
+        if (close != Text::npos) {
+            const Text value = variable(TextView(m_t).substr(i + 2, close - i - 2), {});
+            put(i, close - i + 1, value);
+        }
+    }
+
+    void calc(std::size_t i) {
+        const std::size_t close = findClosing(U")%", i + 6, m_noCalcClose);
+        if (close != Text::npos) {
+            const Text expression = nested(TextView(m_t).substr(i + 6, close - i - 6));
+            put(i, close - i + 2, toText(EvaluateCalc(expression)));
         }
     }
 
@@ -470,6 +498,57 @@ private:
 };
 
 } // namespace
+
+MacroOpening macroOpeningAt(TextView text, std::size_t position) {
+    if (position >= text.size()) {
+        return MacroOpening::None;
+    }
+    const TextView rest = text.substr(position);
+    const auto opens = [rest](TextView opening) { return startsWithNoCase(rest, opening); };
+    switch (rest[0]) {
+    case U'l':
+    case U'L':
+        return opens(U"len(") ? MacroOpening::Length : MacroOpening::None;
+    case U'\\':
+        return opens(U"\\n") ? MacroOpening::LineBreak : MacroOpening::None;
+    case U'%':
+        break;
+    default:
+        return MacroOpening::None;
+    }
+    // After the "%", one character tells the openings apart (none is a prefix of another).
+    switch (rest.size() < 2 ? U'\0' : asciiLower(rest[1])) {
+    case U'n':
+        return opens(U"%name%") ? MacroOpening::Name : MacroOpening::None;
+    case U'e':
+        return opens(U"%ext%") ? MacroOpening::Extension : MacroOpening::None;
+    case U'r':
+        return opens(U"%rndc%")  ? MacroOpening::RandomLetter
+               : opens(U"%rnd(") ? MacroOpening::RandomNumber
+                                 : MacroOpening::None;
+    case U'f':
+        return opens(U"%fdate")   ? MacroOpening::FileDate
+               : opens(U"%ftime") ? MacroOpening::FileTime
+                                  : MacroOpening::None;
+    case U'd':
+        return opens(U"%date%") || opens(U"%date.") ? MacroOpening::Date
+               : opens(U"%dir%")                    ? MacroOpening::Folder
+               : opens(U"%dirnum")                  ? MacroOpening::FolderNumber
+                                                    : MacroOpening::None;
+    case U't':
+        return opens(U"%time%") || opens(U"%time.") ? MacroOpening::Time : MacroOpening::None;
+    case U'[':
+        return MacroOpening::Substring;
+    case U'c':
+        return opens(U"%count%")  ? MacroOpening::Count
+               : opens(U"%calc(") ? MacroOpening::Calc
+                                  : MacroOpening::None;
+    case U'$':
+        return MacroOpening::Variable;
+    default:
+        return MacroOpening::None;
+    }
+}
 
 Text ExpandTemplate(TextView templateText, ExpansionContext& context) {
     int budget = kMaxNestedExpansions;

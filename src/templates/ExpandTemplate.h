@@ -56,4 +56,30 @@ struct ExpansionContext {
 // macros insert nothing.
 Text ExpandTemplate(TextView templateText, ExpansionContext& context);
 
+// The macro openings, in the order the scan tests them.
+enum class MacroOpening {
+    None,
+    Name,         // %name%
+    Extension,    // %ext%
+    RandomLetter, // %rndc%
+    FileDate,     // %fdate (also %fdatecreate, %fdateaccess)
+    FileTime,     // %ftime (also %ftimecreate, %ftimeaccess)
+    Date,         // %date% or %date.
+    Time,         // %time% or %time.
+    Length,       // len(
+    LineBreak,    // \n
+    RandomNumber, // %rnd(
+    Folder,       // %dir%
+    FolderNumber, // %dirnum
+    Substring,    // %[
+    Count,        // %count%
+    Variable,     // %$
+    Calc,         // %calc(
+};
+
+// The opening that `text` continues with at `position`, ASCII case ignored; None when there is
+// none. No two openings can both match at one position, and each begins with "%", "l" or "\",
+// so the scan looks closer only at those characters.
+MacroOpening macroOpeningAt(TextView text, std::size_t position);
+
 } // namespace vantor

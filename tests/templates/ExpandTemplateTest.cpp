@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 namespace vantor {
@@ -200,6 +201,67 @@ TEST(ExpandTemplate, OverlongTemplatesOfUnclosedMacrosStayAsTheyAre) {
         // Compared as a whole, so a failure does not print 200000 characters.
         EXPECT_TRUE(f.expand(text) == text) << u8(Text(unit));
     }
+}
+
+// The scan looks closer only where a macro can open; at every position of random texts made of
+// pieces of openings, in random letter case, the opening it finds is the first one of the list
+// of openings, tried in order, that matches there.
+TEST(ExpandTemplate, TheOpeningFoundAtAPositionIsTheFirstOfTheOrderedListThatMatches) {
+    struct Opening {
+        TextView text;
+        MacroOpening kind;
+    };
+    const Opening ordered[] = {
+        {U"%name%", MacroOpening::Name},         {U"%ext%", MacroOpening::Extension},
+        {U"%rndc%", MacroOpening::RandomLetter}, {U"%fdate", MacroOpening::FileDate},
+        {U"%ftime", MacroOpening::FileTime},     {U"%date%", MacroOpening::Date},
+        {U"%date.", MacroOpening::Date},         {U"%time%", MacroOpening::Time},
+        {U"%time.", MacroOpening::Time},         {U"len(", MacroOpening::Length},
+        {U"\\n", MacroOpening::LineBreak},       {U"%rnd(", MacroOpening::RandomNumber},
+        {U"%dir%", MacroOpening::Folder},        {U"%dirnum", MacroOpening::FolderNumber},
+        {U"%[", MacroOpening::Substring},        {U"%count%", MacroOpening::Count},
+        {U"%$", MacroOpening::Variable},         {U"%calc(", MacroOpening::Calc},
+    };
+    const auto reference = [&](TextView text, std::size_t at) {
+        for (const Opening& opening : ordered) {
+            const TextView rest = text.substr(at);
+            if (rest.size() >= opening.text.size() &&
+                equalsAsciiNoCase(rest.substr(0, opening.text.size()), opening.text)) {
+                return opening.kind;
+            }
+        }
+        return MacroOpening::None;
+    };
+    std::mt19937 random(20261224);
+    std::vector<Text> pieces;
+    for (const Opening& opening : ordered) {
+        for (std::size_t n = 1; n <= opening.text.size(); ++n) {
+            pieces.emplace_back(opening.text.substr(0, n));
+        }
+    }
+    for (const TextView other : {U"%", U"a", U"N", U"(", U".", U")", U"]", U"Ж", U"\\", U"ll"}) {
+        pieces.emplace_back(other);
+    }
+    std::size_t found = 0;
+    for (int round = 0; round < 20000; ++round) {
+        Text text;
+        const int count = 1 + static_cast<int>(random() % 8);
+        for (int k = 0; k < count; ++k) {
+            text += pieces[random() % pieces.size()];
+        }
+        for (char32_t& c : text) {
+            if (random() % 2 == 0) {
+                c = asciiUpper(c);
+            }
+        }
+        for (std::size_t at = 0; at <= text.size(); ++at) {
+            const MacroOpening expected =
+                at < text.size() ? reference(text, at) : MacroOpening::None;
+            ASSERT_EQ(macroOpeningAt(text, at), expected) << u8(text) << " at " << at;
+            found += expected != MacroOpening::None ? 1 : 0;
+        }
+    }
+    EXPECT_GT(found, 10000u); // the texts do hold openings
 }
 
 TEST(ExpandTemplate, ClockDateAndTime) {
