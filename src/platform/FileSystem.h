@@ -132,6 +132,7 @@ public:
 
     // Writes a whole file so that a crash at any moment leaves the old or the new version: a
     // uniquely named temporary file in the same folder, flushed, then one rename over the path.
+    // The new file keeps the old one's mode (and owner, where the writer may give it).
     virtual FsResult writeFileAtomic(const Text& path, std::string_view bytes) = 0;
 
     // Makes a file writable for its owner when it is not.

@@ -532,6 +532,10 @@ FsResult PosixFileSystem::writeFileAtomic(const Text& path, std::string_view con
         FdCloser closer{fd};
         struct stat st {};
         if (::stat(target.c_str(), &st) == 0) {
+            // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
+            if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+                // Not the owner: the new file belongs to whoever writes it, as any new file.
+            }
             ::fchmod(fd, st.st_mode & 07777);
         } else {
             const mode_t mask = ::umask(0);
