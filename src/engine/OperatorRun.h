@@ -2,6 +2,7 @@
 // The working state of one file's run through the script, handed to every operator.
 
 #include "engine/CompiledPatterns.h"
+#include "engine/NameExistsMemo.h"
 #include "engine/OperatorTable.h"
 #include "engine/ScriptTypes.h"
 #include "platform/FileSystem.h"
@@ -24,6 +25,12 @@ struct EngineEnvironment {
     Text dataFolder;
     // In preview, the names the debugger produced so far; nullptr when its window is not shown.
     const std::vector<Text>* previewNames = nullptr;
+    // False while a run is only being looked at (a dry run, a preview): the operators that
+    // write into files (the tag writers) do nothing, as in preview.
+    bool writeFiles = true;
+    // Given by a run that plans its folders first: the name-exists operator remembers there
+    // which numbers are taken. nullptr: every search starts at 1.
+    NameExistsMemo* nameExistsMemo = nullptr;
 };
 
 // The prefix a file carries on disk while a batch run processes it.

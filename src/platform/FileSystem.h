@@ -96,9 +96,10 @@ public:
 
     // The entry a path names (links not followed); nullopt when there is none.
     virtual std::optional<FileInfo> stat(const Text& path) = 0;
-    bool isFile(const Text& path);
-    bool isFolder(const Text& path);
-    bool exists(const Text& path);
+    // From stat() unless a file system knows better (a simulated folder knows its names).
+    virtual bool isFile(const Text& path);
+    virtual bool isFolder(const Text& path);
+    virtual bool exists(const Text& path);
 
     // The entries of a folder, without "." and "..". With `details` every entry is stat'ed (sizes,
     // times, inodes); without, only isFolder and isSymlink are filled. A folder that cannot be

@@ -30,10 +30,10 @@ std::vector<Text> splitLines(const Text& text) {
     return lines;
 }
 
-// The operators that write a file never run in preview, and like every reading operator only on
-// an existing file with the extension "mp3".
+// The operators that write a file never run in preview or while a run is only looked at, and
+// like every reading operator only on an existing file with the extension "mp3".
 bool mayWriteMp3(OperatorRun& run) {
-    return !run.preview && extensionIs(run, U"mp3") && run.fileExists();
+    return !run.preview && run.env.writeFiles && extensionIs(run, U"mp3") && run.fileExists();
 }
 
 // An integer line kept in the width of its tag field (its low bits: track 300 is 44 in ID3v1).

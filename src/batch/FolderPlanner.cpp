@@ -1,0 +1,683 @@
+#include "batch/FolderPlanner.h"
+
+#include "batch/TemporaryName.h"
+#include "collect/Collation.h"
+#include "collect/Sorting.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vantor {
+
+namespace {
+
+constexpr int kPumpEvery = 30;
+constexpr int kFolderBudget = 500;
+
+bool isUsableName(const Text& name) {
+    return !name.empty() && name != U"." && name != U"..";
+}
+
+// The name a file gets on disk for a script result. The script's names carry a final "." for an
+// empty extension, which the file system of the original platform drops; so here, too, one
+// final "." is dropped, except when the result is the file's own unchanged name.
+Text diskNameFor(const Text& result, const Text& listed, const Text& onDisk) {
+    if (result == listed && result == onDisk) {
+        return result;
+    }
+    return withoutFinalDot(result);
+}
+
+// Replaces the two characters backslash-n (either case) by a line break.
+Text realLineBreaks(TextView text) {
+    Text out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\\' && i + 1 < text.size() &&
+            (text[i + 1] == U'n' || text[i + 1] == U'N')) {
+            out.push_back(U'\n');
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+bool AskOverwrite(Session& session, Prompter& prompter, const Text& path) {
+    if (session.answerForAll) {
+        return session.overwriteAnswer;
+    }
+    const ConflictAnswer answer =
+        prompter.askConflict(session.messages.format(Message::OverwriteQuestion, {path}));
+    session.overwriteAnswer =
+        answer == ConflictAnswer::Overwrite || answer == ConflictAnswer::OverwriteAll;
+    if (answer == ConflictAnswer::OverwriteAll || answer == ConflictAnswer::KeepAll) {
+        session.answerForAll = true;
+    }
+    return session.overwriteAnswer;
+}
+
+Text NameTakenMessage(const MessageTable& messages, const Text& listed, const Text& result,
+                      const Text& target) {
+    return formatMessage(realLineBreaks(messages.text(Message::NameTaken)),
+                         {listed, result, target, result});
+}
+
+FolderPlanner::FolderPlanner(Session& session, const RunSettings& settings, RunEnvironment& env,
+                             const CompiledScript& script, const PlanOptions& options)
+    : m_session(session), m_settings(settings), m_env(env), m_script(script), m_options(options),
+      m_sim(env.fs), m_memo([this](TextView folder) { return m_sim.freedCount(folder); }),
+      m_engineEnv{session.messages, env.prompter, m_sim, env.dataFolder, nullptr},
+      m_interpreter(session.runState, m_engineEnv) {
+    m_engineEnv.writeFiles = !options.preview;
+    m_engineEnv.nameExistsMemo = &m_memo;
+    m_sim.readOnly = options.preview;
+    m_sim.realPathOfFile = [this](std::uint32_t file) { return fileRealPath(file); };
+    m_sim.relocated = [this](const SimulatedFolders::Entry& entry, const Text& folder,
+                             const Text& name) {
+        if (m_plan == nullptr || entry.kind == SimulatedFolders::Entry::Kind::Other) {
+            return;
+        }
+        const PlanPlace place = folder == m_plan->folder ? PlanPlace::Folder : PlanPlace::Target;
+        if (entry.kind == SimulatedFolders::Entry::Kind::RunFile) {
+            m_plan->files[entry.file].newName = name;
+            m_plan->files[entry.file].place = place;
+        } else if (entry.copy < m_plan->copies.size()) {
+            m_plan->copies[entry.copy].name = name;
+        } else {
+            m_plan->copies.push_back({entry.file, name});
+            m_copyGone.push_back(false);
+        }
+    };
+    m_sim.destroyed = [this](const SimulatedFolders::Entry& entry, const Text& path) {
+        destroyed(entry, path);
+    };
+    m_sim.inodeChanged = [this](std::uint32_t file, std::uint64_t inode) {
+        if (m_plan != nullptr) {
+            m_plan->files[file].inode = inode;
+        }
+    };
+    if (!settings.renameFolders) {
+        const std::vector<Text> masks = MaskListFromText(settings.masks);
+        if (!masks.empty()) {
+            m_matcher.emplace(masks);
+        }
+    }
+}
+
+Text FolderPlanner::fileRealPath(std::uint32_t file) const {
+    if (m_plan == nullptr || file >= m_plan->files.size()) {
+        return {};
+    }
+    if (!m_sources[file].empty()) {
+        return m_sources[file];
+    }
+    return m_plan->folder + m_plan->files[file].onDisk;
+}
+
+void FolderPlanner::pump(int position) {
+    m_env.progress.setPosition(position);
+    m_env.prompter.pump();
+}
+
+// The files of the folder that match a mask, in name order. A run lists the folder as it is
+// now; a plan of every folder sees it as the earlier folders left it.
+std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
+    using Entry = SimulatedFolders::Entry;
+    const bool fromPlan = m_sim.simulated(folder);
+    std::vector<DirEntry> listing =
+        fromPlan ? m_sim.list(folder, m_options.details) : m_env.fs.list(folder, m_options.details);
+    std::unordered_map<Text, Entry> entries;
+    std::vector<PlannedFile> listed;
+    std::vector<Text> sources;
+    int sincePump = 0;
+    for (DirEntry& e : listing) {
+        if (++sincePump >= 256) {
+            sincePump = 0;
+            m_env.prompter.pump();
+        }
+        if (e.name.empty()) {
+            continue;
+        }
+        Entry entry = Entry::other(e.info.isFolder, e.info.inode);
+        Text source;
+        if (fromPlan) {
+            const Text path = folder + e.name;
+            entry = m_sim.entryAt(path).value_or(entry);
+            source = m_sim.realPathAt(path).value_or(Text());
+            if (source == path) {
+                source.clear();
+            }
+        }
+        entries.emplace(e.name, entry);
+        if (e.info.isFolder || !m_matcher->matches(WithExtensionDot(e.name))) {
+            continue;
+        }
+        PlannedFile file;
+        file.inode = e.info.inode;
+        file.size = e.info.size;
+        file.modified = e.info.modified;
+        file.dotAdded = e.name.find(U'.') == Text::npos;
+        file.newName = e.name;
+        file.onDisk = std::move(e.name);
+        listed.push_back(std::move(file));
+        sources.push_back(std::move(source));
+    }
+    m_sim.setFolder(folder, std::move(entries));
+    return inNameOrder(std::move(listed), std::move(sources));
+}
+
+// The files sorted by the collation of their names (the exact names break ties); m_sources
+// follows.
+std::vector<PlannedFile> FolderPlanner::inNameOrder(std::vector<PlannedFile> listed,
+                                                    std::vector<Text> sources) {
+    const Collation& collation = Collation::instance();
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        keys.emplace_back(collation.sortKey(listed[i].onDisk), i);
+    }
+    std::sort(keys.begin(), keys.end(), [&](const auto& x, const auto& y) {
+        return x.first != y.first ? x.first < y.first
+                                  : listed[x.second].onDisk < listed[y.second].onDisk;
+    });
+    std::vector<PlannedFile> files;
+    files.reserve(listed.size());
+    m_sources.clear();
+    for (const auto& key : keys) {
+        files.push_back(std::move(listed[key.second]));
+        m_sources.push_back(std::move(sources[key.second]));
+    }
+    return files;
+}
+
+// The files in the session's sort order; files whose names the sort hands back equal keep their
+// name order.
+void FolderPlanner::sortFiles(const Text& folder, std::vector<PlannedFile>& files) {
+    std::vector<Text> names;
+    names.reserve(files.size());
+    std::unordered_map<Text, std::vector<std::size_t>> byName;
+    for (std::size_t i = files.size(); i-- > 0;) {
+        byName[files[i].listed()].push_back(i);
+    }
+    for (const PlannedFile& file : files) {
+        names.push_back(file.listed());
+    }
+    SortContext context{m_sim, m_env.sortContext.monthNames};
+    names = BuildSortedFileList(std::move(names), folder, m_session.sort, context);
+    std::vector<PlannedFile> sorted;
+    std::vector<Text> sources;
+    sorted.reserve(files.size());
+    for (const Text& name : names) {
+        auto& indices = byName[name];
+        if (!indices.empty()) {
+            sorted.push_back(std::move(files[indices.back()]));
+            sources.push_back(std::move(m_sources[indices.back()]));
+            indices.pop_back();
+        }
+    }
+    files = std::move(sorted);
+    m_sources = std::move(sources);
+}
+
+FolderPlanner::Result FolderPlanner::planFolder(const Text& folder, const Text& target,
+                                                std::size_t folderCount, FolderPlan& plan,
+                                                RunOutcome& outcome) {
+    plan = FolderPlan{};
+    plan.folder = folder;
+    plan.target = target;
+    plan.move = m_settings.move;
+    m_plan = nullptr;
+    plan.files = listFolder(folder);
+    if (folderCount == 1 && plan.files.empty()) {
+        return Result::NoFiles;
+    }
+    if (m_session.sort.mode != 0) {
+        sortFiles(folder, plan.files);
+    }
+    enterFolder(plan);
+    giveTemporaryNames();
+    const Result result = runScripts(outcome);
+    if (result == Result::Planned) {
+        finishPlan();
+    }
+    return result;
+}
+
+void FolderPlanner::enterFolder(FolderPlan& plan) {
+    m_plan = &plan;
+    const std::size_t n = plan.files.size();
+    m_files.assign(n, Sim{});
+    m_logUndone.clear();
+    m_copyGone.clear();
+    m_sim.copiesMade = 0;
+    m_renamedHere.clear();
+    m_renamedHereBuilt = false;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        m_sim.makeRunFile(plan.folder + plan.files[i].onDisk, i);
+    }
+    if (plan.target != plan.folder) {
+        m_sim.simulate(plan.target);
+    }
+}
+
+Text FolderPlanner::temp(std::uint32_t file) const {
+    const Sim& st = m_files[file];
+    return st.serialTemp.empty() ? TemporaryName(m_plan->files[file].onDisk, 0) : st.serialTemp;
+}
+
+// Every file to a temporary name, so that a new name may be another file's old one; a prefixed
+// name already taken gets a shorter unique one.
+void FolderPlanner::giveTemporaryNames() {
+    const Text& folder = m_plan->folder;
+    int serial = 0;
+    for (std::uint32_t i = 0; i < m_files.size(); ++i) {
+        const Text& onDisk = m_plan->files[i].onDisk;
+        Text candidate = TemporaryName(onDisk, 0);
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 1000 && error == EEXIST; ++attempt) {
+            if (attempt > 0) {
+                candidate = TemporaryName(onDisk, ++serial);
+            }
+            error = m_sim.move(folder + onDisk, folder + candidate).error;
+        }
+        if (error == 0) {
+            m_files[i].atTemp = true;
+            if (candidate != TemporaryName(onDisk, 0)) {
+                m_files[i].serialTemp = std::move(candidate);
+            }
+        } else {
+            m_files[i].done = true;
+            fail(i, {}, error);
+        }
+    }
+}
+
+FolderPlanner::Result FolderPlanner::runScripts(RunOutcome& outcome) {
+    const int count = static_cast<int>(m_files.size());
+    if (count < kFolderBudget) {
+        progressMaximum -= kFolderBudget - count;
+        m_env.progress.setMaximum(progressMaximum);
+    }
+    pump(outcome.processed);
+    for (std::uint32_t j = 0; j < m_files.size(); ++j) {
+        if (static_cast<int>(j) % kPumpEvery == 0) {
+            pump(outcome.processed);
+        }
+        if (m_files[j].done) {
+            continue;
+        }
+        if (m_options.cancel != nullptr && m_options.cancel->load()) {
+            return Result::Stopped;
+        }
+        ++outcome.processed;
+        const PlannedFile& file = m_plan->files[j];
+        const Text result = m_interpreter.RunScript(file.listed(), m_script.records, m_plan->folder,
+                                                    m_plan->target, false, temp(j));
+        if (result == kStopResult) {
+            return Result::Stopped;
+        }
+        finishFile(j, result, outcome);
+    }
+    return Result::Planned;
+}
+
+void FolderPlanner::finishFile(std::uint32_t j, const Text& result, RunOutcome& outcome) {
+    PlannedFile& file = m_plan->files[j];
+    file.result = result;
+    Destination to;
+    to.newName = diskNameFor(result, file.listed(), file.onDisk);
+    to.path = m_plan->target + to.newName;
+    to.shown = m_plan->target + result;
+    if (!isUsableName(to.newName)) {
+        file.action = PlanAction::Fail;
+        file.error = EINVAL;
+        fail(j, to.shown, EINVAL);
+        giveNameBack(j);
+        return;
+    }
+    bool replace = false;
+    if (m_sim.isFile(to.path)) {
+        markTaker(to.path, j);
+        replace = takeAnswer(j, to, outcome);
+        if (!replace) {
+            giveNameBack(j);
+            return;
+        }
+        file.marks |= kMarkOverwrite;
+    } else if (m_sim.exists(to.path)) {
+        file.marks |= kMarkTakenOutside; // a folder: the move will fail
+    }
+    if (!m_settings.move) {
+        copyToNewName(j, to, replace);
+        giveNameBack(j);
+    } else if (!moveToNewName(j, to, replace)) {
+        giveNameBack(j);
+    }
+}
+
+// The new name is taken: whether to overwrite it. Keeping it shows message 35 (not in a
+// preview, which asks nothing: the answer held for the whole run, else keep).
+bool FolderPlanner::takeAnswer(std::uint32_t j, const Destination& to, RunOutcome& outcome) {
+    PlannedFile& file = m_plan->files[j];
+    const bool replace = m_options.preview ? m_session.answerForAll && m_session.overwriteAnswer
+                                           : AskOverwrite(m_session, m_env.prompter, to.shown);
+    if (!replace) {
+        if (!m_options.preview) {
+            m_env.prompter.message(
+                MessageKind::Warning,
+                NameTakenMessage(m_session.messages, file.listed(), file.result, m_plan->target));
+        }
+        ++outcome.kept;
+        file.action = PlanAction::Keep;
+    }
+    return replace;
+}
+
+// Marks the collision of file j with what holds the name it wants.
+void FolderPlanner::markTaker(const Text& path, std::uint32_t j) {
+    using Kind = SimulatedFolders::Entry::Kind;
+    const auto holder = m_sim.entryAt(path);
+    if (holder && holder->kind != Kind::Other) {
+        m_plan->files[j].marks |= kMarkCollision;
+        m_plan->files[holder->file].marks |= kMarkCollision;
+    } else {
+        m_plan->files[j].marks |= kMarkTakenOutside;
+    }
+}
+
+// False when the file is still under its temporary name (the failure is recorded).
+bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool replace) {
+    PlannedFile& file = m_plan->files[j];
+    Sim& st = m_files[j];
+    const FsResult moved = m_sim.move(m_plan->folder + temp(j), to.path, MoveOptions{replace});
+    if (!moved) {
+        file.action = PlanAction::Fail;
+        file.error = moved.error;
+        fail(j, to.shown, moved.error);
+        return false;
+    }
+    st.atTemp = false;
+    st.done = true;
+    file.action =
+        to.path == m_plan->folder + file.onDisk ? PlanAction::Unchanged : PlanAction::Rename;
+    st.logIndex = static_cast<std::uint32_t>(m_plan->log.size());
+    m_plan->log.push_back({j, false, {}});
+    m_logUndone.push_back(false);
+    if (m_plan->target == m_plan->folder) {
+        st.renamedHere = true;
+        if (m_renamedHereBuilt) {
+            m_renamedHere[to.newName] = j;
+        }
+    }
+    return true;
+}
+
+// Copy: the source keeps its name. A copy onto the source's own old name copies nothing. A copy
+// that cannot be made ends the run.
+void FolderPlanner::copyToNewName(std::uint32_t j, const Destination& to, bool replace) {
+    PlannedFile& file = m_plan->files[j];
+    if (to.path == m_plan->folder + file.onDisk) {
+        file.action = PlanAction::Unchanged;
+        return;
+    }
+    if (replace) {
+        m_sim.removeFile(to.path);
+    }
+    if (m_sim.isFolder(to.path)) {
+        throw RunError{formatMessage(U"Cannot create file %s", {to.path})};
+    }
+    const Text from = m_plan->folder + temp(j);
+    if (const FsResult copied = m_sim.copyFile(from, to.path); !copied) {
+        const bool sourceFailed = copied.error == ENOENT && !m_sim.exists(from);
+        throw RunError{
+            formatMessage(sourceFailed ? U"Cannot open file %s" : U"Cannot create file %s",
+                          {sourceFailed ? from : to.path}) +
+            U" (" + fromUtf8Lossless(std::strerror(copied.error)) + U")"};
+    }
+    file.action = PlanAction::Copy;
+}
+
+// The file gets its old name back. Where another file of this folder took that name, that
+// rename is undone too (the other file goes back to its temporary name and then to its own old
+// name), so both keep their old names; where something else holds it, the first free variant.
+void FolderPlanner::giveNameBack(std::uint32_t j) {
+    const Text& folder = m_plan->folder;
+    std::vector<std::uint32_t> pending{j};
+    while (!pending.empty()) {
+        const std::uint32_t k = pending.back();
+        pending.pop_back();
+        Sim& st = m_files[k];
+        st.done = true;
+        if (!st.atTemp) {
+            continue;
+        }
+        const FsResult back = m_sim.move(folder + temp(k), folder + m_plan->files[k].onDisk);
+        if (back) {
+            st.atTemp = false;
+            continue;
+        }
+        if (back.error == EEXIST && undoRenameOf(m_plan->files[k].onDisk, pending, k)) {
+            continue;
+        }
+        placeElsewhere(k, back.error);
+    }
+}
+
+// The file of this folder that took `name` goes back to its temporary name and fails; false
+// when none did (or it cannot move).
+bool FolderPlanner::undoRenameOf(const Text& name, std::vector<std::uint32_t>& pending,
+                                 std::uint32_t k) {
+    if (!m_renamedHereBuilt) {
+        for (std::uint32_t i = 0; i < m_files.size(); ++i) {
+            if (m_files[i].renamedHere && !m_files[i].atTemp) {
+                const PlannedFile& file = m_plan->files[i];
+                m_renamedHere[diskNameFor(file.result, file.listed(), file.onDisk)] = i;
+            }
+        }
+        m_renamedHereBuilt = true;
+    }
+    const auto owner = m_renamedHere.find(name);
+    if (owner == m_renamedHere.end()) {
+        return false;
+    }
+    const std::uint32_t other = owner->second;
+    const Text& folder = m_plan->folder;
+    PlannedFile& taken = m_plan->files[other];
+    if (!m_sim.move(folder + name, folder + temp(other))) {
+        return false;
+    }
+    m_renamedHere.erase(owner);
+    Sim& st = m_files[other];
+    st.renamedHere = false;
+    st.atTemp = true;
+    m_logUndone[st.logIndex] = true;
+    taken.action = PlanAction::Fail;
+    taken.error = EEXIST;
+    fail(other, folder + taken.result, EEXIST);
+    pending.push_back(other);
+    pending.push_back(k);
+    return true;
+}
+
+// The old name is taken by a file from outside this run: the first free "name (n).ext", which
+// the log records so that a rollback brings everything back. When none is free the file stays
+// under its temporary name.
+void FolderPlanner::placeElsewhere(std::uint32_t k, int error) {
+    const Text& folder = m_plan->folder;
+    PlannedFile& file = m_plan->files[k];
+    if (file.action != PlanAction::Fail) {
+        file.error = error;
+    }
+    if (const auto variant = MoveToFreeVariant(m_sim, folder + temp(k), folder, file.onDisk)) {
+        m_files[k].atTemp = false;
+        m_plan->log.push_back({k, true, *variant});
+        m_logUndone.push_back(false);
+        fail(k, {}, error, *variant);
+        return;
+    }
+    fail(k, {}, error, temp(k));
+}
+
+void FolderPlanner::fail(std::uint32_t j, Text wanted, int error, Text keptAs) {
+    m_plan->failures.push_back({j, std::move(wanted), error, std::move(keptAs)});
+}
+
+void FolderPlanner::destroyed(const SimulatedFolders::Entry& entry, const Text& path) {
+    using Kind = SimulatedFolders::Entry::Kind;
+    if (m_plan == nullptr) {
+        return;
+    }
+    switch (entry.kind) {
+    case Kind::RunFile:
+        m_files[entry.file].gone = true;
+        m_plan->files[entry.file].marks |= kMarkOverwritten;
+        break;
+    case Kind::Copy:
+        if (entry.copy < m_copyGone.size()) {
+            m_copyGone[entry.copy] = true;
+        }
+        break;
+    case Kind::Other: {
+        const bool inFolder = parentFolder(path) == m_plan->folder;
+        m_plan->overwrites.push_back(
+            {inFolder ? PlanPlace::Folder : PlanPlace::Target, lastComponent(path), entry.inode});
+        break;
+    }
+    }
+}
+
+// The log without the lines of renames that were undone, the copies that are still there.
+void FolderPlanner::finishPlan() {
+    std::vector<PlannedLogLine> log;
+    log.reserve(m_plan->log.size());
+    for (std::size_t i = 0; i < m_plan->log.size(); ++i) {
+        if (!m_logUndone[i]) {
+            log.push_back(std::move(m_plan->log[i]));
+        }
+    }
+    m_plan->log = std::move(log);
+    std::vector<PlannedCopy> copies;
+    for (std::size_t i = 0; i < m_plan->copies.size(); ++i) {
+        if (!m_copyGone[i]) {
+            copies.push_back(std::move(m_plan->copies[i]));
+        }
+    }
+    m_plan->copies = std::move(copies);
+    // A file that could not leave its temporary name stays where it is.
+    for (std::uint32_t i = 0; i < m_files.size(); ++i) {
+        PlannedFile& file = m_plan->files[i];
+        if (m_files[i].atTemp && !m_files[i].gone && file.newName == temp(i)) {
+            file.newName = file.onDisk;
+            file.place = PlanPlace::Folder;
+        }
+    }
+}
+
+void FolderPlanner::settle(const FolderPlan& plan, bool executed) {
+    m_plan = nullptr;
+    const auto settleAt = [&](const Text& path, const Text& real) {
+        m_sim.settle(path, executed ? Text() : real);
+    };
+    for (std::uint32_t i = 0; i < plan.files.size(); ++i) {
+        const PlannedFile& file = plan.files[i];
+        if ((file.marks & kMarkOverwritten) == 0) {
+            const Text real = m_sources[i].empty() ? plan.folder + file.onDisk : m_sources[i];
+            settleAt(plan.newPath(file), real);
+        }
+    }
+    for (const PlannedCopy& copy : plan.copies) {
+        const PlannedFile& file = plan.files[copy.file];
+        const Text real =
+            m_sources[copy.file].empty() ? plan.folder + file.onDisk : m_sources[copy.file];
+        settleAt(plan.target + copy.name, real);
+    }
+    // A file left under its temporary name in the simulation.
+    for (std::uint32_t i = 0; i < m_files.size() && i < plan.files.size(); ++i) {
+        const Sim& st = m_files[i];
+        if (st.atTemp && !st.gone) {
+            const Text& onDisk = plan.files[i].onDisk;
+            settleAt(plan.folder +
+                         (st.serialTemp.empty() ? TemporaryName(onDisk, 0) : st.serialTemp),
+                     plan.folder + onDisk);
+        }
+    }
+    if (executed) {
+        // The next folder is listed as it is on disk; the target's names stay known.
+        m_sim.forget(plan.folder);
+    }
+}
+
+// Folder-rename mode: the listed folders, the deepest first, each renamed in its parent, as
+// the run finds them at their turn.
+bool FolderPlanner::planFolderRenames(std::vector<PlannedFolderRename>& renames,
+                                      RunOutcome& outcome) {
+    std::vector<Text> folders = m_settings.folderList;
+    Collation::instance().sort(folders);
+    outcome.folderList = folders;
+    progressMaximum = static_cast<int>(folders.size()) - 1;
+    m_env.progress.show(progressMaximum);
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const Text path = withTrailingSlash(folders[folders.size() - 1 - i]);
+        const Text folder = withoutFinalSlash(path);
+        if (folder.empty()) {
+            continue;
+        }
+        m_sim.simulate(parentFolder(withoutFinalSlashes(folder)));
+        if (!m_sim.isFolder(folder)) {
+            continue;
+        }
+        if (i % kPumpEvery == 0) {
+            pump(outcome.processed);
+        }
+        if (m_options.cancel != nullptr && m_options.cancel->load()) {
+            return false;
+        }
+        ++outcome.processed;
+        const Text name = lastComponent(withoutFinalSlashes(folder));
+        const Text result =
+            m_interpreter.RunScript(name, m_script.records, path, path, false, name);
+        if (result == kStopResult) {
+            return false;
+        }
+        renames.push_back(planFolderRename(path, folder, name, result));
+    }
+    return true;
+}
+
+// What moving the folder to its new name in its parent will do: one rename, a merge into a
+// folder of that name, or nothing.
+PlannedFolderRename FolderPlanner::planFolderRename(const Text& path, const Text& folder,
+                                                    const Text& name, const Text& result) {
+    PlannedFolderRename planned{path, result, {}, PlanAction::Rename, 0, false};
+    const Text newName = diskNameFor(result, name, name);
+    const Text parent = parentFolder(withoutFinalSlashes(folder));
+    planned.newPath = parent + newName;
+    const Text from = withoutFinalSlashes(folder);
+    const Text to = withoutFinalSlashes(planned.newPath);
+    if (newName == name) {
+        planned.action = PlanAction::Unchanged;
+    } else if (!isUsableName(newName) || from.size() <= 2 || to.size() <= 2) {
+        planned.action = PlanAction::Fail;
+        planned.error = EINVAL;
+    } else if (!m_sim.exists(to)) {
+        if (const FsResult moved = m_sim.move(from, to); !moved) {
+            planned.action = PlanAction::Fail;
+            planned.error = moved.error;
+        }
+    } else if (!m_sim.isFolder(to)) {
+        planned.action = PlanAction::Fail;
+        planned.error = EEXIST;
+    } else {
+        planned.merges = true;
+        m_sim.drop(from);
+    }
+    return planned;
+}
+
+} // namespace vantor

@@ -1,0 +1,129 @@
+#pragma once
+// Plans the folders of one run, one after another, over a simulation of them (see RunPlan.h):
+// the files of a folder are listed, filtered and sorted, every file takes its temporary name in
+// the simulation, and then each in turn gets from the script the name it will have, with the
+// conflict question, message 35, the free variant of a taken old name and the failures, exactly
+// as a run that renames the folder in two phases decides them. Nothing moves on disk.
+
+#include "batch/RunPlan.h"
+#include "batch/SimulatedFolders.h"
+#include "collect/FileCollection.h"
+#include "engine/Interpreter.h"
+#include "engine/NameExistsMemo.h"
+#include "engine/ScriptCompiler.h"
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace vantor {
+
+// An error that ends the run after its clean-up (a copy that cannot be made), with its message.
+struct RunError {
+    Text message;
+};
+
+// The "skip or overwrite" question for one taken name: the remembered answer, or the conflict
+// dialog with message 55.
+bool AskOverwrite(Session& session, Prompter& prompter, const Text& path);
+
+// Message 35 for a file that keeps its old name because its new one is taken.
+Text NameTakenMessage(const MessageTable& messages, const Text& listed, const Text& result,
+                      const Text& target);
+
+class FolderPlanner {
+public:
+    // `preview`: nothing asked, nothing written (see PlanOptions). The script must be runnable.
+    FolderPlanner(Session& session, const RunSettings& settings, RunEnvironment& env,
+                  const CompiledScript& script, const PlanOptions& options);
+
+    enum class Result {
+        Planned,
+        NoFiles, // the only folder of the run holds no file to rename
+        Stopped, // the script asked to stop, or the plan was cancelled
+    };
+
+    // Plans one folder of file mode into `plan`; `outcome` counts what the run counts (files
+    // handed to the script, kept conflicts, the progress maximum). Throws what the run would
+    // end with: an InvalidMaskError, a RunError, a reader's error.
+    Result planFolder(const Text& folder, const Text& target, std::size_t folderCount,
+                      FolderPlan& plan, RunOutcome& outcome);
+
+    // After a folder's plan: the files it planned belong to no folder being planned any more.
+    // `executed`: they really are where the plan put them (a run), so the simulation of the
+    // target folder stays; otherwise (a plan of every folder) the next folders see them where
+    // the plan put them, their bytes where they are now.
+    void settle(const FolderPlan& plan, bool executed);
+    // The simulation of every folder is dropped (a run whose execution went otherwise).
+    void forgetFolders() { m_sim.clear(); }
+
+    // Plans folder-rename mode: the listed folders, the deepest first; false when the script
+    // stopped.
+    bool planFolderRenames(std::vector<PlannedFolderRename>& renames, RunOutcome& outcome);
+
+    // The progress maximum as the run shows it (500 a folder, less for smaller folders).
+    int progressMaximum = 0;
+
+private:
+    // A file of the folder while it is planned.
+    struct Sim {
+        Text serialTemp; // its temporary name when not the usual one
+        bool atTemp = false;
+        bool done = false;
+        bool renamedHere = false; // got its new name in its own folder
+        bool gone = false;        // replaced by a later file
+        std::uint32_t logIndex = 0;
+    };
+
+    struct Destination {
+        Text newName; // on disk, in the target
+        Text path;    // target + newName
+        Text shown;   // target + the script's result
+    };
+
+    std::vector<PlannedFile> listFolder(const Text& folder);
+    std::vector<PlannedFile> inNameOrder(std::vector<PlannedFile> listed,
+                                         std::vector<Text> sources);
+    void sortFiles(const Text& folder, std::vector<PlannedFile>& files);
+    void enterFolder(FolderPlan& plan);
+    Text temp(std::uint32_t file) const;
+    void giveTemporaryNames();
+    Result runScripts(RunOutcome& outcome);
+    void finishFile(std::uint32_t j, const Text& result, RunOutcome& outcome);
+    bool takeAnswer(std::uint32_t j, const Destination& to, RunOutcome& outcome);
+    bool moveToNewName(std::uint32_t j, const Destination& to, bool replace);
+    void copyToNewName(std::uint32_t j, const Destination& to, bool replace);
+    void giveNameBack(std::uint32_t j);
+    bool undoRenameOf(const Text& name, std::vector<std::uint32_t>& pending, std::uint32_t j);
+    void placeElsewhere(std::uint32_t j, int error);
+    void fail(std::uint32_t j, Text wanted, int error, Text keptAs = {});
+    void destroyed(const SimulatedFolders::Entry& entry, const Text& path);
+    void markTaker(const Text& path, std::uint32_t j);
+    void finishPlan();
+    PlannedFolderRename planFolderRename(const Text& path, const Text& folder, const Text& name,
+                                         const Text& result);
+    void pump(int position);
+    Text fileRealPath(std::uint32_t file) const;
+
+    Session& m_session;
+    const RunSettings& m_settings;
+    RunEnvironment& m_env;
+    const CompiledScript& m_script;
+    PlanOptions m_options;
+    SimulatedFolders m_sim;
+    NameExistsMemo m_memo;
+    EngineEnvironment m_engineEnv;
+    Interpreter m_interpreter;
+    std::optional<MaskMatcher> m_matcher;
+
+    // The folder being planned.
+    FolderPlan* m_plan = nullptr;
+    std::vector<Sim> m_files;
+    std::vector<Text> m_sources;   // where each file's bytes are when not folder + name
+    std::vector<bool> m_logUndone; // by line of m_plan->log
+    std::vector<bool> m_copyGone;  // by copy
+    std::unordered_map<Text, std::uint32_t> m_renamedHere; // built when first needed
+    bool m_renamedHereBuilt = false;
+};
+
+} // namespace vantor

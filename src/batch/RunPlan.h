@@ -1,0 +1,144 @@
+#pragma once
+// The plan of a run: for every folder, what becomes of each of its files, decided before
+// anything moves. The script runs for every file in the run's order against a simulated folder
+// in which the files not yet reached are under their temporary names, the files already reached
+// have their new names and the files outside the run keep theirs, so each file gets exactly the
+// name, the conflict answer, the free variant or the failure that renaming the folder in two
+// phases would give it. The run executes the plan; a dry run, the debugger and the window's
+// preview show it.
+
+#include "batch/BatchRun.h"
+#include "platform/FileSystem.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace vantor {
+
+// What the run does with one file.
+enum class PlanAction : std::uint8_t {
+    Unchanged, // keeps its name (a move run logs it with both sides the same)
+    Rename,    // gets its new name, in its folder or in the target folder
+    Copy,      // a copy under the new name; the file itself keeps its name
+    Keep,      // its new name was taken and the answer was to keep it: it keeps its old name
+    Fail,      // it cannot get its new name (see PlannedFile::error); newName says where it stays
+};
+
+// Marks of a file's line, several at once.
+enum PlanMark : std::uint8_t {
+    kMarkCollision = 1,    // another file of the run holds or takes the new name first
+    kMarkTakenOutside = 2, // a file or folder that is not part of the run holds the new name
+    kMarkOverwrite = 4,    // its arrival replaces the file that holds the name
+    kMarkOverwritten = 8,  // a later file of the run replaces it: it is gone after the run
+};
+
+// Which folder a name is in.
+enum class PlanPlace : std::uint8_t { Folder, Target };
+
+struct PlannedFile {
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0; // size and modification time: only when the plan was asked for
+    FileTime modified;      // details (PlanOptions::details)
+    Text onDisk;            // its name in the folder before the run
+    bool dotAdded = false;  // handed to the script with a final "." (it has no extension)
+    Text result;            // what the script returned: the new name as logged (empty: not run)
+    Text newName;           // its own name after the run, in `place`
+    PlanPlace place = PlanPlace::Folder;
+    PlanAction action = PlanAction::Unchanged;
+    std::uint8_t marks = 0;
+    int error = 0; // Fail: the errno the run reports (EINVAL for a name it cannot use, ...)
+
+    // The name the script was handed.
+    Text listed() const { return dotAdded ? onDisk + U"." : onDisk; }
+    // Whether the file ends anywhere but under its old name in its folder (or is gone).
+    bool moves() const { return place == PlanPlace::Target || newName != onDisk; }
+};
+
+// A copy the run makes (copy mode): of file `file`, under `name` in the target folder.
+struct PlannedCopy {
+    std::uint32_t file = 0;
+    Text name;
+};
+
+// A line of the undo log, in the order the run writes them: the file's name as listed in its
+// folder, and its logged new path (`variant`: the free variant its old name got in its own
+// folder; else the script's result in the target folder).
+struct PlannedLogLine {
+    std::uint32_t file = 0;
+    bool variant = false;
+    Text variantName; // the free variant's name
+};
+
+// A file or folder outside the run that a file of the run replaces ("overwrite" answered).
+struct PlannedOverwrite {
+    PlanPlace place = PlanPlace::Target;
+    Text name;
+    std::uint64_t inode = 0;
+};
+
+// A failure the run reports for a file whatever happens on disk.
+struct PlannedFailure {
+    std::uint32_t file = 0;
+    Text wanted; // the path it was to get (empty when none)
+    int error = 0;
+    Text keptAs; // when its old name was taken too: the name it gets instead
+};
+
+// One folder of the run.
+struct FolderPlan {
+    Text folder; // ending in "/"
+    Text target; // where the files go (the folder itself unless moved or copied elsewhere)
+    bool move = true;
+    std::vector<PlannedFile> files;           // in the run's order
+    std::vector<PlannedCopy> copies;          // copies that are there after the run, in order
+    std::vector<PlannedLogLine> log;          // the undo log's lines of this folder
+    std::vector<PlannedFailure> failures;     // in the order the run reports them
+    std::vector<PlannedOverwrite> overwrites; // what outside the run is replaced
+
+    // The paths the lines and messages show.
+    Text oldPath(const PlannedFile& file) const { return folder + file.onDisk; }
+    Text newPath(const PlannedFile& file) const {
+        return (file.place == PlanPlace::Target ? target : folder) + file.newName;
+    }
+    Text logged(const PlannedLogLine& line) const;
+    Text loggedOld(const PlannedLogLine& line) const { return folder + files[line.file].listed(); }
+};
+
+// A folder of folder-rename mode: the folder, the name the script gave, where it goes.
+struct PlannedFolderRename {
+    Text path;                              // as listed, ending in "/"
+    Text result;                            // the script's result
+    Text newPath;                           // parent + the name on disk, no final "/"
+    PlanAction action = PlanAction::Rename; // Unchanged, Rename or Fail
+    int error = 0;
+    bool merges = false; // a folder of the new name is there: the contents go into it
+};
+
+struct RunPlan {
+    // The status and counts the run would have; failures are the planned ones.
+    RunOutcome outcome;
+    std::vector<FolderPlan> folders;
+    std::vector<PlannedFolderRename> folderRenames; // folder-rename mode, in the run's order
+};
+
+struct PlanOptions {
+    // Nothing is asked and nothing written: a taken name is answered by the conflict answer
+    // held for the whole run, or kept without message 35; the tag writers do nothing. The
+    // input operator still asks through the prompter (give one that cancels to avoid it).
+    bool preview = true;
+    // Every file stat'ed: sizes and modification times in the plan.
+    bool details = false;
+    // Checked between files; when it becomes true the plan ends as stopped.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// Plans every folder of the run the settings describe, moving nothing: the folders one after
+// another, each seeing what the earlier ones would have done. Resets the session's run state
+// and, unless in automatic mode, its conflict answers, as a run does; the script's counters and
+// variables carry from folder to folder. A script that stops in a folder ends the plan there
+// (the outcome says Stopped; that folder is not in the plan).
+RunPlan PlanRun(Session& session, const RunSettings& settings, RunEnvironment& env,
+                const PlanOptions& options = {});
+
+} // namespace vantor

@@ -1,0 +1,400 @@
+#include "batch/SimulatedFolders.h"
+
+#include "batch/TemporaryName.h"
+#include "engine/OperatorRun.h"
+#include "platform/Paths.h"
+
+#include <cerrno>
+
+namespace vantor {
+
+void SimulatedFolders::setFolder(const Text& folder, std::unordered_map<Text, Entry> entries) {
+    Folder& f = m_folders[folder];
+    f.entries = std::move(entries);
+    f.listed = true;
+}
+
+void SimulatedFolders::simulate(const Text& folder) {
+    m_folders.try_emplace(folder);
+}
+
+SimulatedFolders::Folder* SimulatedFolders::folderOf(const Text& folder) {
+    const auto it = m_folders.find(folder);
+    if (it == m_folders.end()) {
+        return nullptr;
+    }
+    if (!it->second.listed) {
+        listReal(folder, it->second);
+    }
+    return &it->second;
+}
+
+void SimulatedFolders::listReal(const Text& folder, Folder& into) {
+    into.listed = true;
+    for (DirEntry& e : m_real.list(folder, false)) {
+        into.entries.emplace(std::move(e.name), Entry::other(e.info.isFolder, e.info.inode));
+    }
+}
+
+SimulatedFolders::Where SimulatedFolders::locate(const Text& path) {
+    const std::size_t slash = path.find_last_of(U'/');
+    if (slash == Text::npos || slash + 1 == path.size()) {
+        return {};
+    }
+    return {folderOf(path.substr(0, slash + 1)), path.substr(slash + 1)};
+}
+
+std::optional<SimulatedFolders::Entry> SimulatedFolders::entryAt(const Text& path) {
+    const Where w = locate(path);
+    if (w.folder == nullptr) {
+        return std::nullopt;
+    }
+    const auto it = w.folder->entries.find(w.name);
+    if (it == w.folder->entries.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+void SimulatedFolders::drop(const Text& path) {
+    const Where w = locate(path);
+    if (w.folder != nullptr && w.folder->entries.count(w.name) != 0) {
+        take(*w.folder, w.name);
+    }
+}
+
+void SimulatedFolders::makeRunFile(const Text& path, std::uint32_t file) {
+    const Where w = locate(path);
+    if (w.folder == nullptr) {
+        return;
+    }
+    if (const auto it = w.folder->entries.find(w.name); it != w.folder->entries.end()) {
+        it->second.kind = Entry::Kind::RunFile;
+        it->second.file = file;
+    }
+}
+
+void SimulatedFolders::settle(const Text& path, const Text& realPath) {
+    const Where w = locate(path);
+    if (w.folder == nullptr) {
+        return;
+    }
+    const auto it = w.folder->entries.find(w.name);
+    if (it == w.folder->entries.end() || it->second.kind == Entry::Kind::Other) {
+        return;
+    }
+    it->second.kind = Entry::Kind::Other;
+    it->second.origin = kNoOrigin;
+    if (!realPath.empty() && realPath != path) {
+        it->second.origin = static_cast<std::uint32_t>(m_origins.size());
+        m_origins.push_back(realPath);
+    }
+}
+
+std::uint64_t SimulatedFolders::freedCount(TextView folder) const {
+    const auto it = m_folders.find(Text(folder));
+    return it == m_folders.end() ? 0 : it->second.freed;
+}
+
+Text SimulatedFolders::realPath(const Text& path, const Entry& entry) const {
+    switch (entry.kind) {
+    case Entry::Kind::RunFile:
+    case Entry::Kind::Copy:
+        if (Text real = realPathOfFile ? realPathOfFile(entry.file) : Text(); !real.empty()) {
+            return real;
+        }
+        return path;
+    case Entry::Kind::Other:
+        break;
+    }
+    return entry.origin == kNoOrigin ? path : m_origins[entry.origin];
+}
+
+std::optional<Text> SimulatedFolders::mapped(const Text& path) {
+    const Where w = locate(path);
+    if (w.folder == nullptr) {
+        return path;
+    }
+    const auto it = w.folder->entries.find(w.name);
+    if (it == w.folder->entries.end()) {
+        return std::nullopt;
+    }
+    return realPath(path, it->second);
+}
+
+void SimulatedFolders::take(Folder& folder, const Text& name) {
+    folder.entries.erase(name);
+    if (!TextView(name).starts_with(TextView(kTempPrefix))) {
+        ++folder.freed;
+    }
+}
+
+// Questions about names
+
+std::optional<FileInfo> SimulatedFolders::stat(const Text& path) {
+    const Where w = locate(path);
+    if (w.folder == nullptr) {
+        return m_real.stat(path);
+    }
+    const auto it = w.folder->entries.find(w.name);
+    if (it == w.folder->entries.end()) {
+        return std::nullopt;
+    }
+    if (auto info = m_real.stat(realPath(path, it->second))) {
+        return info;
+    }
+    FileInfo info;
+    info.isFolder = it->second.isFolder;
+    info.inode = it->second.inode;
+    return info;
+}
+
+bool SimulatedFolders::isFile(const Text& path) {
+    const Where w = locate(path);
+    if (w.folder == nullptr) {
+        return m_real.isFile(path);
+    }
+    const auto it = w.folder->entries.find(w.name);
+    return it != w.folder->entries.end() && !it->second.isFolder;
+}
+
+bool SimulatedFolders::isFolder(const Text& path) {
+    const Where w = locate(path);
+    if (w.folder == nullptr) {
+        return m_real.isFolder(path);
+    }
+    const auto it = w.folder->entries.find(w.name);
+    return it != w.folder->entries.end() && it->second.isFolder;
+}
+
+bool SimulatedFolders::exists(const Text& path) {
+    const Where w = locate(path);
+    if (w.folder == nullptr) {
+        return m_real.exists(path);
+    }
+    return w.folder->entries.count(w.name) != 0;
+}
+
+std::vector<DirEntry> SimulatedFolders::list(const Text& folder, bool details, FsResult* result) {
+    Folder* f = folderOf(withTrailingSlash(folder));
+    if (f == nullptr) {
+        return m_real.list(folder, details, result);
+    }
+    if (result != nullptr) {
+        *result = FsResult::ok();
+    }
+    const Text base = withTrailingSlash(folder);
+    std::vector<DirEntry> entries;
+    entries.reserve(f->entries.size());
+    for (const auto& [name, entry] : f->entries) {
+        DirEntry e;
+        e.name = name;
+        e.info.isFolder = entry.isFolder;
+        e.info.inode = entry.inode;
+        if (details) {
+            if (const auto info = m_real.stat(realPath(base + name, entry))) {
+                e.info = *info;
+            }
+        }
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+// Changes of the simulation
+
+FsResult SimulatedFolders::move(const Text& from, const Text& to, MoveOptions options) {
+    if (from == to) {
+        return FsResult{exists(from) ? EEXIST : ENOENT};
+    }
+    for (const Text* path : {&from, &to}) {
+        if (const std::size_t slash = path->find_last_of(U'/'); slash != Text::npos) {
+            simulate(path->substr(0, slash + 1));
+        }
+    }
+    const Where a = locate(from);
+    const Where b = locate(to);
+    if (a.folder == nullptr || b.folder == nullptr) {
+        return FsResult{ENOENT};
+    }
+    const auto source = a.folder->entries.find(a.name);
+    if (source == a.folder->entries.end()) {
+        return FsResult{ENOENT};
+    }
+    if (ByteLength(b.name) > kMaxNameBytes) {
+        return FsResult{ENAMETOOLONG};
+    }
+    const Entry moving = source->second;
+    if (const auto there = b.folder->entries.find(b.name); there != b.folder->entries.end()) {
+        if (!options.replace) {
+            return FsResult{EEXIST};
+        }
+        if (there->second.isFolder) {
+            return FsResult{EISDIR};
+        }
+        if (moving.isFolder) {
+            return FsResult{ENOTDIR};
+        }
+        if (destroyed) {
+            destroyed(there->second, to);
+        }
+        b.folder->entries.erase(there);
+    }
+    take(*a.folder, a.name);
+    b.folder->entries[b.name] = moving;
+    if (relocated) {
+        relocated(moving, to.substr(0, to.size() - b.name.size()), b.name);
+    }
+    return FsResult::ok();
+}
+
+FsResult SimulatedFolders::copyFile(const Text& from, const Text& to) {
+    simulate(parentFolder(from));
+    simulate(parentFolder(to));
+    const auto source = entryAt(from);
+    if (!source) {
+        return FsResult{ENOENT};
+    }
+    if (source->isFolder) {
+        return FsResult{EISDIR};
+    }
+    const Where b = locate(to);
+    if (b.folder == nullptr) {
+        return FsResult{ENOENT};
+    }
+    if (b.folder->entries.count(b.name) != 0) {
+        return FsResult{EEXIST};
+    }
+    if (ByteLength(b.name) > kMaxNameBytes) {
+        return FsResult{ENAMETOOLONG};
+    }
+    Entry copy = *source;
+    if (copy.kind == Entry::Kind::Other) {
+        copy.origin = static_cast<std::uint32_t>(m_origins.size());
+        m_origins.push_back(realPath(from, *source));
+    } else {
+        copy.kind = Entry::Kind::Copy;
+        copy.copy = copiesMade++;
+    }
+    copy.inode = 0;
+    b.folder->entries[b.name] = copy;
+    if (relocated) {
+        relocated(copy, to.substr(0, to.size() - b.name.size()), b.name);
+    }
+    return FsResult::ok();
+}
+
+FsResult SimulatedFolders::removeFile(const Text& path) {
+    const Where w = locate(path);
+    if (w.folder == nullptr) {
+        return FsResult{EROFS};
+    }
+    const auto it = w.folder->entries.find(w.name);
+    if (it == w.folder->entries.end()) {
+        return FsResult{ENOENT};
+    }
+    if (it->second.isFolder) {
+        return FsResult{EISDIR};
+    }
+    if (destroyed) {
+        destroyed(it->second, path);
+    }
+    take(*w.folder, w.name);
+    return FsResult::ok();
+}
+
+FsResult SimulatedFolders::createFolders(const Text& path) {
+    const Text folder = withTrailingSlash(path);
+    if (!simulated(folder) && !m_real.isFolder(path)) {
+        setFolder(folder, {});
+    }
+    return FsResult::ok();
+}
+
+FsResult SimulatedFolders::removeFolder(const Text&) {
+    return FsResult{EROFS};
+}
+
+// The bytes of files
+
+std::optional<std::string> SimulatedFolders::readFile(const Text& path) {
+    const auto real = mapped(path);
+    return real ? m_real.readFile(*real) : std::nullopt;
+}
+
+std::optional<std::string> SimulatedFolders::readRange(const Text& path, std::uint64_t offset,
+                                                       std::size_t length) {
+    const auto real = mapped(path);
+    return real ? m_real.readRange(*real, offset, length) : std::nullopt;
+}
+
+std::optional<std::uint64_t> SimulatedFolders::fileSize(const Text& path) {
+    const auto real = mapped(path);
+    return real ? m_real.fileSize(*real) : std::nullopt;
+}
+
+FsResult SimulatedFolders::writeFileAtomic(const Text&, std::string_view) {
+    return FsResult{EROFS};
+}
+
+std::unique_ptr<AppendFile> SimulatedFolders::openAppend(const Text&, FsResult* result) {
+    if (result != nullptr) {
+        result->error = EROFS;
+    }
+    return nullptr;
+}
+
+void SimulatedFolders::afterWrite(const Text& path) {
+    const auto entry = entryAt(path);
+    if (!entry || entry->kind != Entry::Kind::RunFile || !inodeChanged) {
+        return;
+    }
+    if (const auto info = m_real.stat(realPath(path, *entry));
+        info && info->inode != entry->inode) {
+        const Where w = locate(path);
+        w.folder->entries[w.name].inode = info->inode;
+        inodeChanged(entry->file, info->inode);
+    }
+}
+
+FsResult SimulatedFolders::makeOwnerWritable(const Text& path) {
+    const auto real = mapped(path);
+    if (readOnly || !real) {
+        return FsResult{readOnly ? EROFS : ENOENT};
+    }
+    return m_real.makeOwnerWritable(*real);
+}
+
+FsResult SimulatedFolders::writeRange(const Text& path, std::uint64_t offset,
+                                      std::string_view bytes) {
+    const auto real = mapped(path);
+    if (readOnly || !real) {
+        return FsResult{readOnly ? EROFS : ENOENT};
+    }
+    const FsResult written = m_real.writeRange(*real, offset, bytes);
+    afterWrite(path);
+    return written;
+}
+
+FsResult SimulatedFolders::truncate(const Text& path, std::uint64_t size) {
+    const auto real = mapped(path);
+    if (readOnly || !real) {
+        return FsResult{readOnly ? EROFS : ENOENT};
+    }
+    const FsResult cut = m_real.truncate(*real, size);
+    afterWrite(path);
+    return cut;
+}
+
+FsResult SimulatedFolders::replaceHead(const Text& path, std::uint64_t oldHeadSize,
+                                       std::string_view newHead) {
+    const auto real = mapped(path);
+    if (readOnly || !real) {
+        return FsResult{readOnly ? EROFS : ENOENT};
+    }
+    const FsResult rebuilt = m_real.replaceHead(*real, oldHeadSize, newHead);
+    afterWrite(path);
+    return rebuilt;
+}
+
+} // namespace vantor

@@ -1,0 +1,136 @@
+#pragma once
+// The folders of a run as the run will find them, while it is only being planned. Moves, copies
+// and removals change the simulation alone, with the answers the real calls would give (a move
+// never replaces unless asked, EEXIST, ENOENT, EISDIR, a name too long); questions about names
+// are answered from it without touching the disk; reading or writing a file goes to where its
+// bytes really are. Folders not simulated are the real file system's.
+
+#include "platform/FileSystem.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace vantor {
+
+class SimulatedFolders : public FileSystem {
+public:
+    static constexpr std::uint32_t kNoOrigin = ~std::uint32_t{0};
+
+    // What stands under a name.
+    struct Entry {
+        enum class Kind : std::uint8_t {
+            Other,   // a file or folder that the folder being planned does not rename
+            RunFile, // a file of the folder being planned
+            Copy,    // a copy of one, made by the run
+        };
+        Kind kind = Kind::Other;
+        bool isFolder = false;
+        std::uint32_t file = 0; // RunFile, Copy: the file's index in the folder being planned
+        std::uint32_t copy = 0; // Copy: the number of the copy (0, 1, ... since copiesMade = 0)
+        std::uint64_t inode = 0;
+        // Where an Other entry's bytes are, when not under its name here (an index of origins).
+        std::uint32_t origin = kNoOrigin;
+
+        static Entry other(bool isFolder, std::uint64_t inode) {
+            Entry entry;
+            entry.isFolder = isFolder;
+            entry.inode = inode;
+            return entry;
+        }
+    };
+
+    explicit SimulatedFolders(FileSystem& real) : m_real(real) {}
+
+    // The folder (ending in "/") holds exactly these entries from now on.
+    void setFolder(const Text& folder, std::unordered_map<Text, Entry> entries);
+    // The folder is simulated from now on; its real listing is taken the first time it is used.
+    void simulate(const Text& folder);
+    bool simulated(const Text& folder) const { return m_folders.count(folder) != 0; }
+    // Forgets every simulated folder, or one.
+    void clear() { m_folders.clear(); }
+    void forget(const Text& folder) { m_folders.erase(folder); }
+
+    // What stands at a path of a simulated folder; nullopt when nothing does (or the folder is
+    // not simulated).
+    std::optional<Entry> entryAt(const Text& path);
+    // Where the bytes of what stands at `path` are: `path` itself outside the simulation and
+    // for an entry under its own name; nullopt when nothing stands there.
+    std::optional<Text> realPathAt(const Text& path) { return mapped(path); }
+    // What stands at `path` is no longer there (a folder merged into another).
+    void drop(const Text& path);
+    // The entry at `path` becomes a file of the folder being planned.
+    void makeRunFile(const Text& path, std::uint32_t file);
+    // Makes the entry at `path` an Other one whose bytes are at `realPath` (empty: under its
+    // name), once the file planned there no longer belongs to the folder being planned.
+    void settle(const Text& path, const Text& realPath);
+
+    // How many names of the folder have become free (temporary names of the run aside).
+    std::uint64_t freedCount(TextView folder) const;
+
+    // Set by the planner: where the bytes of a file of the folder being planned are.
+    std::function<Text(std::uint32_t file)> realPathOfFile;
+    // Told when a move or a copy puts an entry under a name (`folder` ends in "/").
+    std::function<void(const Entry& entry, const Text& folder, const Text& name)> relocated;
+    // Told when a move that replaces or a removal destroys an entry.
+    std::function<void(const Entry& entry, const Text& path)> destroyed;
+    // Told when writing into a file of the run gave it a new inode (a tag rebuilt).
+    std::function<void(std::uint32_t file, std::uint64_t inode)> inodeChanged;
+    // Writing into files refused (EROFS), as nothing may change in a preview.
+    bool readOnly = false;
+    // The copies made so far (the next copy's number).
+    std::uint32_t copiesMade = 0;
+
+    std::optional<FileInfo> stat(const Text& path) override;
+    bool isFile(const Text& path) override;
+    bool isFolder(const Text& path) override;
+    bool exists(const Text& path) override;
+    std::vector<DirEntry> list(const Text& folder, bool details,
+                               FsResult* result = nullptr) override;
+    FsResult move(const Text& from, const Text& to, MoveOptions options = {}) override;
+    FsResult copyFile(const Text& from, const Text& to) override;
+    FsResult removeFile(const Text& path) override;
+    FsResult createFolders(const Text& path) override;
+    FsResult removeFolder(const Text& path) override;
+    std::optional<std::string> readFile(const Text& path) override;
+    std::optional<std::string> readRange(const Text& path, std::uint64_t offset,
+                                         std::size_t length) override;
+    FsResult writeFileAtomic(const Text& path, std::string_view bytes) override;
+    FsResult makeOwnerWritable(const Text& path) override;
+    std::optional<std::uint64_t> fileSize(const Text& path) override;
+    std::unique_ptr<AppendFile> openAppend(const Text& path, FsResult* result) override;
+    FsResult writeRange(const Text& path, std::uint64_t offset, std::string_view bytes) override;
+    FsResult truncate(const Text& path, std::uint64_t size) override;
+    FsResult replaceHead(const Text& path, std::uint64_t oldHeadSize,
+                         std::string_view newHead) override;
+
+private:
+    struct Folder {
+        std::unordered_map<Text, Entry> entries;
+        std::uint64_t freed = 0;
+        bool listed = false;
+    };
+    struct Where {
+        Folder* folder = nullptr; // nullptr: not simulated
+        Text name;
+    };
+
+    Where locate(const Text& path);
+    Folder* folderOf(const Text& folder);
+    void listReal(const Text& folder, Folder& into);
+    // Where the bytes of the entry at `path` are.
+    Text realPath(const Text& path, const Entry& entry) const;
+    // The real path of what stands at `path`: the path itself outside the simulation; nullopt
+    // when nothing stands there.
+    std::optional<Text> mapped(const Text& path);
+    void take(Folder& folder, const Text& name);
+    void afterWrite(const Text& path);
+
+    FileSystem& m_real;
+    std::unordered_map<Text, Folder> m_folders;
+    std::vector<Text> m_origins;
+};
+
+} // namespace vantor
