@@ -55,8 +55,7 @@ DataFolder::DataFolder(const Text& dataFolder, const Text& stateFolder, const Te
 
 Text installedShareFolder(const Text& executableFolder, FileSystem& fs) {
     if (!executableFolder.empty()) {
-        const Text relocated =
-            parentFolder(withoutFinalSlashes(executableFolder)) + U"share/vantor/";
+        Text relocated = parentFolder(withoutFinalSlashes(executableFolder)) + U"share/vantor/";
         if (fs.isFolder(relocated)) {
             return relocated;
         }
