@@ -2,7 +2,8 @@
 # Runs an installed or unpacked program the way a user would, with an empty home folder and no
 # VANTOR_HOME, and fails unless: --version names VERSION, --help speaks English under an English
 # locale (the shipped language file was found beside the program) and Russian under a Russian
-# one, a dry run over a folder renames nothing, a real run renames, and --undo restores.
+# one, a dry run over a folder renames nothing, a real run renames, --undo restores, and the
+# first stored-script run starts from the sample scripts shipped beside the program.
 #   check-installed.sh PROGRAM VERSION
 set -euo pipefail
 program="$1"
@@ -43,4 +44,12 @@ expect_names "A.txt B.jpg " "after the run"
 run en_US.UTF-8 "$program" --undo || fail "the undo failed"
 expect_names "a.txt b.jpg " "after the undo"
 
-echo "$program: --version, --help in English and Russian, dry run, run and undo: all passed"
+# The first run of a stored script finds no Vantor.ini and starts from the shipped samples.
+touch "$work/files/C.TXT"
+run en_US.UTF-8 "$program" 1 m skip "$work/files" || fail "sample script 1 failed"
+expect_names "a.txt b.jpg c.txt " "after sample script 1 (lower case)"
+sample="$(dirname "$program")/../share/vantor/samples/Vantor.ini"
+[ ! -f "$sample" ] || cmp -s "$sample" "$work/home/.config/vantor/Vantor.ini" ||
+    fail "the first start did not copy the sample scripts beside the program"
+
+echo "$program: --version, --help in English and Russian, dry run, run, undo, samples: passed"

@@ -24,7 +24,8 @@ mv "$work/second" "$work/moved"
 
 for prefix in "$work/first" "$work/moved"; do
     for file in share/vantor/lang/English.lng share/vantor/Vantor.cnt \
-                share/man/man1/vantor.1.gz share/bash-completion/completions/vantor; do
+                share/vantor/samples/Vantor.ini share/man/man1/vantor.1.gz \
+                share/bash-completion/completions/vantor; do
         [ -f "$prefix/$file" ] || { echo "check-install.sh: $file was not installed" >&2; exit 1; }
     done
     "$source_dir/scripts/check-installed.sh" "$prefix/bin/vantor" "$version"
