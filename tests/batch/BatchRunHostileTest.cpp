@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <tuple>
 
 namespace vantor {
 namespace {
@@ -123,6 +124,15 @@ TEST(BatchRunHostile, FailedCallsLoseNothingAndAreReported) {
         }
         EXPECT_GE(names.size(), 3u) << c.what;
         EXPECT_GE(total, 3u) << c.what;
+        // Each content under its old name or its new one, not both (a copy, only under the new).
+        for (const auto& [old, renamed, content] : {std::tuple{"a.txt", "A.txt", "a"},
+                                                    {"b.txt", "B.txt", "b"},
+                                                    {"c.txt", "C.txt", "c"}}) {
+            const bool atOld = h.dir.exists(old) && h.dir.read(old) == content;
+            const bool atNew = h.dir.exists(renamed) && h.dir.read(renamed) == content;
+            EXPECT_TRUE(c.copy ? atOld : atOld != atNew) << c.what << ": " << content;
+            EXPECT_TRUE(!h.dir.exists(renamed) || atNew) << c.what << ": " << renamed;
+        }
         if (c.status == Status::Failed) {
             EXPECT_NE(outcome.error.find(U"Cannot create file"), Text::npos) << c.what;
         }
