@@ -489,14 +489,16 @@ void Sweep::expectNothingLost(const std::string& what) const {
         ++instances[original->path];
         const bool expected = path == original->path || (!copies(m_mode.kind) && isNewPath(path));
         // A free variant of its old or new name, where that was taken, when it was reported.
+        const std::string& here = path;
+        const bool variant =
+            isFreeVariant(here, original->path) ||
+            std::any_of(original->newPaths.begin(), original->newPaths.end(),
+                        [&](const std::string& p) { return isFreeVariant(here, p); });
         bool reportedThere = false;
         for (const Reported& r : reported) {
             const bool fromIt =
                 r.from == original->path || r.from == reference || isNewPath(r.from);
-            const bool variant = isFreeVariant(path, original->path) ||
-                                 std::any_of(original->newPaths.begin(), original->newPaths.end(),
-                                             [&](const auto& p) { return isFreeVariant(path, p); });
-            reportedThere = reportedThere || (r.to == path && fromIt && variant);
+            reportedThere = reportedThere || (r.to == here && fromIt && variant);
         }
         EXPECT_TRUE(expected || reportedThere)
             << what << ": " << original->path << " is under " << path;
