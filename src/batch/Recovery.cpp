@@ -88,10 +88,13 @@ void finishRollback(FileSystem& fs, const JournalContents& journal, RecoveryRepo
                 !hasInode(fs, *file.moveIntent, file.inode) && fs.removeFile(*file.moveIntent)) {
                 ++report.copiesRemoved;
             }
-            if (fs.move(block.folder + file.temp, file.listed) ||
-                fs.move(block.folder + file.temp, block.folder + file.onDisk) ||
-                MoveToFreeVariant(fs, block.folder + file.temp, block.folder, file.onDisk)) {
+            if (fs.move(block.folder + file.temp, file.listed)) {
                 ++report.restored;
+            } else if (fs.move(block.folder + file.temp, block.folder + file.onDisk) ||
+                       MoveToFreeVariant(fs, block.folder + file.temp, block.folder, file.onDisk)) {
+                // It keeps the name the run gave it (or, when that was taken too, a free form of
+                // it), as the undo log still says.
+                ++report.kept;
             } else {
                 report.lost.push_back(block.folder + file.temp);
             }
@@ -244,7 +247,6 @@ bool FolderRecovery::takeBackOccupant(const Text& name, std::vector<std::size_t>
     }
     m_occupants.erase(owner);
     m_at[other] = {Where::Temp, {}, {}};
-    --m_report.kept;
     pending.push_back(other);
     return true;
 }
@@ -283,9 +285,14 @@ void logFolderRenames(FileSystem& fs, const std::vector<JournalFolderRename>& re
     }
 }
 
-// The undo log for what was done; the journal goes once the log is on disk.
+// The undo log for what was done; the journal goes once the log is on disk. A run that leaves
+// nothing to roll back keeps the undo log of the run before, as a stopped run does.
 void writeUndoLog(FileSystem& fs, const Text& log, const Text& journalPath,
                   const std::vector<LogLine>& logLines, RecoveryReport& report) {
+    if (logLines.empty()) {
+        fs.removeFile(journalPath);
+        return;
+    }
     report.logPath = log;
     if (const Text folder = parentFolder(log); !folder.empty()) {
         fs.createFolders(folder);
@@ -321,6 +328,7 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
     if (!journal) {
         return report;
     }
+    report.journalRead = true;
     const Text log = journal->logPath.value_or(logPath);
     if (journal->mode == RunJournal::Mode::Rollback) {
         finishRollback(fs, *journal, report);
@@ -344,6 +352,9 @@ Text RecoveryMessage(const RecoveryReport& report, const MessageTable& messages)
     }
     if (report.busy) {
         return messages.text(Message::OtherRunHoldsJournal);
+    }
+    if (!report.journalRead) {
+        return report.error;
     }
     Text text = messages.format(Message::RecoveryDone, {report.restored, report.kept});
     if (!report.lost.empty()) {

@@ -21,6 +21,8 @@ struct RecoveryReport {
     Text logPath;           // the undo log written
     bool logWritten = false;
     Text error; // the journal could not be read, or the log not written
+    // False when the journal could not be read or is not a run journal: nothing was touched.
+    bool journalRead = false;
 };
 
 // Looks for the journal beside the undo log at `logPath` and finishes its run.

@@ -349,7 +349,13 @@ void JournalReader::change(Record kind, const Fields& f) {
 
 std::optional<JournalContents> RunJournal::read(std::string_view bytes) {
     JournalReader reader;
-    for (const std::string_view line : completeLines(bytes)) {
+    const std::vector<std::string_view> lines = completeLines(bytes);
+    // Without a complete line: a journal whose header a crash cut off, or something else.
+    const std::string_view header = kRecordNames[0];
+    if (lines.empty() && bytes.substr(0, header.size()) != header.substr(0, bytes.size())) {
+        return std::nullopt;
+    }
+    for (const std::string_view line : lines) {
         if (!reader.line(line)) {
             return std::nullopt;
         }
