@@ -43,6 +43,13 @@ bool OperatorRun::fileExists() {
     return env.fs.isFile(diskPath());
 }
 
+ByteSource* OperatorRun::fileSource() {
+    if (!m_fileSource) {
+        m_fileSource = ByteSource::open(env.fs, diskPath());
+    }
+    return m_fileSource ? &*m_fileSource : nullptr;
+}
+
 void OperatorRun::stop() {
     namePart = U"%stop%";
     extension = U"%now%";

@@ -5,6 +5,7 @@
 #include "engine/NameExistsMemo.h"
 #include "engine/OperatorTable.h"
 #include "engine/ScriptTypes.h"
+#include "metadata/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
 #include "storage/MessageTable.h"
@@ -103,6 +104,15 @@ public:
 
     // Whether the file exists at its on-disk path (operators that read files need it).
     bool fileExists();
+
+    // The file on disk open for reading, shared by every reader of this file's run through the
+    // script, so a file is opened once however many readers read it; nullptr when it cannot be
+    // opened. An operator that writes into the file calls fileWritten() after.
+    ByteSource* fileSource();
+    void fileWritten() { m_fileSource.reset(); }
+
+private:
+    std::optional<ByteSource> m_fileSource;
 };
 
 } // namespace vantor

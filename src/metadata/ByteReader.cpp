@@ -126,24 +126,38 @@ std::uint8_t ByteReader::peek(std::size_t position) {
     return static_cast<std::uint8_t>(m_bytes[position]);
 }
 
+std::optional<ByteSource> ByteSource::open(FileSystem& fs, const Text& path) {
+    if (auto file = fs.openRead(path)) {
+        return ByteSource(std::move(file), path);
+    }
+    if (auto byPath = fs.FileSystem::openRead(path)) {
+        return ByteSource(std::move(byPath), path);
+    }
+    return std::nullopt;
+}
+
 std::optional<ByteReader> ByteSource::read(std::uint64_t offset, std::size_t length) {
     if (offset >= m_size) {
         return ByteReader();
     }
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(length, m_size - offset));
-    if (m_fs == nullptr) {
+    if (!m_file) {
         return ByteReader(m_memory.substr(static_cast<std::size_t>(offset), want));
     }
     const bool inWindow = offset >= m_bufferOffset && offset - m_bufferOffset <= m_buffer.size() &&
                           want <= m_buffer.size() - (offset - m_bufferOffset);
     if (!inWindow) {
-        auto block = m_fs->readRange(m_path, offset, std::max(want, m_window));
+        // A file no larger than a window is read whole, so the readers that read its head and
+        // its tail (the two ID3 tags) take one read between them.
+        const std::uint64_t from = m_size <= m_window ? 0 : offset;
+        const auto before = static_cast<std::size_t>(offset - from);
+        auto block = m_file->readAt(from, std::max(before + want, m_window));
         if (!block) {
             m_buffer.clear();
             return std::nullopt;
         }
         m_buffer = std::move(*block);
-        m_bufferOffset = offset;
+        m_bufferOffset = from;
     }
     const auto start = static_cast<std::size_t>(offset - m_bufferOffset);
     const std::size_t have = std::min(want, m_buffer.size() - start);

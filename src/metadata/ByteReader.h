@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -75,30 +76,27 @@ private:
 };
 
 // Random access to the bytes of a file, or of a block in memory, a window at a time: a reader
-// can follow offsets across a large file while holding only a window of it in memory.
+// can follow offsets across a large file while holding only a window of it in memory. A file is
+// opened once for all the reads of the source (and of the readers it is handed on to).
 class ByteSource {
 public:
     static constexpr std::size_t kDefaultWindow = std::size_t{64} * 1024;
 
     // A block in memory; it is not copied and must outlive the source.
     explicit ByteSource(std::string_view memory) : m_memory(memory), m_size(memory.size()) {}
-    // A file of a known size, read through the file-system seam in windows of at least
-    // `window` bytes.
-    ByteSource(FileSystem& fs, Text path, std::uint64_t size, std::size_t window = kDefaultWindow)
-        : m_fs(&fs), m_path(std::move(path)), m_size(size), m_window(window) {}
+    // An open file, read in windows of at least `window` bytes; `path` is where it was opened.
+    ByteSource(std::unique_ptr<ReadableFile> file, Text path, std::size_t window = kDefaultWindow)
+        : m_file(std::move(file)), m_path(std::move(path)), m_size(m_file->size()),
+          m_window(window) {}
 
-    // The file at `path` through the seam, or nullopt when its size cannot be had (missing).
-    static std::optional<ByteSource> open(FileSystem& fs, const Text& path) {
-        const auto size = fs.fileSize(path);
-        if (!size) {
-            return std::nullopt;
-        }
-        return ByteSource(fs, path, *size);
-    }
+    // The file at `path` through the seam, or nullopt when it has no size (missing, a folder).
+    // A file that has a size but cannot be opened (no permission, not a regular file) gives a
+    // source whose reads go by the path, so they fail as the reader's reads of it would.
+    static std::optional<ByteSource> open(FileSystem& fs, const Text& path);
 
     std::uint64_t size() const { return m_size; }
     // The file's path; nullptr for a block in memory.
-    const Text* path() const { return m_fs != nullptr ? &m_path : nullptr; }
+    const Text* path() const { return m_file ? &m_path : nullptr; }
     // The block in memory; empty for a file.
     std::string_view memory() const { return m_memory; }
 
@@ -108,7 +106,7 @@ public:
     std::optional<ByteReader> read(std::uint64_t offset, std::size_t length);
 
 private:
-    FileSystem* m_fs = nullptr;
+    std::unique_ptr<ReadableFile> m_file;
     Text m_path;
     std::string_view m_memory;
     std::uint64_t m_size = 0;

@@ -20,9 +20,9 @@ bool FormatReader::loadFromMemory(std::string_view fileBytes) {
     return read(source);
 }
 
-bool FormatReader::loadPart(FormatReader& part, const ByteSource& source) {
-    const Text* path = source.path();
-    return path != nullptr ? part.Load(*path) : part.loadFromMemory(source.memory());
+bool FormatReader::loadFrom(ByteSource& source) {
+    reset();
+    return read(source);
 }
 
 } // namespace vantor

@@ -22,6 +22,9 @@ public:
     bool Load(const Text& path);
     // The same on the bytes of a whole file held in memory.
     bool loadFromMemory(std::string_view fileBytes);
+    // The same on a source already open, which several readers of one file share (a source
+    // keeps no position: each reader reads where it wants).
+    bool loadFrom(ByteSource& source);
 
 protected:
     // What Load does when the path names no file.
@@ -39,8 +42,9 @@ protected:
     // Load's.
     virtual bool read(ByteSource& source) = 0;
 
-    // Loads a reader this one owns (a tag of a stream) from the same file, or the same bytes.
-    static bool loadPart(FormatReader& part, const ByteSource& source);
+    // Loads a reader this one owns (a tag of a stream) from the same source: the file is not
+    // opened again.
+    static bool loadPart(FormatReader& part, ByteSource& source) { return part.loadFrom(source); }
 
 private:
     FileSystem& m_fs;

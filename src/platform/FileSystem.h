@@ -63,6 +63,18 @@ public:
     virtual FsResult sync() = 0;
 };
 
+// A file open for reading, for a reader that reads several parts of one file: one open for
+// all of them.
+class ReadableFile {
+public:
+    virtual ~ReadableFile() = default;
+    // The file's size when it was opened.
+    virtual std::uint64_t size() const = 0;
+    // Up to `length` bytes from `offset` (fewer at the end, none past it); nullopt when the
+    // reading fails.
+    virtual std::optional<std::string> readAt(std::uint64_t offset, std::size_t length) = 0;
+};
+
 // An open folder, for the many calls a run makes on the names of one folder: each goes to the
 // kernel relative to the folder's descriptor, so no path is walked again and no folder + name
 // string is built per file. A name is the bytes of one entry of the folder (pathBytes of the
@@ -131,6 +143,12 @@ public:
     virtual std::optional<std::string> readRange(const Text& path, std::uint64_t offset,
                                                  std::size_t length) = 0;
 
+    // Opens a regular file for reading (links followed); nullptr and the error (ENOENT, EISDIR,
+    // EACCES; EINVAL for anything that is not a regular file, which is never opened) when it
+    // cannot. The default reads through fileSize() and readRange(), so a file system that has
+    // no open files of its own (a wrapper, a simulation) is read by its own calls.
+    virtual std::unique_ptr<ReadableFile> openRead(const Text& path, FsResult* result = nullptr);
+
     // Writes a whole file so that a crash at any moment leaves the old or the new version: a
     // uniquely named temporary file in the same folder, flushed, then one rename over the path.
     // The new file keeps the old one's mode (and owner, where the writer may give it).
@@ -184,6 +202,7 @@ public:
     std::optional<std::string> readFile(const Text& path) override;
     std::optional<std::string> readRange(const Text& path, std::uint64_t offset,
                                          std::size_t length) override;
+    std::unique_ptr<ReadableFile> openRead(const Text& path, FsResult* result = nullptr) override;
     FsResult writeFileAtomic(const Text& path, std::string_view bytes) override;
     FsResult makeOwnerWritable(const Text& path) override;
     std::optional<std::uint64_t> fileSize(const Text& path) override;

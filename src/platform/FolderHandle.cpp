@@ -44,10 +44,37 @@ private:
     Text m_folder;
 };
 
+// A file read by its path: each read is the file system's readRange.
+class PathReadableFile final : public ReadableFile {
+public:
+    PathReadableFile(FileSystem& fs, Text path, std::uint64_t size)
+        : m_fs(fs), m_path(std::move(path)), m_size(size) {}
+    std::uint64_t size() const override { return m_size; }
+    std::optional<std::string> readAt(std::uint64_t offset, std::size_t length) override {
+        return m_fs.readRange(m_path, offset, length);
+    }
+
+private:
+    FileSystem& m_fs;
+    Text m_path;
+    std::uint64_t m_size;
+};
+
 } // namespace
 
 bool isEntryName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+std::unique_ptr<ReadableFile> FileSystem::openRead(const Text& path, FsResult* result) {
+    const auto size = fileSize(path);
+    if (result != nullptr) {
+        result->error = size ? 0 : ENOENT;
+    }
+    if (!size) {
+        return nullptr;
+    }
+    return std::make_unique<PathReadableFile>(*this, path, *size);
 }
 
 std::unique_ptr<FolderHandle> FileSystem::openFolder(const Text& path, FsResult* result) {

@@ -513,6 +513,36 @@ std::optional<std::string> InMemoryFileSystem::readRange(const Text& path, std::
     return node->data.substr(static_cast<std::size_t>(offset), length);
 }
 
+// A file open for reading: it holds the file's node, as an open descriptor holds the file.
+class InMemoryFileSystem::Reading final : public ReadableFile {
+public:
+    explicit Reading(std::shared_ptr<Node> node)
+        : m_node(std::move(node)), m_size(m_node->data.size()) {}
+    std::uint64_t size() const override { return m_size; }
+    std::optional<std::string> readAt(std::uint64_t offset, std::size_t length) override {
+        if (offset >= m_node->data.size()) {
+            return std::string();
+        }
+        return m_node->data.substr(static_cast<std::size_t>(offset), length);
+    }
+
+private:
+    std::shared_ptr<Node> m_node;
+    std::uint64_t m_size;
+};
+
+std::unique_ptr<ReadableFile> InMemoryFileSystem::openRead(const Text& path, FsResult* result) {
+    int error = 0;
+    auto node = fileAt(path, kOwnerRead, error);
+    if (result != nullptr) {
+        result->error = error;
+    }
+    if (!node) {
+        return nullptr;
+    }
+    return std::make_unique<Reading>(std::move(node));
+}
+
 FsResult InMemoryFileSystem::writeFileAtomic(const Text& path, std::string_view bytes) {
     const Location at = locate(path);
     if (at.error != 0) {

@@ -64,6 +64,7 @@ public:
     std::optional<std::string> readFile(const Text& path) override;
     std::optional<std::string> readRange(const Text& path, std::uint64_t offset,
                                          std::size_t length) override;
+    std::unique_ptr<ReadableFile> openRead(const Text& path, FsResult* result = nullptr) override;
     FsResult writeFileAtomic(const Text& path, std::string_view bytes) override;
     FsResult makeOwnerWritable(const Text& path) override;
     std::optional<std::uint64_t> fileSize(const Text& path) override;
@@ -78,6 +79,7 @@ private:
     struct Location;
     class Appender;
     class Handle;
+    class Reading;
 
     static FileInfo infoOf(const Node& node);
     // Whether `other` is `folder` or lies inside it.

@@ -157,6 +157,35 @@ int openFileForReading(const std::string& bytes, struct stat& st) {
     return fd;
 }
 
+// Up to `length` bytes from `offset` of an open file of `size` bytes (fewer at its end); nullopt
+// on an error.
+std::optional<std::string> readAtOffset(int fd, std::uint64_t size, std::uint64_t offset,
+                                        std::size_t length) {
+    if (offset >= size) {
+        return std::string();
+    }
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(length, size - offset));
+    std::string out(want, '\0');
+    std::size_t done = 0;
+    while (done < want) {
+        const ssize_t n =
+            ::pread(fd, out.data() + done, want - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    out.resize(done);
+    return out;
+}
+
 // Appends to `out` the bytes of `in` from `offset` to its end; 0 or the error.
 int copyFrom(int in, off_t offset, int out) {
     constexpr std::size_t kChunk = std::size_t{1} << 16;
@@ -494,30 +523,53 @@ std::optional<std::string> PosixFileSystem::readRange(const Text& path, std::uin
         return std::nullopt;
     }
     FdCloser closer{fd};
-    const auto size = static_cast<std::uint64_t>(st.st_size);
-    if (offset >= size) {
-        return std::string();
+    return readAtOffset(fd, static_cast<std::uint64_t>(st.st_size), offset, length);
+}
+
+namespace {
+
+// A regular file open for reading.
+class PosixReadableFile final : public ReadableFile {
+public:
+    PosixReadableFile(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
+    ~PosixReadableFile() override { ::close(m_fd); }
+    PosixReadableFile(const PosixReadableFile&) = delete;
+    PosixReadableFile& operator=(const PosixReadableFile&) = delete;
+
+    std::uint64_t size() const override { return m_size; }
+    std::optional<std::string> readAt(std::uint64_t offset, std::size_t length) override {
+        return readAtOffset(m_fd, m_size, offset, length);
     }
-    const std::size_t want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(length, size - offset));
-    std::string out(want, '\0');
-    std::size_t done = 0;
-    while (done < want) {
-        const ssize_t n =
-            ::pread(fd, out.data() + done, want - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return std::nullopt;
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
+
+private:
+    int m_fd;
+    std::uint64_t m_size;
+};
+
+} // namespace
+
+std::unique_ptr<ReadableFile> PosixFileSystem::openRead(const Text& path, FsResult* result) {
+    const std::string bytes = pathBytes(path);
+    // Not blocking: a FIFO or a device is refused after the open, never waited for.
+    const int fd =
+        retryEintr([&] { return ::open(bytes.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
+    int error = fd < 0 ? errno : 0;
+    struct stat st {};
+    if (error == 0 && ::fstat(fd, &st) != 0) {
+        error = errno;
+    } else if (error == 0 && !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     }
-    out.resize(done);
-    return out;
+    if (result != nullptr) {
+        result->error = error;
+    }
+    if (error != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return nullptr;
+    }
+    return std::make_unique<PosixReadableFile>(fd, static_cast<std::uint64_t>(st.st_size));
 }
 
 FsResult PosixFileSystem::writeFileAtomic(const Text& path, std::string_view content) {

@@ -17,9 +17,20 @@ namespace vantor::test {
 class CountingFileSystem : public InMemoryFileSystem {
 public:
     int stats = 0;
+    int opens = 0;     // files opened for reading
+    int pathReads = 0; // reads by path, not through an open file
     std::optional<FileInfo> stat(const Text& path) override {
         ++stats;
         return InMemoryFileSystem::stat(path);
+    }
+    std::unique_ptr<ReadableFile> openRead(const Text& path, FsResult* result) override {
+        ++opens;
+        return InMemoryFileSystem::openRead(path, result);
+    }
+    std::optional<std::string> readRange(const Text& path, std::uint64_t offset,
+                                         std::size_t length) override {
+        ++pathReads;
+        return InMemoryFileSystem::readRange(path, offset, length);
     }
 };
 

@@ -180,6 +180,31 @@ TEST(ChangeMp3Operator, RewritesTheTagsOfARealFileThroughAVariable) {
               U"Новый артист - New Title.mp3");
 }
 
+// The readers of one file's run through the script share one open file: both tags of mp3tag,
+// the next mp3tag, and the stream reader with the tags it owns. A write opens it afresh, so the
+// next reader sees what was written.
+TEST(Mp3TagOperator, EveryReaderOfAFilesRunReadsFromOneOpenFile) {
+    const std::string real = test::audioFixture("mpeg1_l3_cbr32_mono.mp3");
+    FileRun r;
+    EXPECT_EQ(r.run({U"MP3tag     [Var ]: %$a%=%artist%", U"MP3tag     [Name]: %$a% - %title%"},
+                    U"song.mp3", real),
+              U"Tone Artist - Sine Title.mp3");
+    EXPECT_EQ(r.f.fs.opens, 1);
+    EXPECT_EQ(r.f.fs.pathReads, 0);
+
+    FileRun stream;
+    EXPECT_EQ(stream.run({U"MpegAudio  [Name]: %title% %track%"}, U"x.mpa", real),
+              U"Sine Title 7.mpa");
+    EXPECT_EQ(stream.f.fs.opens, 1);
+
+    FileRun written;
+    EXPECT_EQ(written.run({U"MP3tag     [Var ]: %$t%=%all%",
+                           U"Replace    [Var ]: %$t%=Sine Title|New Title",
+                           U"ChangeMP3  [Var ]: %$t%", U"MP3tag     [Name]: %title%"},
+                          U"song.mp3", real),
+              U"New Title.mp3");
+}
+
 TEST(ChangeMp3Operator, WritesOnlyAThirteenLineText) {
     struct Case {
         const char32_t* text;

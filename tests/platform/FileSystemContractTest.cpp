@@ -175,6 +175,24 @@ TYPED_TEST(FileSystemContract, ReadsAndStatsSayWhatIsThere) {
     EXPECT_EQ(result.error, ENOTDIR);
 }
 
+TYPED_TEST(FileSystemContract, AFileOpenForReadingReadsTheFileItOpened) {
+    this->put(U"data", "0123456789");
+    ASSERT_TRUE(this->fs.createFolders(this->at(U"folder")));
+    FsResult result;
+    const auto file = this->fs.openRead(this->at(U"data"), &result);
+    ASSERT_TRUE(file) << result.error;
+    EXPECT_EQ(file->size(), 10u);
+    EXPECT_EQ(file->readAt(7, 10), std::optional<std::string>("789"));
+    EXPECT_EQ(file->readAt(20, 4), std::optional<std::string>(""));
+    ASSERT_TRUE(this->fs.move(this->at(U"data"), this->at(U"moved")));
+    EXPECT_EQ(file->readAt(0, 3), std::optional<std::string>("012"));
+
+    EXPECT_FALSE(this->fs.openRead(this->at(U"missing"), &result));
+    EXPECT_EQ(result.error, ENOENT);
+    EXPECT_FALSE(this->fs.openRead(this->at(U"folder"), &result));
+    EXPECT_EQ(result.error, EISDIR);
+}
+
 TYPED_TEST(FileSystemContract, AWholeFileWriteIsANewFileInPlaceOfTheOld) {
     this->put(U"settings.ini", "old content");
     ASSERT_TRUE(this->fs.createFolders(this->at(U"folder")));

@@ -194,6 +194,13 @@ TEST_F(FileSystemTest, ReadRangeAndStatTimes) {
     EXPECT_GT(info->created.seconds, 0);
 }
 
+TEST_F(FileSystemTest, OnlyARegularFileIsOpenedForReadingAndAFifoIsNeverWaitedFor) {
+    ASSERT_EQ(::mkfifo((dir.bytes() + "fifo").c_str(), 0600), 0);
+    FsResult result;
+    EXPECT_FALSE(fs.openRead(path(U"fifo"), &result));
+    EXPECT_EQ(result.error, EINVAL);
+}
+
 TEST_F(FileSystemTest, OwnerWritable) {
     dir.write("ro", "x");
     ::chmod((dir.bytes() + "ro").c_str(), 0444);

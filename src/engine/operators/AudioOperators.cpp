@@ -27,13 +27,13 @@ template <class Reader> void fillStreamTags(Text& text, const Reader& reader, bo
 
 // The APE operator reads a tag, not a stream: it wants the tag to exist.
 bool loadTag(TAPEtag& ape, OperatorRun& run) {
-    ape.Load(run.diskPath());
+    loadFile(ape, run);
     return ape.Exists();
 }
 
 bool loadOgg(TOggVorbis& ogg, OperatorRun& run) {
     const Text path = run.diskPath();
-    if (!ogg.Load(path)) {
+    if (!loadFile(ogg, run)) {
         // The one failure of this reader that is an error: a file that is there but cannot be
         // opened ends the script run, as an unreadable Exif block does.
         if (!run.env.fs.readRange(path, 0, 1)) {

@@ -83,9 +83,16 @@ inline bool id3v1Wanted(const OperatorRun& run) {
     return run.param(2) != U"1";
 }
 
+// Loads the file on disk into a reader from the source the file's run through the script
+// shares; Load's result.
+template <class Reader> bool loadFile(Reader& reader, OperatorRun& run) {
+    ByteSource* source = run.fileSource();
+    return source != nullptr ? reader.loadFrom(*source) : reader.Load(run.diskPath());
+}
+
 // Loads the file on disk into a reader; true when the reader found a valid header.
 template <class Reader> bool loadValid(Reader& reader, OperatorRun& run) {
-    reader.Load(run.diskPath());
+    loadFile(reader, run);
     return reader.Valid();
 }
 

@@ -57,11 +57,11 @@ void Mp3Tag(OperatorRun& run) {
     if (!extensionIs(run, U"mp3") || !run.fileExists()) {
         return;
     }
-    const Text path = run.diskPath();
+    // Both tags from one open file.
     TID3v1 v1(run.env.fs);
     TID3v2 v2(run.env.fs);
-    v1.Load(path);
-    v2.Load(path);
+    loadFile(v1, run);
+    loadFile(v2, run);
 
     // The template applies whether or not a tag was found.
     run.namePart = run.expand(run.param(1));
@@ -96,6 +96,7 @@ void ChangeMp3(OperatorRun& run) {
     const Text path = run.diskPath();
     v1.Save(path);
     v2.Save(path);
+    run.fileWritten();
 }
 
 void DelMp3Tag(OperatorRun& run) {
@@ -105,6 +106,7 @@ void DelMp3Tag(OperatorRun& run) {
     const Text path = run.diskPath();
     TID3v1(run.env.fs).Remove(path);
     TID3v2(run.env.fs).Remove(path);
+    run.fileWritten();
 }
 
 } // namespace vantor::operators
