@@ -8,6 +8,7 @@
 #include "cli/DryRun.h"
 #include "collect/FileCollection.h"
 #include "models/MainSettings.h"
+#include "models/ReferenceText.h"
 #include "platform/CaseMapping.h"
 #include "platform/DataFolder.h"
 #include "storage/LanguageChoice.h"
@@ -61,6 +62,8 @@ constexpr Option kOptions[] = {
     {U"--help", &CommandLine::help},
     {U"--version", &CommandLine::version},
     {U"--recover", &CommandLine::recover},
+    {U"--operators", &CommandLine::operators},
+    {U"--macros", &CommandLine::macros},
     {U"--nested", &CommandLine::nested},
     {U"--rename-folders", &CommandLine::renameFolders},
     {U"--done", &CommandLine::done},
@@ -304,6 +307,7 @@ public:
 
 private:
     void applyLanguage();
+    int printReference();
     std::optional<int> recoverFirst();
     int rollBack();
     std::optional<int> loadScript();
@@ -356,6 +360,9 @@ int AutomaticRun::execute() {
         std::fputc('\n', stdout);
         return kExitOk;
     }
+    if (m_line.operators || m_line.macros) {
+        return printReference();
+    }
     if (const auto code = recoverFirst()) {
         return *code;
     }
@@ -385,6 +392,19 @@ void AutomaticRun::applyLanguage() {
     if (const auto language = LanguageFileFor(m_folders, m_fs)) {
         LanguageFile(*language, m_fs).ApplyLanguage(m_session.messages);
     }
+}
+
+// --operators [KEYWORD] and --macros, in the interface language.
+int AutomaticRun::printReference() {
+    const auto text = ReferenceForCommandLine(m_line.operators, argument(m_line, 0), m_line.macros,
+                                              interfaceLanguage(LanguageFileFor(m_folders, m_fs)));
+    if (!text) {
+        m_prompter.print(U"vantor: unknown operator " + argument(m_line, 0) +
+                         U" (vantor --operators lists them)");
+        return kExitRejected;
+    }
+    std::fputs(toUtf8Lossless(*text).c_str(), stdout);
+    return kExitOk;
 }
 
 // A run that was interrupted is finished before anything else; --recover does only that.

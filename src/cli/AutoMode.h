@@ -19,6 +19,8 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool recover = false;
+    bool operators = false; // --operators [KEYWORD]: the operator reference
+    bool macros = false;    // --macros: the template macros
 
     // What a run takes, beyond the positional grammar.
     std::optional<Text> mask;        // --mask TEXT

@@ -1,5 +1,6 @@
 #include "models/HelpContents.h"
 
+#include "storage/LanguageChoice.h"
 #include "storage/TIniFile32.h"
 
 #include <algorithm>
@@ -34,7 +35,8 @@ std::vector<Text> ReadHelpTopic(const TIniFile32& contents, int topic) {
     return lines;
 }
 
-std::vector<Text> LoadHelpTopic(const std::optional<Text>& path, int topic, FileSystem& fs) {
+std::vector<Text> LoadHelpTopic(const std::optional<Text>& path, int topic, FileSystem& fs,
+                                InterfaceLanguage language) {
     std::vector<Text> lines;
     if (path && fs.isFile(*path)) {
         try {
@@ -46,9 +48,25 @@ std::vector<Text> LoadHelpTopic(const std::optional<Text>& path, int topic, File
         }
     }
     if (lines.empty()) {
-        lines.emplace_back(kHelpNotFound);
+        lines.emplace_back(language == InterfaceLanguage::English ? kHelpNotFoundEnglish
+                                                                  : kHelpNotFound);
     }
     return lines;
+}
+
+std::optional<Text> HelpContentsFor(const DataFolder& folders, InterfaceLanguage language,
+                                    FileSystem& fs) {
+    if (Text own = folders.dataFile(U"Vantor.cnt"); fs.isFile(own)) {
+        return own;
+    }
+    if (language == InterfaceLanguage::English) {
+        for (const Text& folder : shippedLanguageFolders(folders)) {
+            if (Text english = folder + U"English.cnt"; fs.isFile(english)) {
+                return english;
+            }
+        }
+    }
+    return folders.shippedFile(U"Vantor.cnt", fs);
 }
 
 } // namespace vantor

@@ -8,14 +8,12 @@
 #include "platform/DataFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
+#include "platform/Words.h"
 
 #include <optional>
 #include <vector>
 
 namespace vantor {
-
-// The languages the program's own texts come in: its built-in Russian, and English.
-enum class InterfaceLanguage : std::uint8_t { Russian, English };
 
 // The locale that names the language of messages: the first entry of LANGUAGE (entries are
 // separated by ":"), else LC_ALL, else LC_MESSAGES, else LANG, the first that is set and not

@@ -20,6 +20,7 @@ namespace vantor {
 OperatorHelpWindow::OperatorHelpWindow(const LanguageFile& language, MessageTable& messages,
                                        DataFolder folders, FileSystem& fs, QWidget* parent)
     : QDialog(parent), m_folders(std::move(folders)), m_fs(fs),
+      m_language(language.exists() ? InterfaceLanguage::English : InterfaceLanguage::Russian),
       m_helpText(new QPlainTextEdit(this)), m_closeButton(new QPushButton(this)) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Справка"));
@@ -68,7 +69,7 @@ void OperatorHelpWindow::showHelp(int topic, const QRect& editorFrame, const QRe
     m_helpText->clear();
     QStringList lines;
     for (const Text& line :
-         LoadHelpTopic(m_folders.shippedFile(U"Vantor.cnt", m_fs), topic, m_fs)) {
+         LoadHelpTopic(HelpContentsFor(m_folders, m_language, m_fs), topic, m_fs, m_language)) {
         lines.append(toQString(line));
     }
     m_helpText->setPlainText(lines.join(QLatin1Char('\n')));

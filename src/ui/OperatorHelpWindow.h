@@ -4,6 +4,7 @@
 
 #include "platform/DataFolder.h"
 #include "platform/FileSystem.h"
+#include "platform/Words.h"
 #include "storage/LanguageFile.h"
 #include "storage/MessageTable.h"
 
@@ -19,7 +20,8 @@ class OperatorHelpWindow : public QDialog {
 
 public:
     // Applies the language file to itself. The help file is looked up in `folders` at every
-    // showing (the data folder's Vantor.cnt, else the installed one) and read through `fs`.
+    // showing (the data folder's Vantor.cnt, else the shipped one of the interface language:
+    // English with a language file, else Russian) and read through `fs`.
     OperatorHelpWindow(const LanguageFile& language, MessageTable& messages, DataFolder folders,
                        FileSystem& fs, QWidget* parent = nullptr);
 
@@ -37,6 +39,7 @@ protected:
 private:
     DataFolder m_folders;
     FileSystem& m_fs;
+    InterfaceLanguage m_language;
     QPlainTextEdit* m_helpText;
     QPushButton* m_closeButton;
 };

@@ -128,14 +128,14 @@ inline std::string twinChunk(std::string_view id, std::string_view data) {
            std::string(data);
 }
 
-// A stereo TwinVQ file of 2075 bytes, header size 100, 20 kbit/s, 22050 Hz: (2075 - 100 - 20) /
-// 125 / 20 = 0.782 s.
-inline std::string twinFile() {
+// A stereo TwinVQ file of 2075 bytes with the given title and author, header size 100, 20
+// kbit/s, 22050 Hz: (2075 - 100 - 20) / 125 / 20 = 0.782 s.
+inline std::string twinFile(const std::string& title = "Title",
+                            const std::string& author = "Author") {
     std::string file = "TWIN97012000" + twinNumber(100) + "COMM" + twinNumber(16) + twinNumber(1) +
-                       twinNumber(20) + twinNumber(22) + twinNumber(0) +
-                       twinChunk("NAME", "Title") + twinChunk("AUTH", "Author") +
-                       twinChunk("COMT", "Note") + twinChunk("(c) ", "Me") +
-                       twinChunk("FILE", "orig.wav");
+                       twinNumber(20) + twinNumber(22) + twinNumber(0) + twinChunk("NAME", title) +
+                       twinChunk("AUTH", author) + twinChunk("COMT", "Note") +
+                       twinChunk("(c) ", "Me") + twinChunk("FILE", "orig.wav");
     return file + twinChunk("DATA", std::string(2075 - file.size() - 8, 'd'));
 }
 

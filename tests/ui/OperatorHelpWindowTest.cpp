@@ -5,6 +5,7 @@
 #include "fixtures/ScriptedPrompter.h"
 #include "fixtures/TempFolder.h"
 #include "models/HelpContents.h"
+#include "models/HelpContentsFile.h"
 #include "models/OperatorEditorModel.h"
 #include "platform/DataFolder.h"
 #include "storage/TIniFile32.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextBlock>
 
 #include <gtest/gtest.h>
 
@@ -88,12 +90,10 @@ TEST(HelpContents, LongValuesAreCut) {
     EXPECT_EQ(helpLines(contents, 1).at(0).size(), kHelpValueMax);
 }
 
-// The shipped file: every topic of the editor has text, every reference leads somewhere, and the
+// A shipped file: every topic of the editor has text, every reference leads somewhere, and the
 // template topic names every macro.
-TEST(ShippedHelpContents, EveryTopicHasItsHelp) {
-    const auto path = test::repositoryData() / "Vantor.cnt";
-    ASSERT_TRUE(std::filesystem::exists(path)) << path;
-    TIniFile32 contents(fromUtf8Lossless(path.string()), PosixFileSystem::instance());
+void expectEveryTopicHasItsHelp(const Text& path) {
+    TIniFile32 contents(path, PosixFileSystem::instance());
     contents.setWriteBack(false);
     std::set<int> topics;
     for (int i = 0; i < kEditorNodeCount; ++i) {
@@ -129,6 +129,43 @@ TEST(ShippedHelpContents, EveryTopicHasItsHelp) {
           U"%dirnum",      U"%[",      U"%count%",      U"%$",           U"%calc("}) {
         EXPECT_NE(all.find(macro), Text::npos) << utf8(macro);
     }
+}
+
+std::set<Text> sectionsOf(const Text& path) {
+    TIniFile32 contents(path, PosixFileSystem::instance());
+    contents.setWriteBack(false);
+    std::set<Text> names;
+    for (const Text& section : contents.ReadSections()) {
+        names.insert(asciiLower(section));
+    }
+    return names;
+}
+
+TEST(ShippedHelpContents, EveryTopicHasItsHelp) {
+    const auto path = test::repositoryData() / "Vantor.cnt";
+    ASSERT_TRUE(std::filesystem::exists(path)) << path;
+    expectEveryTopicHasItsHelp(fromUtf8Lossless(path.string()));
+}
+
+// The English contents are written from the operator reference when the program is built.
+TEST(ShippedHelpContents, TheEnglishOnesHaveTheRussianSectionsAndEveryTopic) {
+    test::TempFolder folder;
+    const Text english = folder.write(
+        "English.cnt", toUtf8Lossless(HelpContentsFileText(InterfaceLanguage::English)));
+    expectEveryTopicHasItsHelp(english);
+    EXPECT_EQ(sectionsOf(english),
+              sectionsOf(fromUtf8Lossless((test::repositoryData() / "Vantor.cnt").string())));
+    // A topic of two operators holds both, and a topic ends with the notes it refers to.
+    TIniFile32 contents(english, PosixFileSystem::instance());
+    contents.setWriteBack(false);
+    const std::vector<Text> counters = ReadHelpTopic(contents, 3);
+    EXPECT_EQ(utf8(counters.front()), "DIGIT COUNTER (Counter123)");
+    EXPECT_NE(std::find(counters.begin(), counters.end(), U"LETTER COUNTER (CounterABC)"),
+              counters.end());
+    const std::vector<Text> mp3 = ReadHelpTopic(contents, 6);
+    EXPECT_NE(std::find(mp3.begin(), mp3.end(), U"ID3 TAGS"), mp3.end());
+    EXPECT_EQ(utf8(mp3.back()), "In a line the target word stands in columns 13 to 16, four "
+                                "characters: All, Ext and Var are followed by a blank.");
 }
 
 struct HelpWindow : ::testing::Test {
@@ -167,20 +204,35 @@ TEST_F(HelpWindow, StaysOnTheDesktop) {
     help.close();
 }
 
+// The window in each shipped language shows the help contents of that language, installed as
+// they are: the Russian Vantor.cnt, and lang/English.cnt with the English language file.
 TEST(HelpWindowLook, TidyWithTheShippedHelp) {
     test::ensureApplication();
-    std::vector<std::pair<QString, Text>> languages = {{QStringLiteral("ru"), U"/none/Vantor.lng"}};
+    struct Language {
+        QString suffix;
+        Text file;
+        const char* firstLine;
+    };
+    std::vector<Language> languages = {
+        {QStringLiteral("ru"), U"/none/Vantor.lng", "ДОБАВИТЬ (Add)"}};
     if (const auto english = test::englishLanguageFile()) {
-        languages.emplace_back(QStringLiteral("en"), fromUtf8Lossless(english->string()));
+        languages.push_back({QStringLiteral("en"), fromUtf8Lossless(english->string()),
+                             "TEXT FROM A TEMPLATE (Add)"});
     }
-    const Text data = fromUtf8Lossless(test::repositoryData().string()) + U"/";
-    for (const auto& [suffix, path] : languages) {
+    test::TempFolder share;
+    test::TempFolder data;
+    std::filesystem::copy_file(test::repositoryData() / "Vantor.cnt", share.bytes() + "Vantor.cnt");
+    share.write("lang/English.cnt",
+                toUtf8Lossless(HelpContentsFileText(InterfaceLanguage::English)));
+    for (const auto& [suffix, path, firstLine] : languages) {
         MessageTable messages;
         const LanguageFile language(path, PosixFileSystem::instance());
         PosixFileSystem fs;
-        OperatorHelpWindow help(language, messages, DataFolder(data, data, data), fs);
+        OperatorHelpWindow help(language, messages,
+                                DataFolder(data.path(), data.path(), share.path()), fs);
         help.showHelp(2, QRect(50, 50, 500, 380), QRect());
         EXPECT_GT(help.helpText()->document()->blockCount(), 20);
+        EXPECT_EQ(help.helpText()->document()->firstBlock().text().toStdString(), firstLine);
         SCOPED_TRACE(suffix.toStdString());
         test::expectTidy(&help);
         test::screenshot(&help, QStringLiteral("Form3-add-") + suffix);
