@@ -1,38 +1,22 @@
-/* The floor a batch run is measured against: for every file of a folder, the two renames of a
- * run through temporary names and one stat, in a plain C loop. */
+/* The floor a run through temporary names is measured against: for every file of a folder, the
+ * two renames of a run through temporary names and one stat of the new name, in a plain C loop
+ * on absolute paths.
+ *   rename_loop FOLDER [lower|shift|reverse]      (default: lower; see rename_jobs.h) */
 #include <dirent.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <sys/stat.h>
-#include <time.h>
+
+#include "rename_jobs.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        fprintf(stderr, "usage: rename_loop FOLDER\n");
+    enum job job = JOB_LOWER;
+    if (argc < 2 || argc > 3 || (argc == 3 && !parse_job(argv[2], &job))) {
+        fprintf(stderr, "usage: rename_loop FOLDER [lower|shift|reverse]\n");
         return 2;
     }
     const char* folder = argv[1];
-    DIR* dir = opendir(folder);
-    if (!dir) {
-        perror(folder);
-        return 1;
-    }
-    size_t count = 0, capacity = 1024;
-    char** names = malloc(capacity * sizeof *names);
-    struct dirent* e;
-    while ((e = readdir(dir)) != NULL) {
-        if (e->d_name[0] == '.') {
-            continue;
-        }
-        if (count == capacity) {
-            capacity *= 2;
-            names = realloc(names, capacity * sizeof *names);
-        }
-        names[count++] = strdup(e->d_name);
-    }
-    closedir(dir);
-    char from[4096], tmp[4096], to[4096];
+    size_t count = 0;
+    char** names = folder_names(folder, &count);
+    char from[4096], tmp[4096], to[4096], name[4096];
     struct stat st;
     for (size_t i = 0; i < count; ++i) {
         snprintf(from, sizeof from, "%s/%s", folder, names[i]);
@@ -41,12 +25,8 @@ int main(int argc, char** argv) {
     }
     for (size_t i = 0; i < count; ++i) {
         snprintf(tmp, sizeof tmp, "%s/_tmp_out_%s", folder, names[i]);
-        snprintf(to, sizeof to, "%s/%s", folder, names[i]);
-        for (char* p = to + strlen(folder) + 1; *p; ++p) {
-            if (*p >= 'A' && *p <= 'Z') {
-                *p = (char)(*p + 32);
-            }
-        }
+        new_name(job, names[i], count, name, sizeof name);
+        snprintf(to, sizeof to, "%s/%s", folder, name);
         if (stat(to, &st) == 0) {
             continue;
         }
