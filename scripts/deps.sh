@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ clang pkg-config
+    cmake ninja-build g++ clang clang-format clang-tidy pkg-config python3
     libicu-dev libpcre2-dev libjpeg-dev
     qt6-base-dev
     libgtest-dev libgmock-dev libbenchmark-dev
