@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sys/stat.h>
@@ -215,6 +216,9 @@ const char* deathName(Death death) {
     return "";
 }
 
+// The undo log of a run before the one the faults hit: its files are long gone.
+const std::string kEarlierLog = "/gone/a.t -> /gone/b.t\r\n";
+
 // One case: fresh folders with the mode's files, and the run (or the rollback) to break.
 class Sweep {
 public:
@@ -274,13 +278,28 @@ public:
     }
 
     // Before the faults: a rollback mode first completes its run.
+    // Before the faults: the undo log of an earlier run; a rollback mode first completes its
+    // run.
     void prepare() {
+        data.write("vantor.log", kEarlierLog);
         if (m_mode.rollback) {
             auto fs = fileSystem();
             ASSERT_EQ(run(*fs).status, Status::Completed);
-            ASSERT_TRUE(data.exists("vantor.log"));
+            ASSERT_NE(data.read("vantor.log"), kEarlierLog);
         }
         m_before = snapshot();
+        m_logBefore = data.read("vantor.log");
+    }
+
+    // A rollback leaves the undo log as it is, also when it is interrupted and finished by the
+    // recovery; the recovery of a run that leaves nothing to roll back leaves the log the run
+    // left (the earlier one, or its own when it got that far).
+    void expectTheUndoLogKept(const std::string& what) const {
+        if (m_mode.rollback) {
+            EXPECT_EQ(data.read("vantor.log"), m_logBefore) << what;
+        } else if (m_logAtDeath && atOldPaths()) {
+            EXPECT_EQ(data.read("vantor.log"), *m_logAtDeath) << what;
+        }
     }
 
     // The operation the faults hit: the run, or the rollback.
@@ -326,6 +345,7 @@ public:
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
+        m_logAtDeath = data.read("vantor.log");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
@@ -422,6 +442,8 @@ private:
     std::vector<Original> m_originals;
     Snapshot m_before;                // before the faulted operation
     std::vector<Reported> m_reported; // by failures, in this process
+    std::string m_logBefore;
+    std::optional<std::string> m_logAtDeath; // the undo log when the operation died
 };
 
 // Every original content exists exactly once: the file with its inode (a new inode only where it
@@ -543,6 +565,9 @@ TEST_P(FaultSweep, EveryFailedCallLosesNothingAndIsReported) {
                 fs->failNth(op, nth, error);
                 const Sweep::Result result = sweep.operate(*fs);
                 sweep.expectNothingLost(what);
+                if (mode.rollback) {
+                    sweep.expectTheUndoLogKept(what);
+                }
                 // A single failure strands nothing: the journal goes with the run.
                 EXPECT_FALSE(sweep.journalLeft()) << what;
                 // (A move that finds its temporary name taken tries another one; a folder that
@@ -626,6 +651,7 @@ TEST_P(FaultSweep, EveryInterruptionIsRecoveredEvenWhenTheRecoveryDiesOrFails) {
             EXPECT_TRUE(report.lost.empty()) << what;
             EXPECT_TRUE(report.error.empty()) << what << ": " << test::utf8(report.error);
             sweep.expectNothingLost(what);
+            sweep.expectTheUndoLogKept(what);
             // What the interrupted run logged brings every old name back. (The undo log
             // of a rollback still names the run's renames, also of the files that are
             // back: it is not rolled back a second time.)
