@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core xdotool imagemagick
-    man-db groff-base
+    man-db groff-base zsh fish
     dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
 )
 
