@@ -76,7 +76,7 @@ struct Writers {
 };
 
 TEST(WriterFailure, PastAFileSizeLimitEveryFileKeepsItsSizeAndBytes) {
-    constexpr std::size_t kLimit = 64 * 1024;
+    constexpr std::size_t kLimit = std::size_t{64} * 1024;
     TempFolder dir;
     // Rebuilt with a 4096-byte tag in front it would pass the limit.
     dir.write("rebuilt.mp3", test::audio(kLimit - 2000));
