@@ -57,6 +57,11 @@ struct LoadCase {
     int version;
 };
 
+// A failing row is named, not dumped as bytes.
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ID3v1Load : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(ID3v1Load, ReadsTheLastBlock) {
