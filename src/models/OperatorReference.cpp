@@ -102,6 +102,11 @@ const Words kCounterShared{
     U"запуске; два %count% в одном шаблоне - два шага. Файлы считаются в порядке выбранной "
     U"сортировки. С действием All или Var счётчик ничего не меняет, но задаёт вид (цифры или "
     U"буквы) для последующего %count% в других операторах."};
+const Words kCounterInDebugger{
+    U"In the script debugger every step is a run of its own, so the counter moves on with every "
+    U"step; Reset starts the count again.",
+    U"В окне отладки каждый шаг - это отдельный запуск скрипта, поэтому счётчик продвигается с "
+    U"каждым шагом; кнопка \"Сброс\" начинает счёт заново."};
 
 // Every entry, in the order of the operator table.
 const std::vector<OperatorReference> kReference = [] {
@@ -342,7 +347,8 @@ const std::vector<OperatorReference> kReference = [] {
            U"Счётчик считает вверх, если начало не больше конца, иначе вниз. Значение за концом "
            U"начинает счёт заново: начало 1 и конец 3 дают 1, 2, 3, 1, 2, 3. С концом %fcount% "
            U"он считает без конца и в каждой папке начинает заново."},
-          kCounterShared},
+          kCounterShared,
+          kCounterInDebugger},
          {{{U"Counter123 [Name]: 1|%fcount%|3|%name%_%count%"},
            {U"a.jpg", U"b.jpg", U"c.jpg"},
            {U"a_001.jpg", U"b_002.jpg", U"c_003.jpg"}},
@@ -363,7 +369,8 @@ const std::vector<OperatorReference> kReference = [] {
            U"Начало переводится в заглавные буквы и дополняется слева буквами A до ширины (пустое "
            U"начало - это A); дальше буквы шагают как одометр: A, B, ..., Z, AA -> AB, AZ -> BA, "
            U"а ZZ переходит в AA (лишний разряд отбрасывается)."},
-          kCounterShared},
+          kCounterShared,
+          kCounterInDebugger},
          {{{U"CounterABC [Name]: a|ZZZZ|2|%count%"},
            {U"x.jpg", U"y.jpg", U"z.jpg"},
            {U"AA.jpg", U"AB.jpg", U"AC.jpg"}},
@@ -390,7 +397,9 @@ const std::vector<OperatorReference> kReference = [] {
            U"Имя учитывается вместе с расширением, которое не меняется. Файлы, уже получившие "
            U"новые имена в этом запуске, считаются занятыми; сам файл себя не находит. Кандидат, "
            U"равный текущему имени, заканчивает поиск, как и стотысячная попытка. Ставьте этот "
-           U"оператор последним, после операторов, которые строят имя."}},
+           U"оператор последним, после операторов, которые строят имя."},
+          {U"In the script debugger the names the other files of the list got count as taken.",
+           U"В окне отладки занятыми считаются имена, полученные в других строках списка."}},
          {{{U"Add        [Name]: a", U"OnNameExis [Name]: %name%[%cnt%]"},
            {U"photo.jpg"},
            {U"a[2].jpg"},
