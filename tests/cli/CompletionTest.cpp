@@ -2,12 +2,15 @@
 // command line, fish asked for the completions of a line, the zsh function read by zsh.
 
 #include "engine/OperatorTable.h"
+#include "fixtures/ProcessSupport.h"
 #include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -138,6 +141,21 @@ TEST_F(CompletionTest, BashOffersTheWordsOfEachPositionAndFoldersWhole) {
             line += "[" + word + "]";
         }
         EXPECT_EQ(bashOffers(home.bytes(), c.words), c.offers) << line;
+    }
+}
+
+TEST_F(CompletionTest, BashOffersEveryOptionThatHelpNames) {
+    const auto help = test::runProgram({"--help"}, home.bytes(), {{"LANGUAGE", "en"}});
+    std::set<std::string> named;
+    const std::regex option("--[a-z][a-z-]+");
+    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option);
+         it != std::sregex_iterator(); ++it) {
+        named.insert(it->str());
+    }
+    ASSERT_GE(named.size(), 20u) << help.out;
+    const Lines offered = bashOffers(home.bytes(), {"vantor", "--"});
+    for (const std::string& name : named) {
+        EXPECT_NE(std::find(offered.begin(), offered.end(), name), offered.end()) << name;
     }
 }
 
