@@ -2,43 +2,12 @@
 // input is the file name, the rest are script lines. Checks the result is a name the run can
 // use (no character the final clean-up removes) or the stop value.
 
+#include "FuzzSupport.h"
 #include "engine/Interpreter.h"
 #include "engine/ScriptCompiler.h"
-#include "platform/InMemoryFileSystem.h"
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-class SilentPrompter : public vantor::Prompter {
-public:
-    void message(vantor::MessageKind, const vantor::Text&) override {}
-    vantor::Confirmed ask(vantor::MessageKind, const vantor::Text&,
-                          vantor::QuestionButtons) override {
-        return false;
-    }
-    std::optional<vantor::Text> input(const vantor::Text&, const vantor::Text&,
-                                      const vantor::Text&) override {
-        return vantor::Text(U"typed");
-    }
-    vantor::ConflictAnswer askConflict(const vantor::Text&) override {
-        return vantor::ConflictAnswer::Keep;
-    }
-    std::optional<vantor::Text> chooseFolder(const vantor::Text&, const vantor::Text&) override {
-        return std::nullopt;
-    }
-    std::optional<vantor::Text> chooseOpenFile(const vantor::Text&) override {
-        return std::nullopt;
-    }
-    std::optional<vantor::Text> chooseSaveFile(const vantor::Text&) override {
-        return std::nullopt;
-    }
-    vantor::KeyState keyState() override { return {}; }
-    void pump() override {}
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vantor;
@@ -61,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lines.erase(lines.begin());
 
     static MessageTable messages;
-    SilentPrompter prompter;
+    fuzz::SilentPrompter prompter;
     RunState state;
     state.seedRandom(1);
     InMemoryFileSystem fs; // no file: the operators that read files find none

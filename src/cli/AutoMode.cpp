@@ -137,6 +137,24 @@ bool IsAutomatic(const CommandLine& line) {
            !line.folders.empty() || !line.lines.empty();
 }
 
+std::vector<Text> ParseFolderList(std::string_view bytes) {
+    const Text text = decodeTextFile(bytes);
+    std::vector<Text> folders;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(U'\n', start);
+        if (end == Text::npos) {
+            end = text.size();
+        }
+        Text folder = trimRight(text.substr(start, end - start));
+        if (!folder.empty()) {
+            folders.push_back(std::move(folder));
+        }
+        start = end + 1;
+    }
+    return folders;
+}
+
 std::string JsonString(TextView text) {
     std::string out = "\"";
     char buffer[8];
@@ -520,18 +538,8 @@ void AutomaticRun::readFolderList(const Text& path) {
         m_errors += formatMessage(U"Cannot open file %s", {path}) + U"\n";
         return;
     }
-    const Text text = decodeTextFile(*content);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(U'\n', start);
-        if (end == Text::npos) {
-            end = text.size();
-        }
-        const Text folder = trimRight(text.substr(start, end - start));
-        if (!folder.empty()) {
-            m_folderTexts.push_back(folder);
-        }
-        start = end + 1;
+    for (Text& folder : ParseFolderList(*content)) {
+        m_folderTexts.push_back(std::move(folder));
     }
 }
 

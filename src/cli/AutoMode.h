@@ -62,6 +62,10 @@ enum ExitCode : int {
 // settings file.
 int RunAutomatic(const CommandLine& line, FileSystem& fs);
 
+// The folders of a --folders file: one folder a line (decoded as a text file), each without
+// the blanks and control characters at its end (so also without a CR), blank lines passed over.
+std::vector<Text> ParseFolderList(std::string_view bytes);
+
 // A text as a JSON string: bytes that are not UTF-8 (raw-byte characters U+DC80..U+DCFF) are
 // written as the escapes \udc80..\udcff, so a reader that decodes with surrogate escapes (as
 // Python's os.fsencode does) gets the exact bytes of the name back.
