@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds every libFuzzer target with Clang under AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs each for a while from its seed corpus (a copy: the corpus in the tree is not changed),
-# several targets at once. An input that takes longer than FUZZ_TIMEOUT seconds is a failure, as
+# Builds every libFuzzer target with Clang under AddressSanitizer and UndefinedBehaviorSanitizer,
+# with the standard library's bounds checks on (an index past a string's end inside its
+# capacity is no memory error), and runs each for a while from its seed corpus (a copy: the
+# corpus in the tree is not changed), several targets at once. An input that takes longer than FUZZ_TIMEOUT seconds is a failure, as
 # a crash is: no input may hold up a run.
 #   scripts/fuzz.sh [TARGET...]   the targets by name (language, fuzz_language); default: all
 #   FUZZ_SECONDS  seconds per target (default 20)
@@ -18,7 +19,7 @@ jobs="${FUZZ_JOBS:-$(($(nproc) / 2 > 0 ? $(nproc) / 2 : 1))}"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DVANTOR_SANITIZE=ON -DVANTOR_FUZZ=ON \
     -DVANTOR_BUILD_UI=OFF -DVANTOR_BUILD_TESTS=OFF -DVANTOR_BUILD_BENCH=OFF \
-    -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -D_GLIBCXX_ASSERTIONS" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
