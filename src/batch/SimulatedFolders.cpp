@@ -317,9 +317,12 @@ FsResult SimulatedFolders::removeFolder(const Text&) {
 
 // The bytes of files
 
-std::optional<std::string> SimulatedFolders::readFile(const Text& path) {
+std::optional<std::string> SimulatedFolders::readFile(const Text& path, FsResult* result) {
     const auto real = mapped(path);
-    return real ? m_real.readFile(*real) : std::nullopt;
+    if (!real && result != nullptr) {
+        *result = FsResult{ENOENT};
+    }
+    return real ? m_real.readFile(*real, result) : std::nullopt;
 }
 
 std::optional<std::string> SimulatedFolders::readRange(const Text& path, std::uint64_t offset,

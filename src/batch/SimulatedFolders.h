@@ -94,7 +94,7 @@ public:
     FsResult removeFile(const Text& path) override;
     FsResult createFolders(const Text& path) override;
     FsResult removeFolder(const Text& path) override;
-    std::optional<std::string> readFile(const Text& path) override;
+    std::optional<std::string> readFile(const Text& path, FsResult* result = nullptr) override;
     std::optional<std::string> readRange(const Text& path, std::uint64_t offset,
                                          std::size_t length) override;
     FsResult writeFileAtomic(const Text& path, std::string_view bytes) override;

@@ -487,6 +487,11 @@ void AutomaticRun::scriptFromOptions() {
 std::optional<int> AutomaticRun::scriptFromStore() {
     InstallSampleScripts(m_folders, m_fs);
     ScriptStore store(m_settingsPath, m_session.script, m_session.messages, m_prompter, m_fs);
+    // A settings file that cannot be used says so, rather than that no script has the number.
+    if (const auto problem = store.settingsProblem()) {
+        m_prompter.print(*problem);
+        return kExitNotCompleted;
+    }
     try {
         store.loadScriptList();
     } catch (const std::exception& error) {

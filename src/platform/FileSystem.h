@@ -138,8 +138,9 @@ public:
     virtual FsResult createFolders(const Text& path) = 0;
     virtual FsResult removeFolder(const Text& path) = 0;
 
-    // The whole file, or up to `length` bytes from `offset`; nullopt when it cannot be read.
-    virtual std::optional<std::string> readFile(const Text& path) = 0;
+    // The whole file, or up to `length` bytes from `offset`; nullopt when it cannot be read (and
+    // then the error in `result`, when given: EISDIR for a folder).
+    virtual std::optional<std::string> readFile(const Text& path, FsResult* result = nullptr) = 0;
     virtual std::optional<std::string> readRange(const Text& path, std::uint64_t offset,
                                                  std::size_t length) = 0;
 
@@ -199,7 +200,7 @@ public:
     FsResult removeFile(const Text& path) override;
     FsResult createFolders(const Text& path) override;
     FsResult removeFolder(const Text& path) override;
-    std::optional<std::string> readFile(const Text& path) override;
+    std::optional<std::string> readFile(const Text& path, FsResult* result = nullptr) override;
     std::optional<std::string> readRange(const Text& path, std::uint64_t offset,
                                          std::size_t length) override;
     std::unique_ptr<ReadableFile> openRead(const Text& path, FsResult* result = nullptr) override;

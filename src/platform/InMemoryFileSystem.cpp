@@ -491,10 +491,13 @@ FsResult InMemoryFileSystem::removeFolder(const Text& path) {
     return FsResult::ok();
 }
 
-std::optional<std::string> InMemoryFileSystem::readFile(const Text& path) {
+std::optional<std::string> InMemoryFileSystem::readFile(const Text& path, FsResult* result) {
     int error = 0;
     const auto node = fileAt(path, kOwnerRead, error);
     if (!node) {
+        if (result != nullptr) {
+            *result = FsResult{error};
+        }
         return std::nullopt;
     }
     return node->data;

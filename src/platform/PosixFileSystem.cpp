@@ -151,7 +151,9 @@ int openFileForReading(const std::string& bytes, struct stat& st) {
         return -1;
     }
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -490,11 +492,17 @@ FsResult PosixFileSystem::removeFolder(const Text& path) {
     return ::rmdir(pathBytes(path).c_str()) == 0 ? FsResult::ok() : FsResult{errno};
 }
 
-std::optional<std::string> PosixFileSystem::readFile(const Text& path) {
+std::optional<std::string> PosixFileSystem::readFile(const Text& path, FsResult* result) {
+    const auto failed = [result] {
+        if (result != nullptr) {
+            *result = FsResult{errno};
+        }
+        return std::nullopt;
+    };
     struct stat st {};
     const int fd = openFileForReading(pathBytes(path), st);
     if (fd < 0) {
-        return std::nullopt;
+        return failed();
     }
     FdCloser closer{fd};
     std::string out;
@@ -505,7 +513,7 @@ std::optional<std::string> PosixFileSystem::readFile(const Text& path) {
             if (errno == EINTR) {
                 continue;
             }
-            return std::nullopt;
+            return failed();
         }
         if (n == 0) {
             break;

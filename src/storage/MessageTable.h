@@ -74,6 +74,9 @@ enum class Message : int {
     RunRefusedJournal = 60,
     JournalWriteFailed = 61,
     CommandLineHelp = 62,
+    SettingsUnreadable = 63,
+    SettingsNotText = 64,
+    SettingsWithoutSections = 65,
 };
 
 class MessageTable {
@@ -82,8 +85,8 @@ public:
     // Messages of this program beyond the 55 of the language file's tradition, replaceable the
     // same way ("Lang56"...): 56 lists the files a run could not rename; 57-59 report the
     // recovery of an interrupted run; 60 and 61 refuse a run that could not be recovered; 62 is
-    // the help of the command line.
-    static constexpr int kLast = 62;
+    // the help of the command line; 63-65 name a settings file that cannot be used and why.
+    static constexpr int kLast = 65;
 
     // A table already filled with the built-in texts.
     MessageTable() { FillMessageTable(); }
@@ -108,7 +111,7 @@ public:
     static TextView builtIn(int index);
     static TextView builtIn(Message message) { return builtIn(static_cast<int>(message)); }
 
-    // "Lang01" .. "Lang62".
+    // "Lang01" .. "Lang65".
     static Text key(int index);
 
 private:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace vantor {
@@ -57,6 +58,35 @@ ScriptStore::ScriptStore(Text settingsPath, ScriptSession& session, const Messag
 
 Text ScriptStore::sectionName(int number) {
     return U"Script" + toText(number);
+}
+
+std::optional<Text> ScriptStore::settingsProblem() const {
+    if (!m_fs.exists(m_settingsPath)) {
+        return std::nullopt;
+    }
+    FsResult read;
+    const auto bytes = m_fs.readFile(m_settingsPath, &read);
+    if (!bytes) {
+        const int error = read.error != 0 ? read.error : EIO;
+        return m_messages.format(Message::SettingsUnreadable,
+                                 {m_settingsPath, fromUtf8Lossless(std::strerror(error))});
+    }
+    if (const std::size_t zero = bytes->find('\0'); zero != std::string::npos) {
+        return m_messages.format(Message::SettingsNotText, {m_settingsPath, zero});
+    }
+    // Lines that are neither blank nor comments, and not one header among them: whatever it is,
+    // it holds no settings.
+    TIniFile32 ini(m_settingsPath, m_fs);
+    ini.setWriteBack(false);
+    const bool anyContent =
+        std::any_of(ini.lines().begin(), ini.lines().end(), [](const Text& line) {
+            const Text clean = trim(line);
+            return !clean.empty() && clean.front() != U';';
+        });
+    if (anyContent && ini.ReadSections().empty()) {
+        return m_messages.format(Message::SettingsWithoutSections, {m_settingsPath});
+    }
+    return std::nullopt;
 }
 
 Text ScriptStore::selectedSection() const {

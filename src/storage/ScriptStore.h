@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace vantor {
 
@@ -36,6 +37,12 @@ public:
 
     // "Script" + number.
     static Text sectionName(int number);
+
+    // Why the settings file cannot be used, with its path: it cannot be read (message 63 with the
+    // system's reason), it holds a zero byte, so it is no text file (64), or it has lines but no
+    // section (65); nullopt when it can be used. A missing file can: it is made when first
+    // written.
+    std::optional<Text> settingsProblem() const;
 
     // Fills the selector with the stored scripts in the order of their numbers, selects the
     // first and loads it. Only sections named "Script" + a number are scripts; other sections

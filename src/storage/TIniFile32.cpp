@@ -2,7 +2,6 @@
 
 #include "storage/TextLines.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace vantor {
@@ -132,11 +131,10 @@ TIniFile32::TIniFile32(Text fileName, FileSystem& fs) : m_fileName(std::move(fil
     if (!m_fs.exists(m_fileName)) {
         return;
     }
-    auto lines = readTextLines(m_fs, m_fileName);
+    FsResult read;
+    auto lines = readTextLines(m_fs, m_fileName, &read);
     if (!lines) {
-        // The seam does not carry the reason of a failed read; a folder is the one we can name.
-        const int error = m_fs.isFolder(m_fileName) ? EISDIR : 0;
-        throw IniFileError(IniFileError::Operation::Read, m_fileName, error);
+        throw IniFileError(IniFileError::Operation::Read, m_fileName, read.error);
     }
     m_lines = std::move(*lines);
 }

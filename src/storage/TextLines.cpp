@@ -34,8 +34,8 @@ std::string joinTextLines(const std::vector<Text>& lines) {
     return out;
 }
 
-std::optional<std::vector<Text>> readTextLines(FileSystem& fs, const Text& path) {
-    const auto bytes = fs.readFile(path);
+std::optional<std::vector<Text>> readTextLines(FileSystem& fs, const Text& path, FsResult* result) {
+    const auto bytes = fs.readFile(path, result);
     if (!bytes) {
         return std::nullopt;
     }

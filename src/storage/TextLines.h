@@ -20,8 +20,10 @@ std::vector<Text> splitTextLines(TextView text);
 // The bytes of a file holding these lines: UTF-8, every line followed by CR LF.
 std::string joinTextLines(const std::vector<Text>& lines);
 
-// The lines of a file; nullopt when it cannot be read (missing, a folder, no permission).
-std::optional<std::vector<Text>> readTextLines(FileSystem& fs, const Text& path);
+// The lines of a file; nullopt when it cannot be read (missing, a folder, no permission), with
+// the error in `result` when given.
+std::optional<std::vector<Text>> readTextLines(FileSystem& fs, const Text& path,
+                                               FsResult* result = nullptr);
 
 // Replaces the file with these lines, safely (see FileSystem::writeFileAtomic).
 FsResult writeTextLines(FileSystem& fs, const Text& path, const std::vector<Text>& lines);

@@ -177,6 +177,9 @@ private:
     SortOptionsDialog* m_sortOptions = nullptr;
     ScriptDebugger* m_debugger = nullptr;
     bool m_shown = false;
+    // A settings file that cannot be used is named once at start-up and then left as it is:
+    // the window neither reads, converts nor writes its settings of its own accord.
+    bool m_settingsUsable = true;
 
     // Left: where and what to rename.
     QGroupBox* m_mainSettingsPanel = nullptr;

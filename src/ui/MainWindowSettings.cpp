@@ -31,7 +31,12 @@ void MainWindow::startUp() {
         m_prompter.message(trouble ? MessageKind::Warning : MessageKind::Information, text);
     }
 
-    storeCommand([this] { m_store->loadScriptList(); });
+    if (const auto problem = m_store->settingsProblem()) {
+        m_settingsUsable = false;
+        showError(*problem);
+    } else {
+        storeCommand([this] { m_store->loadScriptList(); });
+    }
 
     m_session.autoMode = false;
     m_session.overwriteAnswer = false;
@@ -59,15 +64,16 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::readSettings() {
-    storeCommand([this] { m_store->convertOldScripts(); });
-
     MainSettings s;
-    try {
-        TIniFile32 ini(m_store->settingsPath(), m_fs);
-        ini.setWriteBack(false);
-        s = ReadMainSettings(ini, static_cast<int>(m_session.script.names.size()));
-    } catch (const IniFileError& error) {
-        showError(error.text());
+    if (m_settingsUsable) {
+        storeCommand([this] { m_store->convertOldScripts(); });
+        try {
+            TIniFile32 ini(m_store->settingsPath(), m_fs);
+            ini.setWriteBack(false);
+            s = ReadMainSettings(ini, static_cast<int>(m_session.script.names.size()));
+        } catch (const IniFileError& error) {
+            showError(error.text());
+        }
     }
 
     m_singleFolderEdit->setText(toQString(s.dir1));
@@ -115,6 +121,9 @@ void MainWindow::writeSettings() {
     s.lastTemplate = m_scriptSelector->currentIndex();
     s.showDoneMessage = m_reportDoneBox->isChecked();
     m_model.storeSettings(s);
+    if (!m_settingsUsable) {
+        return;
+    }
     try {
         TIniFile32 ini(m_store->settingsPath(), m_fs);
         WriteMainSettings(ini, s);

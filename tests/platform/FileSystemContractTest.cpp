@@ -227,6 +227,9 @@ TYPED_TEST(FileSystemContract, TagWritesChangeBytesInPlaceOrRebuildTheHead) {
         const int error = Text(path) == U"missing" ? ENOENT : EISDIR;
         EXPECT_EQ(this->fs.writeRange(this->at(path), 0, "x").error, error);
         EXPECT_EQ(this->fs.truncate(this->at(path), 0).error, error);
+        FsResult read;
+        EXPECT_EQ(this->fs.readFile(this->at(path), &read), std::nullopt);
+        EXPECT_EQ(read.error, error);
     }
     EXPECT_EQ(this->fs.replaceHead(this->at(U"missing"), 0, "x").error, ENOENT);
     EXPECT_EQ(this->names(), (std::vector<Text>{U"folder", U"song"}));
@@ -266,7 +269,8 @@ TYPED_TEST(FileSystemContract, ThePermissionsOfAFileHoldForItsOwner) {
     EXPECT_EQ(this->fs.truncate(this->at(U"ro"), 0).error, EACCES);
     EXPECT_FALSE(this->fs.openAppend(this->at(U"ro"), &result));
     EXPECT_EQ(result.error, EACCES);
-    EXPECT_EQ(this->fs.readFile(this->at(U"secret")), std::nullopt);
+    EXPECT_EQ(this->fs.readFile(this->at(U"secret"), &result), std::nullopt);
+    EXPECT_EQ(result.error, EACCES);
     EXPECT_EQ(this->fs.copyFile(this->at(U"secret"), this->at(U"copy")).error, EACCES);
     EXPECT_EQ(this->fs.replaceHead(this->at(U"secret"), 0, "h").error, EACCES);
 

@@ -1,12 +1,14 @@
 #include "storage/ScriptStore.h"
 
 #include "fixtures/FaultyFileSystem.h"
+#include "fixtures/MemoryFolder.h"
 #include "fixtures/ScriptedPrompter.h"
 #include "fixtures/TempFolder.h"
 #include "storage/TIniFile32.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <unistd.h>
 
 namespace vantor {
@@ -420,6 +422,71 @@ TEST_F(ScriptStoreTest, AFailedConversionLeavesTheOldFile) {
     EXPECT_THROW(store.convertOldScripts(), IniFileError);
     EXPECT_EQ(settingsText(), old);
     EXPECT_TRUE(prompter.messages().empty());
+}
+
+} // namespace
+} // namespace vantor
+
+namespace vantor {
+namespace {
+
+// A settings file that cannot be used is named with the reason; a missing, empty or comment-only
+// one can be used (the script number is then what is wrong).
+TEST(ScriptStoreSettings, AFileThatCannotBeUsedIsNamedWithTheReason) {
+    const std::string path = "\"/home/user/test/Vantor.ini\"";
+    struct Case {
+        const char* what;
+        std::function<void(test::MemoryFolder&)> make;
+        std::string message; // empty: the file can be used
+    };
+    const Case cases[] = {
+        {"missing", [](test::MemoryFolder&) {}, ""},
+        {"empty", [](test::MemoryFolder& f) { f.write("Vantor.ini", ""); }, ""},
+        {"comments and blanks",
+         [](test::MemoryFolder& f) { f.write("Vantor.ini", "; nothing yet\r\n\r\n  \t\r\n"); }, ""},
+        {"settings",
+         [](test::MemoryFolder& f) { f.write("Vantor.ini", "[Main]\r\nScriptVer=2.0\r\n"); }, ""},
+        {"a folder", [](test::MemoryFolder& f) { f.write("Vantor.ini/inside", "x"); },
+         "Не могу прочитать файл настроек " + path + ": Is a directory"},
+        {"no read permission",
+         [](test::MemoryFolder& f) {
+             f.write("Vantor.ini", "[Main]\r\n");
+             ASSERT_TRUE(f.fs.setMode(f.path() + U"Vantor.ini", 0200));
+         },
+         "Не могу прочитать файл настроек " + path + ": Permission denied"},
+        {"binary",
+         [](test::MemoryFolder& f) {
+             f.write("Vantor.ini", std::string("\x7F"
+                                               "ELF\x02\x01\x01\0\0\0[Main]\r\n",
+                                               17));
+         },
+         "Файл настроек " + path + " не текстовый: в нём нулевой байт (смещение 7)"},
+        {"text without a section",
+         [](test::MemoryFolder& f) { f.write("Vantor.ini", "Dir1=/home\r\nthis is not it\r\n"); },
+         "В файле настроек " + path + " нет ни одного раздела"},
+    };
+    for (const Case& c : cases) {
+        test::MemoryFolder folder;
+        c.make(folder);
+        ScriptSession session;
+        MessageTable messages;
+        test::ScriptedPrompter prompter;
+        const ScriptStore store(folder.path() + U"Vantor.ini", session, messages, prompter,
+                                folder.fs);
+        EXPECT_EQ(utf8(store.settingsProblem().value_or(Text())), c.message) << c.what;
+    }
+
+    // A read that fails for another reason names that reason.
+    test::MemoryFolder folder;
+    folder.write("Vantor.ini", "[Main]\r\n");
+    test::FaultyFileSystem faulty(folder.fs);
+    faulty.failFrom(Op::Read, 1, EIO);
+    ScriptSession session;
+    MessageTable messages;
+    test::ScriptedPrompter prompter;
+    const ScriptStore store(folder.path() + U"Vantor.ini", session, messages, prompter, faulty);
+    EXPECT_EQ(utf8(store.settingsProblem().value_or(Text())),
+              "Не могу прочитать файл настроек " + path + ": Input/output error");
 }
 
 } // namespace

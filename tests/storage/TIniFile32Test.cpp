@@ -298,6 +298,9 @@ TEST(TIniFile32Errors, AFileThatCannotBeReadIsNeverReplaced) {
     test::FaultyFileSystem fs(folder.fs);
     fs.failFrom(Op::Read, 1, EIO);
     EXPECT_THROW(TIniFile32 ini(path, fs), IniFileError);
+    const auto failed = test::caught<IniFileError>([&] { TIniFile32 ini(path, fs); });
+    ASSERT_TRUE(failed) << "no error";
+    EXPECT_EQ(utf8(failed->text()), "Cannot read file " + utf8(path) + ": Input/output error");
     EXPECT_EQ(fs.calls(Op::WriteAtomic), 0);
     EXPECT_EQ(folder.read("a.ini"), "[S]\r\nk=precious\r\n");
 }

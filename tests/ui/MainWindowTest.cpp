@@ -15,6 +15,9 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstring>
+
 #include "batch/RunJournal.h"
 #include "storage/SampleScripts.h"
 #include "ui/FolderEdit.h"
@@ -436,6 +439,45 @@ TEST(MainWindowStart, UsageOnSlashQuestionMarkAndAFolderArgumentAfterTheStoredOn
         WindowFixture h(settingsWith(test::kTwoScripts, "Dir1=/stored/\r\n"));
         h.open({U"/from/the/command/line"});
         EXPECT_EQ(s(h.find<FolderEdit>("dir1")->text()), "/from/the/command/line");
+    }
+}
+
+// A settings file that cannot be used is named once, with the reason, and left as it is: no
+// conversion, no second box for each later read, nothing written on closing.
+TEST(MainWindowStart, ASettingsFileThatCannotBeUsedIsNamedOnceAndLeftAsItIs) {
+    const std::string garbage("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+    struct Case {
+        const char* what;
+        std::string settings; // written as Vantor.ini; empty: a folder in its place
+        std::string message;  // after the path in double quotes
+    };
+    // The system's text of the error, in the locale the window runs in.
+    const std::string isAFolder = std::strerror(EISDIR);
+    for (const Case& c :
+         {Case{"folder", "", "Не могу прочитать файл настроек \"%\": " + isAFolder},
+          Case{"binary", garbage,
+               "Файл настроек \"%\" не текстовый: в нём нулевой байт (смещение 8)"}}) {
+        WindowFixture h(c.settings);
+        if (c.settings.empty()) {
+            h.data.write("Vantor.ini/inside", "x");
+        }
+        std::string expected = c.message;
+        expected.replace(expected.find('%'), 1, h.data.bytes() + "Vantor.ini");
+        ModalAnswerer answers;
+        answers.then(ModalAnswerer::press(QStringLiteral("OK")));
+        h.open();
+        ASSERT_EQ(answers.seen().size(), 1u) << c.what;
+        EXPECT_EQ(answers.seen()[0].icon, QMessageBox::Critical) << c.what;
+        EXPECT_EQ(s(answers.seen()[0].text), expected) << c.what;
+        EXPECT_EQ(h.find<QComboBox>("cbox1")->count(), 0) << c.what;
+        h.close();
+        EXPECT_EQ(answers.seen().size(), 1u) << c.what;
+        EXPECT_EQ(answers.unexpected(), 0) << c.what;
+        if (c.settings.empty()) {
+            EXPECT_EQ(h.data.names("Vantor.ini"), std::vector<std::string>{"inside"});
+        } else {
+            EXPECT_EQ(h.settingsFile(), garbage);
+        }
     }
 }
 
