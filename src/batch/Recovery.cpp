@@ -3,6 +3,7 @@
 #include "batch/RunJournal.h"
 #include "batch/TemporaryName.h"
 #include "batch/UndoLog.h"
+#include "engine/OperatorRun.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 
@@ -48,14 +49,15 @@ bool hasInode(FileSystem& fs, const Text& path, std::uint64_t inode) {
     return info && info->inode == inode;
 }
 
-// Gives a file under its temporary name its old name back, or, when that is taken, the first
-// free "name (n).ext". Returns the name it got, or nullopt.
-std::optional<Text> giveNameBack(FileSystem& fs, const Text& folder, const JournalFile& file) {
-    const FsResult back = fs.move(folder + file.temp, folder + file.onDisk);
+// Gives a file under the temporary name `temp` its old name back, or, when that is taken, the
+// first free "name (n).ext". Returns the name it got, or nullopt.
+std::optional<Text> giveNameBack(FileSystem& fs, const Text& folder, const JournalFile& file,
+                                 const Text& temp) {
+    const FsResult back = fs.move(folder + temp, folder + file.onDisk);
     if (back) {
         return file.onDisk;
     }
-    return MoveToFreeVariant(fs, folder + file.temp, folder, file.onDisk);
+    return MoveToFreeVariant(fs, folder + temp, folder, file.onDisk);
 }
 
 // The journal's records, under the journal's lock; nullopt (and the report's error) when it
@@ -130,6 +132,7 @@ private:
     };
 
     Located locate(const JournalFile& file);
+    Located plannedPlace(const JournalFile& file);
     void removeUnfinishedCopies(const JournalFile& file);
     void noteOccupants();
     void giveNamesBack();
@@ -151,7 +154,7 @@ FolderRecovery::Located FolderRecovery::locate(const JournalFile& file) {
     const Text& target = m_block.target;
     if (hasInode(m_fs, m_folder + file.temp, file.inode)) {
         removeUnfinishedCopies(file);
-        return {Where::Temp, {}, {}};
+        return {Where::Temp, file.temp, {}};
     }
     if (file.done && hasInode(m_fs, file.done->first, file.inode)) {
         return {Where::Destination, file.done->first, file.done->second};
@@ -160,7 +163,22 @@ FolderRecovery::Located FolderRecovery::locate(const JournalFile& file) {
         return {Where::Folder, *file.back, {}};
     }
     if (hasInode(m_fs, m_folder + file.onDisk, file.inode)) {
+        // A file that moves straight to its new name is still here while its move or copy to
+        // another file system is unfinished.
+        if (m_block.direct) {
+            removeUnfinishedCopies(file);
+        }
         return {Where::Folder, file.onDisk, {}};
+    }
+    if (file.planned && hasInode(m_fs, file.planned->first, file.inode)) {
+        return plannedPlace(file);
+    }
+    const bool temporary = !file.onDisk.starts_with(TextView(kTempPrefix));
+    if (auto here = m_index.find(m_folder, file.inode);
+        here && temporary && here->starts_with(TextView(kTempPrefix))) {
+        // Under another temporary name (an earlier recovery needed one).
+        removeUnfinishedCopies(file);
+        return {Where::Temp, *here, {}};
     }
     if (auto there = m_index.find(target, file.inode)) {
         // Its last record was lost: the inode tells where it went.
@@ -170,9 +188,23 @@ FolderRecovery::Located FolderRecovery::locate(const JournalFile& file) {
         return {Where::Folder, *here, {}};
     }
     if (file.moveIntent && m_fs.isFile(*file.moveIntent)) {
+        if (file.planned && file.planned->first == *file.moveIntent) {
+            return {Where::Destination, *file.moveIntent, file.planned->second};
+        }
         return {Where::Destination, *file.moveIntent, *file.moveIntent};
     }
     return {};
+}
+
+// A file found where the plan put it: in the target folder, or (a free variant of its old
+// name) in its own folder.
+FolderRecovery::Located FolderRecovery::plannedPlace(const JournalFile& file) {
+    const Text& path = file.planned->first;
+    if (m_block.target != m_folder && path.starts_with(m_folder) &&
+        path.find(U'/', m_folder.size()) == Text::npos) {
+        return {Where::Folder, path.substr(m_folder.size()), {}};
+    }
+    return {Where::Destination, path, file.planned->second};
 }
 
 // A file still under its temporary name: an unfinished copy (or a move to another file system)
@@ -213,7 +245,8 @@ void FolderRecovery::giveNamesBack() {
         if (m_at[i].where != Where::Temp) {
             continue;
         }
-        const FsResult back = m_fs.move(m_folder + file.temp, m_folder + file.onDisk);
+        const Text temp = m_at[i].path;
+        const FsResult back = m_fs.move(m_folder + temp, m_folder + file.onDisk);
         if (back) {
             m_at[i] = {Where::Folder, file.onDisk, {}};
             ++m_report.restored;
@@ -223,11 +256,11 @@ void FolderRecovery::giveNamesBack() {
             pending.push_back(i);
             continue;
         }
-        if (const auto name = giveNameBack(m_fs, m_folder, file)) {
+        if (const auto name = giveNameBack(m_fs, m_folder, file, temp)) {
             m_at[i] = {Where::Folder, *name, {}};
             ++m_report.restored;
         } else {
-            m_report.lost.push_back(m_folder + file.temp);
+            m_report.lost.push_back(m_folder + temp);
         }
     }
 }
@@ -242,11 +275,19 @@ bool FolderRecovery::takeBackOccupant(const Text& name, std::vector<std::size_t>
     const std::size_t other = owner->second;
     const Text from =
         m_at[other].where == Where::Destination ? m_at[other].path : m_folder + m_at[other].path;
-    if (!m_fs.move(from, m_folder + m_block.files[other].temp)) {
+    // Its temporary name, or another one when that is taken (by a file of the user's).
+    const Text& onDisk = m_block.files[other].onDisk;
+    Text temp = m_block.files[other].temp;
+    FsResult moved = m_fs.move(from, m_folder + temp);
+    for (int serial = 1; !moved && moved.error == EEXIST && serial < 1000; ++serial) {
+        temp = TemporaryName(onDisk, serial);
+        moved = m_fs.move(from, m_folder + temp);
+    }
+    if (!moved) {
         return false;
     }
     m_occupants.erase(owner);
-    m_at[other] = {Where::Temp, {}, {}};
+    m_at[other] = {Where::Temp, temp, {}};
     pending.push_back(other);
     return true;
 }

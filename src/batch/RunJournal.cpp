@@ -14,8 +14,9 @@ namespace {
 constexpr std::size_t kBufferLimit = 1 << 16;
 
 // By RunJournal::Record.
-constexpr std::array<std::string_view, 10> kRecordNames = {
-    "VANTOR-JOURNAL", "FOLDER", "FILE", "TEMP", "MOVE", "COPY", "DONE", "BACK", "COPIED", "DIR"};
+constexpr std::array<std::string_view, 12> kRecordNames = {
+    "VANTOR-JOURNAL", "FOLDER", "FILE",   "TEMP", "MOVE",   "COPY",
+    "DONE",           "BACK",   "COPIED", "DIR",  "DIRECT", "PLAN"};
 // By RunJournal::Mode.
 constexpr std::array<std::string_view, 4> kModeNames = {"move", "copy", "folders", "rollback"};
 
@@ -178,12 +179,29 @@ FsResult RunJournal::folder(const Text& folder, const Text& target,
                             const std::vector<FileRecord>& files) {
     add(Record::Folder, TextView(folder), TextView(target));
     for (const FileRecord& f : files) {
-        // The usual temporary name, and a name handed to the script that is the name on disk,
-        // are left out.
-        add(Record::File, f.inode, TextView(f.onDisk),
-            f.temp != TemporaryName(f.onDisk, 0) ? TextView(f.temp) : TextView(),
-            f.listed != f.onDisk ? TextView(f.listed) : TextView());
+        file(f);
     }
+    return syncNow();
+}
+
+void RunJournal::beginDirectFolder(const Text& folder, const Text& target) {
+    add(Record::Folder, TextView(folder), TextView(target));
+    add(Record::Direct);
+}
+
+void RunJournal::file(const FileRecord& f) {
+    // The usual temporary name, and a name handed to the script that is the name on disk, are
+    // left out.
+    add(Record::File, f.inode, TextView(f.onDisk),
+        f.temp != TemporaryName(f.onDisk, 0) ? TextView(f.temp) : TextView(),
+        f.listed != f.onDisk ? TextView(f.listed) : TextView());
+}
+
+void RunJournal::planned(std::uint64_t inode, const Text& newPath, const Text& loggedPath) {
+    add(Record::Plan, inode, TextView(newPath), TextView(loggedPath));
+}
+
+FsResult RunJournal::endFolder() {
     return syncNow();
 }
 
@@ -278,8 +296,10 @@ bool JournalReader::line(std::string_view line) {
         }
         header(f);
     } else if (kind == Record::Folder && f.size() >= 3) {
-        contents.folders.push_back({unescapeField(f[1]), unescapeField(f[2]), {}});
+        contents.folders.push_back({unescapeField(f[1]), unescapeField(f[2]), false, {}});
         m_byInode.clear();
+    } else if (kind == Record::Direct && !contents.folders.empty()) {
+        contents.folders.back().direct = true;
     } else if (kind == Record::Dir && f.size() >= 4) {
         contents.folderRenames.push_back(
             {unescapeField(f[1]), unescapeField(f[2]), unescapeField(f[3])});
@@ -333,6 +353,11 @@ void JournalReader::change(Record kind, const Fields& f) {
         break;
     case Record::Back:
         file.back = value;
+        break;
+    case Record::Plan:
+        if (f.size() >= 4) {
+            file.planned = std::make_pair(value, unescapeField(f[3]));
+        }
         break;
     case Record::Done:
         if (f.size() >= 4) {

@@ -20,6 +20,9 @@
 //   BACK <inode> <name>                    the file has its old (or another) name in its folder
 //   COPIED <inode> <destination>           the copy is complete
 //   DIR <from> <to> <logged new path>      before a folder is renamed          (durable)
+//   DIRECT                                 after FOLDER: its files move straight to their
+//                                          new names, only a cycle through a temporary name
+//   PLAN <inode> <new path> <logged new path>   where the file is to end   (durable, with FILE)
 
 #include "platform/FileSystem.h"
 #include "storage/MessageTable.h"
@@ -42,7 +45,20 @@ public:
 
     // The kinds of record, each written as its name in the first field of a line (the format
     // above), and told apart by it when the journal is read.
-    enum class Record { Header, Folder, File, Temp, Move, Copy, Done, Back, Copied, Dir };
+    enum class Record {
+        Header,
+        Folder,
+        File,
+        Temp,
+        Move,
+        Copy,
+        Done,
+        Back,
+        Copied,
+        Dir,
+        Direct,
+        Plan
+    };
 
     // The journal's file beside the undo log.
     static Text pathFor(const Text& logPath);
@@ -64,6 +80,13 @@ public:
     };
     // The files of a folder before any of them is renamed (durable).
     FsResult folder(const Text& folder, const Text& target, const std::vector<FileRecord>& files);
+    // The same, a record at a time, for a folder whose files move straight to their new names:
+    // FOLDER and DIRECT, then a FILE for each file and a PLAN for each that is to end elsewhere
+    // or be logged, made durable together by endFolder() (written out in chunks meanwhile).
+    void beginDirectFolder(const Text& folder, const Text& target);
+    void file(const FileRecord& file);
+    void planned(std::uint64_t inode, const Text& newPath, const Text& loggedPath);
+    FsResult endFolder();
     FsResult tempName(std::uint64_t inode, const Text& temp);                    // durable
     FsResult moveIntent(std::uint64_t inode, const Text& destination);           // durable
     FsResult copyIntent(std::uint64_t inode, const Text& destination);           // durable
@@ -111,6 +134,8 @@ Text JournalWriteFailedMessage(const MessageTable& messages, const Text& journal
 // What a journal says about one file of a folder.
 struct JournalFile {
     std::uint64_t inode = 0;
+    // PLAN: where it is to end, and its logged new path.
+    std::optional<std::pair<Text, Text>> planned;
     Text onDisk; // its name before the run
     Text temp;   // its temporary name (the last one taken)
     Text listed; // the name handed to the script; in a rollback, the path it goes back to
@@ -124,6 +149,7 @@ struct JournalFile {
 struct JournalFolder {
     Text folder;
     Text target;
+    bool direct = false;            // DIRECT: files move straight to their new names
     std::vector<JournalFile> files; // in the order of the FILE records
 };
 

@@ -3,6 +3,7 @@
 #include "batch/FolderPlanner.h"
 #include "collect/FileCollection.h"
 #include "engine/ScriptCompiler.h"
+#include "platform/Paths.h"
 
 #include <exception>
 
@@ -64,6 +65,13 @@ void planFolderRenames(FolderPlanner& planner, RunPlan& plan) {
 }
 
 } // namespace
+
+Text PlannedFile::wantedName() const {
+    if (result == listed() && result == onDisk) {
+        return result;
+    }
+    return withoutFinalDot(result);
+}
 
 Text FolderPlan::logged(const PlannedLogLine& line) const {
     return line.variant ? folder + line.variantName : target + files[line.file].result;

@@ -96,11 +96,11 @@ TEST(BatchRunHostile, FailedCallsLoseNothingAndAreReported) {
         std::size_t failures;
     };
     const Case cases[] = {
-        // The second temporary rename (phase 1) fails: that file is left alone.
-        {"temporary rename", Op::Move, 2, EACCES, false, Status::Completed, 1},
-        // A final move fails: the file gets its old name back.
-        {"final move EROFS", Op::Move, 4, EROFS, false, Status::Completed, 1},
-        {"final move EIO", Op::Move, 5, EIO, false, Status::Completed, 1},
+        // A move fails: that file keeps its old name. (Each file moves once, straight to its
+        // new name.)
+        {"first move EACCES", Op::Move, 1, EACCES, false, Status::Completed, 1},
+        {"second move EROFS", Op::Move, 2, EROFS, false, Status::Completed, 1},
+        {"last move EIO", Op::Move, 3, EIO, false, Status::Completed, 1},
         // A copy that fails (full disk) ends the run; every file keeps its name.
         {"copy ENOSPC", Op::Copy, 2, ENOSPC, true, Status::Failed, 0},
     };
@@ -160,7 +160,8 @@ TEST(BatchRunHostile, AFileThatVanishedBeforeItsTurnIsReported) {
     const RunOutcome outcome = h.run({U"RegUp      [Name]: "});
     ASSERT_EQ(outcome.failures.size(), 1u);
     EXPECT_EQ(outcome.failures[0].path, h.path("a.txt"));
-    EXPECT_EQ(outcome.processed, 1);
+    // Both files were planned (the script ran for each) before a.txt was found gone.
+    EXPECT_EQ(outcome.processed, 2);
 }
 
 TEST(BatchRunHostile, FolderRenamedOnlyInLetterCase) {

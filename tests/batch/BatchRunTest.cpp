@@ -186,11 +186,12 @@ TEST(BatchRun, StopDuringTheThirdFileOfTheSecondFolder) {
     h.data.write("vantor.log", "previous log\r\n");
     h.settings.singleFolder = false;
     h.settings.folderList = {h.dir.path(), second.path()};
-    // Upper-cases every name; the third file of the second folder stops the script.
+    // Upper-cases every name; the third file of the second folder stops the script. The folder
+    // the script stopped in is left as it was, since its plan is not carried out.
     const RunOutcome outcome = h.run({kUpper, U"RegExp     [All ]: ^C\\.txt$|%stop%.%now%"});
     EXPECT_EQ(outcome.status, Status::Stopped);
     EXPECT_EQ(h.dir.names(), (Names{"F1.txt", "F2.txt"}));
-    EXPECT_EQ(second.names(), (Names{"A.txt", "B.txt", "c.txt", "d.txt", "e.txt"}));
+    EXPECT_EQ(second.names(), (Names{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
     EXPECT_EQ(h.log(), "previous log\r\n");
     EXPECT_TRUE(outcome.rollbackEnabled); // earlier renames of this run were recorded
     EXPECT_EQ(outcome.processed, 5);
@@ -228,13 +229,13 @@ TEST(BatchRun, CountersNumberTheFilesInCollationOrder) {
     EXPECT_EQ(h.dir.read("3_Арбуз.t"), "Арбуз.t");
 }
 
-TEST(BatchRun, AStopWhoseOldNameWasTakenUndoesTheRenameThatTookIt) {
+TEST(BatchRun, AStopLeavesTheFolderAsItWasEvenWhereAFileWasToTakeAnotherOne) {
     BatchFixture h;
     h.dir.write("1.txt", "one");
     h.dir.write("2.txt", "two");
     h.dir.write("3.txt", "three");
-    // 1 -> 2 (free: every file carries its temporary name), then the script stops on 2, whose
-    // old name is now taken: the first rename is undone, so every file keeps its old name.
+    // 1 -> 2 is planned (2 is to leave its name), then the script stops on 2: nothing of the
+    // folder's plan is carried out, so every file keeps its old name and nothing failed.
     const RunOutcome outcome =
         h.run({U"RegExp     [All ]: ^2\\.txt$|%stop%.%now%", U"RegExp     [Name]: ^1$|2"});
     EXPECT_EQ(outcome.status, Status::Stopped);
@@ -242,8 +243,7 @@ TEST(BatchRun, AStopWhoseOldNameWasTakenUndoesTheRenameThatTookIt) {
     EXPECT_EQ(h.dir.read("1.txt"), "one");
     EXPECT_EQ(h.dir.read("2.txt"), "two");
     EXPECT_EQ(h.dir.read("3.txt"), "three");
-    ASSERT_EQ(outcome.failures.size(), 1u);
-    EXPECT_EQ(outcome.failures[0].path, h.path("1.txt"));
+    EXPECT_TRUE(outcome.failures.empty());
 }
 
 TEST(BatchRun, AKeptConflictWhoseOldNameWasTakenUndoesTheRenameThatTookIt) {

@@ -45,14 +45,16 @@ TEST(FaultInjection, FilesThatCannotLeaveTheirTemporaryNamesKeepTheJournalForThe
     FaultyFileSystem faulty;
     h.fs = &faulty;
     makeFiles(h);
-    // Every move after phase 1 fails: the files stay under their temporary names.
-    faulty.failFrom(Op::Move, kFiles + 1, EIO);
+    // Numbering backwards is three swaps; the first sends n6 to its temporary name, and every
+    // move after it fails: n6 cannot leave it, nor can the other swaps begin.
+    faulty.failFrom(Op::Move, 2, EIO);
     const RunOutcome outcome = h.run(kReverse);
-    EXPECT_EQ(outcome.failures.size(), static_cast<std::size_t>(2 * kFiles));
+    EXPECT_FALSE(outcome.failures.empty());
     EXPECT_TRUE(h.data.exists("vantor.journal"));
+    EXPECT_TRUE(h.dir.exists("_tmp_out_n6.t"));
     // The next start finishes the run.
     const RecoveryReport report = RecoverInterruptedRun(h.realFs, h.logPath());
-    EXPECT_EQ(report.restored, kFiles);
+    EXPECT_EQ(report.restored, 1);
     EXPECT_FALSE(h.data.exists("vantor.journal"));
     expectOldNames(h, "after the recovery");
 }

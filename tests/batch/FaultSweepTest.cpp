@@ -549,7 +549,8 @@ std::map<Op, int> callsOf(const Mode& mode) {
 TEST_P(FaultSweep, EveryFailedCallLosesNothingAndIsReported) {
     const Mode& mode = GetParam();
     const std::map<Op, int> calls = callsOf(mode);
-    EXPECT_GT(calls.at(Op::Move), 0);
+    // (A copy run moves nothing: its sources keep their names.)
+    EXPECT_GT(calls.at(Op::Move) + calls.at(Op::Copy), 0);
     for (const Op op : kCallKinds) {
         for (int nth = 1; nth <= calls.at(op); ++nth) {
             for (const int error : errorsFor(op)) {

@@ -7,6 +7,7 @@
 // VANTOR_DIFF_CASES sets the number of cases (default 1000), VANTOR_DIFF_SEED the first seed.
 
 #include "RandomRunCase.h"
+#include "batch/BatchRun.h"
 #include "batch/RunPlan.h"
 #include "batch/UndoLog.h"
 #include "batch/reference/TwoPhaseRun.h"
@@ -229,6 +230,86 @@ std::string comparePlan(std::uint32_t seed) {
     return problems.empty()
                ? problems
                : "seed " + std::to_string(seed) + ": " + c.describe() + "\n" + problems;
+}
+
+std::vector<std::string> allPrompts(const test::ScriptedPrompter& prompter) {
+    std::vector<std::string> out;
+    for (const auto& r : prompter.records) {
+        out.push_back(std::to_string(static_cast<int>(r.kind)) + " " + toUtf8Lossless(r.text));
+    }
+    return out;
+}
+
+// Compares the planned run of a case with the two-phase run; empty when they agree. A run that
+// stops leaves the folder it stopped in as it was: its state is what the plan of the folders
+// before says.
+std::string compareRun(std::uint32_t seed) {
+    const RandomRunCase c = test::MakeRandomRunCase(seed);
+    World reference(c);
+    World planned(c);
+    World run(c);
+    const State before = stateOf(run.fs, c, nullptr);
+    const std::set<std::uint64_t> known = inodesOf(before);
+    RunEnvironment refEnv = reference.environment();
+    const RunOutcome expected = reference::RunTwoPhase(reference.session, c.settings, refEnv);
+    RunEnvironment runEnv = run.environment();
+    const RunOutcome done = RunBatch(run.session, c.settings, runEnv);
+    std::ostringstream out;
+    const bool stopped = expected.status == Status::Stopped || expected.status == Status::Failed;
+    // (A stopped run enables the rollback for the renames it made before: the two-phase run's
+    // include the stopped folder's.)
+    if (done.status != expected.status || done.processed != expected.processed ||
+        done.kept != expected.kept || done.logWritten != expected.logWritten ||
+        (!stopped && done.rollbackEnabled != expected.rollbackEnabled)) {
+        out << "outcome differs: status " << static_cast<int>(done.status) << " processed "
+            << done.processed << " kept " << done.kept << ", the two-phase run "
+            << static_cast<int>(expected.status) << " " << expected.processed << " "
+            << expected.kept << " " << toUtf8Lossless(done.error) << "\n";
+    }
+    const State actual = stateOf(run.fs, c, &known);
+    State wanted = stateOf(reference.fs, c, &known);
+    if (stopped) {
+        RunEnvironment planEnv = planned.environment();
+        wanted =
+            predicted(before, PlanRun(planned.session, c.settings, planEnv, PlanOptions{false}));
+    }
+    if (actual != wanted) {
+        out << "state after the run:\n" << shown(actual) << "wanted:\n" << shown(wanted);
+    }
+    if (!stopped) {
+        if (run.log() != reference.log()) {
+            out << "log:\n" << run.log() << "the two-phase run's log:\n" << reference.log();
+        }
+        if (!sameFailures(done.failures, expected.failures)) {
+            out << "failures:\n"
+                << shown(done.failures) << "the two-phase run's:\n"
+                << shown(expected.failures);
+        }
+        if (allPrompts(run.prompter) != allPrompts(reference.prompter)) {
+            out << "questions and messages differ\n";
+        }
+    }
+    if (run.fs.exists(U"/data/vantor.journal")) {
+        out << "the journal is left\n";
+    }
+    const std::string problems = out.str();
+    return problems.empty()
+               ? problems
+               : "seed " + std::to_string(seed) + ": " + c.describe() + "\n" + problems;
+}
+
+TEST(PlanDifferential, ThePlannedRunEndsAsTheTwoPhaseRunDid) {
+    const int cases = envInt("VANTOR_DIFF_CASES", 1000);
+    const auto first = static_cast<std::uint32_t>(envInt("VANTOR_DIFF_SEED", 1));
+    int failed = 0;
+    for (int i = 0; i < cases && failed < 3; ++i) {
+        const std::string problems = compareRun(first + static_cast<std::uint32_t>(i));
+        if (!problems.empty()) {
+            ADD_FAILURE() << problems;
+            ++failed;
+        }
+    }
+    std::printf("%d cases from seed %u, %d differ\n", cases, first, failed);
 }
 
 TEST(PlanDifferential, ThePlanDecidesWhatTheTwoPhaseRunDoes) {

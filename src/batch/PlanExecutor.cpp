@@ -1,0 +1,648 @@
+#include "batch/PlanExecutor.h"
+
+#include "batch/FolderPlanner.h"
+#include "batch/TemporaryName.h"
+#include "batch/UndoLog.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
+namespace vantor {
+
+namespace {
+
+constexpr int kPumpEvery = 256;
+constexpr std::int64_t kNone = -1;
+
+// One step of a folder's plan: a file moved to where it is to end, a file removed because a
+// later file of the run replaces it, or a copy made.
+struct Step {
+    enum class Kind : std::uint8_t { Move, Remove, Copy };
+    Kind kind = Kind::Move;
+    std::uint32_t file = 0;
+    PlanPlace place = PlanPlace::Folder; // where it goes
+    const Text* name = nullptr;          // its name there
+    std::int64_t blocker = kNone;        // the file whose old name that is
+    std::uint64_t replaces = 0;          // the inode of what outside the run it replaces
+    bool done = false;
+    bool failed = false;
+};
+
+enum class Where : std::uint8_t { Old, Temp, Moved, Removed };
+
+class FolderRun {
+public:
+    FolderRun(FileSystem& fs, RunJournal& journal, Prompter& prompter, const FolderPlan& plan,
+              bool crossDevice)
+        : m_fs(fs), m_journal(journal), m_prompter(prompter), m_plan(plan),
+          m_crossDevice(crossDevice), m_where(plan.files.size(), Where::Old),
+          m_stepOf(plan.files.size(), kNone), m_waiter(plan.files.size(), kNone),
+          m_tookName(plan.files.size(), kNone), m_variant(plan.files.size(), false) {
+        for (const PlannedLogLine& line : plan.log) {
+            if (line.variant) {
+                m_variant[line.file] = true;
+            }
+        }
+    }
+
+    FolderExecution run(const std::function<void(const RunEvent&)>& events);
+
+private:
+    void buildSteps();
+    void addStep(Step step);
+    bool journalPlan();
+    void openFolders();
+    void runFrom(std::uint32_t first);
+    void perform(std::uint32_t index, std::vector<std::uint32_t>& work);
+    FsResult moveFile(const Step& step);
+    FsResult removeFile(const Step& step);
+    void copyFile(std::uint32_t index);
+    void fail(std::uint32_t index, int error);
+    void stays(std::uint32_t file);
+    void breakCycles();
+    int toTemporaryName(std::uint32_t file, PlanPlace place, const Text& name);
+    void returnHome(std::uint32_t file);
+    bool undoTaker(std::uint32_t file, std::vector<std::uint32_t>& pending);
+    void placeElsewhere(std::uint32_t file, int error);
+    void restoreAll();
+    void collectLog();
+    void tell(const std::function<void(const RunEvent&)>& events) const;
+
+    FsResult move(PlanPlace fromPlace, const Text& from, PlanPlace toPlace, const Text& to,
+                  MoveOptions options = {});
+    std::optional<FileInfo> statAt(PlanPlace place, const Text& name);
+    const Text& folderOf(PlanPlace place) const {
+        return place == PlanPlace::Target ? m_plan.target : m_plan.folder;
+    }
+    Text pathOf(PlanPlace place, const Text& name) const { return folderOf(place) + name; }
+    Text wantedPath(const Step& step) const;
+    // Where the file is now, as a place and a name.
+    std::pair<PlanPlace, Text> current(std::uint32_t file) const;
+    void record(std::uint32_t file, Text wanted, int error, Text keptAs = {});
+
+    FileSystem& m_fs;
+    RunJournal& m_journal;
+    Prompter& m_prompter;
+    const FolderPlan& m_plan;
+    bool m_crossDevice;
+    std::unique_ptr<FolderHandle> m_folder;
+    std::unique_ptr<FolderHandle> m_target; // null when the target is the folder
+
+    std::vector<Step> m_steps;
+    std::vector<Where> m_where;
+    std::vector<std::int64_t> m_stepOf;   // by file: its move or removal
+    std::vector<std::int64_t> m_waiter;   // by file: the step waiting for its old name
+    std::vector<std::int64_t> m_tookName; // by file: the step that took its old name
+    std::vector<bool> m_variant;          // by file: it goes to a free variant of its old name
+    std::unordered_map<std::uint32_t, Text> m_temp;            // the temporary names given
+    std::unordered_map<std::uint32_t, Text> m_variants;        // free variants given by this run
+    std::unordered_map<std::uint32_t, std::size_t> m_failedAt; // by file: its failure
+    int m_serial = 0;
+    FolderExecution m_out;
+};
+
+FolderExecution FolderRun::run(const std::function<void(const RunEvent&)>& events) {
+    buildSteps();
+    if (!journalPlan()) {
+        return std::move(m_out);
+    }
+    openFolders();
+    try {
+        for (std::uint32_t i = 0; i < m_steps.size(); ++i) {
+            if (i % kPumpEvery == 0) {
+                m_prompter.pump();
+            }
+            runFrom(i);
+        }
+        breakCycles();
+    } catch (...) {
+        restoreAll();
+        throw;
+    }
+    restoreAll();
+    collectLog();
+    m_out.asPlanned = m_failedAt.empty();
+    tell(events);
+    return std::move(m_out);
+}
+
+// The steps in the plan's order: a file's copy before its own move.
+void FolderRun::buildSteps() {
+    std::unordered_map<TextView, std::uint32_t> byOldName;
+    byOldName.reserve(m_plan.files.size());
+    for (std::uint32_t i = 0; i < m_plan.files.size(); ++i) {
+        byOldName.emplace(m_plan.files[i].onDisk, i);
+    }
+    std::unordered_map<Text, std::uint64_t> replaced;
+    for (const PlannedOverwrite& o : m_plan.overwrites) {
+        replaced[(o.place == PlanPlace::Target ? U"t/" : U"f/") + o.name] = o.inode;
+    }
+    std::vector<std::vector<std::uint32_t>> copiesOf(m_plan.files.size());
+    for (std::uint32_t c = 0; c < m_plan.copies.size(); ++c) {
+        copiesOf[m_plan.copies[c].file].push_back(c);
+    }
+    const bool inPlace = m_plan.target == m_plan.folder;
+    const auto blockerOf = [&](PlanPlace place, const Text& name) -> std::int64_t {
+        if (place == PlanPlace::Target && !inPlace) {
+            return kNone;
+        }
+        const auto it = byOldName.find(name);
+        return it == byOldName.end() ? kNone : static_cast<std::int64_t>(it->second);
+    };
+    const auto replacedAt = [&](PlanPlace place, const Text& name) -> std::uint64_t {
+        const auto it = replaced.find((place == PlanPlace::Target ? U"t/" : U"f/") + name);
+        return it == replaced.end() ? 0 : it->second;
+    };
+    for (std::uint32_t i = 0; i < m_plan.files.size(); ++i) {
+        const PlannedFile& file = m_plan.files[i];
+        for (const std::uint32_t c : copiesOf[i]) {
+            const Text& name = m_plan.copies[c].name;
+            addStep({Step::Kind::Copy, i, PlanPlace::Target, &name,
+                     blockerOf(PlanPlace::Target, name), replacedAt(PlanPlace::Target, name)});
+        }
+        if ((file.marks & kMarkOverwritten) != 0) {
+            addStep({Step::Kind::Remove, i, PlanPlace::Folder, &file.onDisk});
+        } else if (file.moves()) {
+            addStep({Step::Kind::Move, i, file.place, &file.newName,
+                     blockerOf(file.place, file.newName), replacedAt(file.place, file.newName)});
+        }
+    }
+}
+
+void FolderRun::addStep(Step step) {
+    if (step.kind != Step::Kind::Copy) {
+        m_stepOf[step.file] = static_cast<std::int64_t>(m_steps.size());
+    }
+    if (step.blocker == static_cast<std::int64_t>(step.file)) {
+        step.blocker = kNone;
+    }
+    m_steps.push_back(step);
+}
+
+// Every file of the folder with its old name and inode, and where each is to end, durable
+// before anything moves.
+bool FolderRun::journalPlan() {
+    m_journal.beginDirectFolder(m_plan.folder, m_plan.target);
+    for (const PlannedFile& file : m_plan.files) {
+        m_journal.file({file.inode, file.onDisk, TemporaryName(file.onDisk, 0), file.listed()});
+    }
+    for (const PlannedLogLine& line : m_plan.log) {
+        const PlannedFile& file = m_plan.files[line.file];
+        if ((file.marks & kMarkOverwritten) != 0) {
+            continue;
+        }
+        m_journal.planned(file.inode, m_plan.newPath(file), m_plan.logged(line));
+        if (!file.moves()) {
+            // Logged as it is (a move run logs an unchanged name): it is where it is to end.
+            m_journal.done(file.inode, file.newName, file.result);
+        }
+    }
+    if (const FsResult noted = m_journal.endFolder(); !noted) {
+        m_out.journalError = noted.error;
+        return false;
+    }
+    return true;
+}
+
+void FolderRun::openFolders() {
+    if (!m_steps.empty()) {
+        m_folder = m_fs.openFolder(m_plan.folder);
+        if (m_plan.target != m_plan.folder) {
+            m_target = m_fs.openFolder(m_plan.target);
+        }
+    }
+}
+
+// Runs the step and every step it lets go: a step whose name is the old name of a file that has
+// not left it yet waits for that file.
+void FolderRun::runFrom(std::uint32_t first) {
+    std::vector<std::uint32_t> work{first};
+    while (!work.empty()) {
+        const std::uint32_t index = work.back();
+        work.pop_back();
+        Step& step = m_steps[index];
+        if (step.done || step.failed) {
+            continue;
+        }
+        if (step.blocker != kNone) {
+            const auto holder = static_cast<std::uint32_t>(step.blocker);
+            if (m_where[holder] == Where::Old) {
+                const std::int64_t leaves = m_stepOf[holder];
+                if (leaves != kNone && !m_steps[static_cast<std::size_t>(leaves)].done &&
+                    !m_steps[static_cast<std::size_t>(leaves)].failed) {
+                    m_waiter[holder] = static_cast<std::int64_t>(index);
+                    continue;
+                }
+                fail(index, EEXIST); // the file that holds the name stays
+                continue;
+            }
+        }
+        perform(index, work);
+    }
+}
+
+void FolderRun::perform(std::uint32_t index, std::vector<std::uint32_t>& work) {
+    Step& step = m_steps[index];
+    const Where before = m_where[step.file];
+    FsResult result;
+    switch (step.kind) {
+    case Step::Kind::Move:
+        result = moveFile(step);
+        break;
+    case Step::Kind::Remove:
+        result = removeFile(step);
+        break;
+    case Step::Kind::Copy:
+        copyFile(index);
+        return;
+    }
+    if (!result) {
+        fail(index, result.error);
+        return;
+    }
+    step.done = true;
+    m_where[step.file] = step.kind == Step::Kind::Remove ? Where::Removed : Where::Moved;
+    m_temp.erase(step.file);
+    if (step.blocker != kNone) {
+        m_tookName[static_cast<std::size_t>(step.blocker)] = static_cast<std::int64_t>(index);
+    }
+    if (before == Where::Old && m_waiter[step.file] != kNone) {
+        work.push_back(static_cast<std::uint32_t>(m_waiter[step.file]));
+        m_waiter[step.file] = kNone;
+    }
+}
+
+FsResult FolderRun::moveFile(const Step& step) {
+    const PlannedFile& file = m_plan.files[step.file];
+    const Text destination = pathOf(step.place, *step.name);
+    if (m_crossDevice && step.place == PlanPlace::Target) {
+        if (const FsResult noted = m_journal.moveIntent(file.inode, destination); !noted) {
+            return noted;
+        }
+    }
+    MoveOptions options;
+    if (step.replaces != 0) {
+        // Only what the plan replaces, and only while it is there.
+        if (const auto there = statAt(step.place, *step.name)) {
+            if (there->inode != step.replaces) {
+                return FsResult{EEXIST};
+            }
+            options.replace = true;
+        }
+    }
+    const auto [place, name] = current(step.file);
+    const FsResult moved = move(place, name, step.place, *step.name, options);
+    if (moved) {
+        ++m_out.renames;
+        if (m_variant[step.file]) {
+            m_journal.back(file.inode, *step.name);
+        } else {
+            m_journal.done(file.inode, *step.name, file.result);
+        }
+    }
+    return moved;
+}
+
+// A file a later file of the run replaces: it goes, if it is still the file the plan saw.
+FsResult FolderRun::removeFile(const Step& step) {
+    const PlannedFile& file = m_plan.files[step.file];
+    const auto there = statAt(PlanPlace::Folder, file.onDisk);
+    if (!there || there->inode != file.inode) {
+        return FsResult{there ? EEXIST : ENOENT};
+    }
+    return m_fs.removeFile(m_plan.folder + file.onDisk);
+}
+
+// A copy under the new name in the target; one that cannot be made ends the run.
+void FolderRun::copyFile(std::uint32_t index) {
+    Step& step = m_steps[index];
+    const PlannedFile& file = m_plan.files[step.file];
+    const Text destination = m_plan.target + *step.name;
+    if (const FsResult noted = m_journal.copyIntent(file.inode, destination); !noted) {
+        fail(index, noted.error);
+        return;
+    }
+    if (step.replaces != 0) {
+        if (const auto there = statAt(PlanPlace::Target, *step.name);
+            there && there->inode == step.replaces) {
+            m_fs.removeFile(destination);
+        }
+    }
+    if (m_fs.isFolder(destination)) {
+        throw RunError{formatMessage(U"Cannot create file %s", {destination})};
+    }
+    if (const Text parent = parentFolder(destination); !parent.empty()) {
+        m_fs.createFolders(parent);
+    }
+    const auto [place, name] = current(step.file);
+    const Text source = pathOf(place, name);
+    if (const FsResult copied = m_fs.copyFile(source, destination); !copied) {
+        const bool sourceFailed = copied.error == ENOENT && !m_fs.exists(source);
+        throw RunError{
+            formatMessage(sourceFailed ? U"Cannot open file %s" : U"Cannot create file %s",
+                          {sourceFailed ? source : destination}) +
+            U" (" + fromUtf8Lossless(std::strerror(copied.error)) + U")"};
+    }
+    m_journal.copied(file.inode, destination);
+    step.done = true;
+}
+
+// The step did not happen: its file stays where it is, and so do the files that wait for its
+// old name.
+void FolderRun::fail(std::uint32_t index, int error) {
+    Step& step = m_steps[index];
+    step.failed = true;
+    record(step.file, wantedPath(step), error);
+    if (step.kind != Step::Kind::Copy) {
+        stays(step.file);
+    }
+}
+
+void FolderRun::stays(std::uint32_t file) {
+    std::vector<std::uint32_t> stuck{file};
+    while (!stuck.empty()) {
+        const std::uint32_t f = stuck.back();
+        stuck.pop_back();
+        if (m_where[f] == Where::Temp) {
+            returnHome(f);
+            continue;
+        }
+        if (m_where[f] != Where::Old || m_waiter[f] == kNone) {
+            continue;
+        }
+        Step& waiting = m_steps[static_cast<std::size_t>(m_waiter[f])];
+        m_waiter[f] = kNone;
+        waiting.failed = true;
+        record(waiting.file, wantedPath(waiting), EEXIST);
+        if (waiting.kind != Step::Kind::Copy) {
+            stuck.push_back(waiting.file);
+        }
+    }
+}
+
+// What is left waits in cycles: one file of each goes to a temporary name, which frees its old
+// name for the file that waits for it, and so on round the cycle back to it.
+void FolderRun::breakCycles() {
+    for (std::uint32_t i = 0; i < m_steps.size(); ++i) {
+        const Step& step = m_steps[i];
+        if (step.done || step.failed) {
+            continue;
+        }
+        if (step.blocker != kNone) {
+            const auto holder = static_cast<std::uint32_t>(step.blocker);
+            const std::int64_t leaves = m_stepOf[holder];
+            if (m_where[holder] == Where::Old && leaves != kNone &&
+                !m_steps[static_cast<std::size_t>(leaves)].done &&
+                !m_steps[static_cast<std::size_t>(leaves)].failed) {
+                const int error =
+                    toTemporaryName(holder, PlanPlace::Folder, m_plan.files[holder].onDisk);
+                if (error != 0) {
+                    fail(static_cast<std::uint32_t>(leaves), error);
+                    continue;
+                }
+                m_waiter[holder] = kNone;
+            }
+        }
+        runFrom(i);
+    }
+}
+
+// Moves the file from where it is to a temporary name in its folder: the usual one, or, when
+// that is taken, a shorter unique one, journalled before it is taken. 0, or the errno.
+int FolderRun::toTemporaryName(std::uint32_t file, PlanPlace place, const Text& name) {
+    const PlannedFile& planned = m_plan.files[file];
+    Text candidate = TemporaryName(planned.onDisk, 0);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        if (attempt > 0) {
+            candidate = TemporaryName(planned.onDisk, ++m_serial);
+            if (const FsResult noted = m_journal.tempName(planned.inode, candidate); !noted) {
+                return noted.error;
+            }
+        }
+        const FsResult moved = move(place, name, PlanPlace::Folder, candidate);
+        if (moved) {
+            ++m_out.renames;
+            ++m_out.temporaryNames;
+            m_temp[file] = candidate;
+            m_where[file] = Where::Temp;
+            return 0;
+        }
+        if (moved.error != EEXIST) {
+            return moved.error;
+        }
+    }
+    return EEXIST;
+}
+
+// A file under its temporary name gets its old name back. Where the file that took that name
+// is one of this folder's, it goes back too (to a temporary name, then to its own old name),
+// so both keep their old names; where that fails, the first free variant of the old name.
+void FolderRun::returnHome(std::uint32_t file) {
+    std::vector<std::uint32_t> pending{file};
+    while (!pending.empty()) {
+        const std::uint32_t k = pending.back();
+        pending.pop_back();
+        if (m_where[k] != Where::Temp) {
+            continue;
+        }
+        const PlannedFile& planned = m_plan.files[k];
+        const FsResult back = move(PlanPlace::Folder, m_temp[k], PlanPlace::Folder, planned.onDisk);
+        if (back) {
+            ++m_out.renames;
+            m_where[k] = Where::Old;
+            m_temp.erase(k);
+            m_journal.back(planned.inode, planned.onDisk);
+            continue;
+        }
+        if (back.error == EEXIST && undoTaker(k, pending)) {
+            continue;
+        }
+        placeElsewhere(k, back.error);
+    }
+}
+
+// The file that took the old name of file k goes to a temporary name, and fails.
+bool FolderRun::undoTaker(std::uint32_t k, std::vector<std::uint32_t>& pending) {
+    const std::int64_t took = m_tookName[k];
+    if (took == kNone) {
+        return false;
+    }
+    Step& step = m_steps[static_cast<std::size_t>(took)];
+    const std::uint32_t taker = step.file;
+    if (!step.done || step.kind != Step::Kind::Move || m_where[taker] != Where::Moved ||
+        toTemporaryName(taker, step.place, *step.name) != 0) {
+        return false;
+    }
+    step.done = false;
+    step.failed = true;
+    m_tookName[k] = kNone;
+    record(taker, wantedPath(step), EEXIST);
+    pending.push_back(taker);
+    pending.push_back(k);
+    return true;
+}
+
+// The old name is taken by a file from outside the run: the first free "name (n).ext", which
+// the log records. When none is free the file stays under its temporary name, and the journal
+// stays for the next start.
+void FolderRun::placeElsewhere(std::uint32_t k, int error) {
+    const PlannedFile& planned = m_plan.files[k];
+    if (const auto variant =
+            MoveToFreeVariant(m_fs, m_plan.folder + m_temp[k], m_plan.folder, planned.onDisk)) {
+        ++m_out.renames;
+        m_where[k] = Where::Moved;
+        m_journal.back(planned.inode, *variant);
+        m_variants[k] = *variant;
+        m_temp.erase(k);
+        record(k, {}, error, *variant);
+        return;
+    }
+    m_out.stranded = true;
+    record(k, {}, error, m_temp[k]);
+}
+
+// Files still under temporary names (a copy that could not be made ended the run) go back.
+void FolderRun::restoreAll() {
+    std::vector<std::uint32_t> atTemp;
+    for (const auto& [file, name] : m_temp) {
+        atTemp.push_back(file);
+    }
+    std::sort(atTemp.begin(), atTemp.end());
+    for (const std::uint32_t file : atTemp) {
+        if (const std::int64_t step = m_stepOf[file];
+            step != kNone && !m_steps[static_cast<std::size_t>(step)].failed) {
+            m_steps[static_cast<std::size_t>(step)].failed = true;
+            record(file, wantedPath(m_steps[static_cast<std::size_t>(step)]), ECANCELED);
+        }
+        returnHome(file);
+    }
+}
+
+// The plan's lines of the files that got where the plan put them, then the free variants that
+// files got when their way back was taken.
+void FolderRun::collectLog() {
+    for (const PlannedLogLine& line : m_plan.log) {
+        const std::int64_t step = m_stepOf[line.file];
+        const bool happened = step == kNone ? m_failedAt.count(line.file) == 0
+                                            : m_steps[static_cast<std::size_t>(step)].done;
+        if (happened) {
+            m_out.logLines.push_back(
+                UndoLog::formatLine(m_plan.loggedOld(line), m_plan.logged(line)));
+        }
+    }
+    std::vector<std::uint32_t> varied;
+    for (const auto& [file, name] : m_variants) {
+        varied.push_back(file);
+    }
+    std::sort(varied.begin(), varied.end());
+    for (const std::uint32_t file : varied) {
+        m_out.logLines.push_back(UndoLog::formatLine(m_plan.folder + m_plan.files[file].listed(),
+                                                     m_plan.folder + m_variants[file]));
+    }
+}
+
+// What became of each file, in the plan's order.
+void FolderRun::tell(const std::function<void(const RunEvent&)>& events) const {
+    if (!events) {
+        return;
+    }
+    std::unordered_map<std::uint32_t, std::size_t> plannedFailure;
+    for (std::size_t i = 0; i < m_plan.failures.size(); ++i) {
+        plannedFailure[m_plan.failures[i].file] = i;
+    }
+    for (std::uint32_t i = 0; i < m_plan.files.size(); ++i) {
+        const PlannedFile& file = m_plan.files[i];
+        const Text oldPath = m_plan.oldPath(file);
+        const Text wanted = m_plan.target + file.wantedName();
+        if (const auto failed = m_failedAt.find(i); failed != m_failedAt.end()) {
+            const RunFailure& f = m_out.failures[failed->second];
+            events(
+                {RunEvent::Kind::Failed, oldPath, f.keptAs.empty() ? f.wanted : f.keptAs, f.error});
+        } else if (const auto p = plannedFailure.find(i); p != plannedFailure.end()) {
+            const PlannedFailure& f = m_plan.failures[p->second];
+            events(
+                {RunEvent::Kind::Failed, oldPath, f.keptAs.empty() ? f.wanted : f.keptAs, f.error});
+        } else if (file.action == PlanAction::Keep) {
+            events({RunEvent::Kind::Kept, oldPath, wanted, 0});
+        } else if (file.action == PlanAction::Copy) {
+            events({RunEvent::Kind::Copied, oldPath, wanted, 0});
+        } else if (!file.result.empty()) {
+            const bool gone = (file.marks & kMarkOverwritten) != 0;
+            const Text newPath = gone ? wanted : m_plan.newPath(file);
+            events({newPath == oldPath ? RunEvent::Kind::Unchanged : RunEvent::Kind::Renamed,
+                    oldPath, newPath, 0});
+        }
+    }
+}
+
+FsResult FolderRun::move(PlanPlace fromPlace, const Text& from, PlanPlace toPlace, const Text& to,
+                         MoveOptions options) {
+    const auto handle = [&](PlanPlace place) -> FolderHandle* {
+        return place == PlanPlace::Target && m_plan.target != m_plan.folder ? m_target.get()
+                                                                            : m_folder.get();
+    };
+    FolderHandle* a = handle(fromPlace);
+    FolderHandle* b = handle(toPlace);
+    if (a != nullptr && b != nullptr) {
+        return a->move(pathBytes(from), *b, pathBytes(to), options);
+    }
+    return m_fs.move(pathOf(fromPlace, from), pathOf(toPlace, to), options);
+}
+
+std::optional<FileInfo> FolderRun::statAt(PlanPlace place, const Text& name) {
+    FolderHandle* h = place == PlanPlace::Target && m_plan.target != m_plan.folder ? m_target.get()
+                                                                                   : m_folder.get();
+    return h != nullptr ? h->stat(pathBytes(name)) : m_fs.stat(pathOf(place, name));
+}
+
+// The path a failure says the file was to get: as the log would show it.
+Text FolderRun::wantedPath(const Step& step) const {
+    const PlannedFile& file = m_plan.files[step.file];
+    if (step.kind == Step::Kind::Move && m_variant[step.file]) {
+        return m_plan.folder + *step.name;
+    }
+    return m_plan.target + file.result;
+}
+
+std::pair<PlanPlace, Text> FolderRun::current(std::uint32_t file) const {
+    switch (m_where[file]) {
+    case Where::Temp:
+        return {PlanPlace::Folder, m_temp.at(file)};
+    case Where::Moved:
+        if (const auto v = m_variants.find(file); v != m_variants.end()) {
+            return {PlanPlace::Folder, v->second};
+        }
+        if (const std::int64_t step = m_stepOf[file]; step != kNone) {
+            const Step& s = m_steps[static_cast<std::size_t>(step)];
+            return {s.place, *s.name};
+        }
+        break;
+    case Where::Old:
+    case Where::Removed:
+        break;
+    }
+    return {PlanPlace::Folder, m_plan.files[file].onDisk};
+}
+
+void FolderRun::record(std::uint32_t file, Text wanted, int error, Text keptAs) {
+    m_failedAt[file] = m_out.failures.size();
+    m_out.failures.push_back(
+        {m_plan.oldPath(m_plan.files[file]), std::move(wanted), error, std::move(keptAs)});
+}
+
+} // namespace
+
+FolderExecution ExecuteFolderPlan(FileSystem& fs, RunJournal& journal, Prompter& prompter,
+                                  const FolderPlan& plan, bool crossDevice,
+                                  const std::function<void(const RunEvent&)>& events) {
+    FolderRun run(fs, journal, prompter, plan, crossDevice);
+    return run.run(events);
+}
+
+} // namespace vantor
