@@ -6,4 +6,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
 VANTOR_KILL_TRIALS="${1:-200}" VANTOR_KILL_FILES="${2:-20000}" VANTOR_KILL_SEED="${3:-20261224}" \
-    "$build/tests/batch/test_batch" --gtest_filter='KillRecovery.*'
+    "$build/tests/batch/test_batch" --gtest_filter='*/KillRecovery.*'

@@ -43,7 +43,8 @@ public:
         : m_fs(fs), m_journal(journal), m_prompter(prompter), m_plan(plan),
           m_crossDevice(crossDevice), m_where(plan.files.size(), Where::Old),
           m_stepOf(plan.files.size(), kNone), m_waiter(plan.files.size(), kNone),
-          m_tookName(plan.files.size(), kNone), m_variant(plan.files.size(), false) {
+          m_tookName(plan.files.size(), kNone), m_variant(plan.files.size(), false),
+          m_copiesLeft(plan.files.size(), 0), m_parked(plan.files.size(), kNone) {
         for (const PlannedLogLine& line : plan.log) {
             if (line.variant) {
                 m_variant[line.file] = true;
@@ -62,6 +63,7 @@ private:
     void perform(std::uint32_t index, std::vector<std::uint32_t>& work);
     FsResult moveFile(const Step& step);
     FsResult removeFile(const Step& step);
+    void copyLeft(std::uint32_t file, std::vector<std::uint32_t>& work);
     void copyFile(std::uint32_t index);
     void fail(std::uint32_t index, int error);
     void stays(std::uint32_t file);
@@ -96,10 +98,13 @@ private:
 
     std::vector<Step> m_steps;
     std::vector<Where> m_where;
-    std::vector<std::int64_t> m_stepOf;   // by file: its move or removal
-    std::vector<std::int64_t> m_waiter;   // by file: the step waiting for its old name
-    std::vector<std::int64_t> m_tookName; // by file: the step that took its old name
-    std::vector<bool> m_variant;          // by file: it goes to a free variant of its old name
+    std::vector<std::int64_t> m_stepOf;      // by file: its move or removal
+    std::vector<std::int64_t> m_waiter;      // by file: the step waiting for its old name
+    std::vector<std::int64_t> m_tookName;    // by file: the step that took its old name
+    std::vector<bool> m_variant;             // by file: it goes to a free variant of its old name
+    std::vector<std::uint32_t> m_copiesLeft; // by file: its copies not made yet
+    std::vector<std::int64_t> m_parked;      // by file: its removal, waiting for its copies
+    std::vector<std::uint32_t> m_work;       // steps to try now
     std::unordered_map<std::uint32_t, Text> m_temp;            // the temporary names given
     std::unordered_map<std::uint32_t, Text> m_variants;        // free variants given by this run
     std::unordered_map<std::uint32_t, std::size_t> m_failedAt; // by file: its failure
@@ -178,6 +183,8 @@ void FolderRun::buildSteps() {
 void FolderRun::addStep(Step step) {
     if (step.kind != Step::Kind::Copy) {
         m_stepOf[step.file] = static_cast<std::int64_t>(m_steps.size());
+    } else {
+        ++m_copiesLeft[step.file];
     }
     if (step.blocker == static_cast<std::int64_t>(step.file)) {
         step.blocker = kNone;
@@ -222,7 +229,8 @@ void FolderRun::openFolders() {
 // Runs the step and every step it lets go: a step whose name is the old name of a file that has
 // not left it yet waits for that file.
 void FolderRun::runFrom(std::uint32_t first) {
-    std::vector<std::uint32_t> work{first};
+    std::vector<std::uint32_t>& work = m_work;
+    work.push_back(first);
     while (!work.empty()) {
         const std::uint32_t index = work.back();
         work.pop_back();
@@ -256,10 +264,15 @@ void FolderRun::perform(std::uint32_t index, std::vector<std::uint32_t>& work) {
         result = moveFile(step);
         break;
     case Step::Kind::Remove:
+        if (m_copiesLeft[step.file] > 0) {
+            m_parked[step.file] = static_cast<std::int64_t>(index); // its copies read it first
+            return;
+        }
         result = removeFile(step);
         break;
     case Step::Kind::Copy:
         copyFile(index);
+        copyLeft(step.file, work);
         return;
     }
     if (!result) {
@@ -312,11 +325,20 @@ FsResult FolderRun::moveFile(const Step& step) {
 // A file a later file of the run replaces: it goes, if it is still the file the plan saw.
 FsResult FolderRun::removeFile(const Step& step) {
     const PlannedFile& file = m_plan.files[step.file];
-    const auto there = statAt(PlanPlace::Folder, file.onDisk);
+    const auto [place, name] = current(step.file);
+    const auto there = statAt(place, name);
     if (!there || there->inode != file.inode) {
         return FsResult{there ? EEXIST : ENOENT};
     }
-    return m_fs.removeFile(m_plan.folder + file.onDisk);
+    return m_fs.removeFile(pathOf(place, name));
+}
+
+// One copy of the file is made or failed: when it was the last, a removal that waited goes on.
+void FolderRun::copyLeft(std::uint32_t file, std::vector<std::uint32_t>& work) {
+    if (m_copiesLeft[file] > 0 && --m_copiesLeft[file] == 0 && m_parked[file] != kNone) {
+        work.push_back(static_cast<std::uint32_t>(m_parked[file]));
+        m_parked[file] = kNone;
+    }
 }
 
 // A copy under the new name in the target; one that cannot be made ends the run.
@@ -361,6 +383,8 @@ void FolderRun::fail(std::uint32_t index, int error) {
     record(step.file, wantedPath(step), error);
     if (step.kind != Step::Kind::Copy) {
         stays(step.file);
+    } else {
+        copyLeft(step.file, m_work);
     }
 }
 
@@ -382,6 +406,8 @@ void FolderRun::stays(std::uint32_t file) {
         record(waiting.file, wantedPath(waiting), EEXIST);
         if (waiting.kind != Step::Kind::Copy) {
             stuck.push_back(waiting.file);
+        } else {
+            copyLeft(waiting.file, m_work);
         }
     }
 }
@@ -410,6 +436,11 @@ void FolderRun::breakCycles() {
             }
         }
         runFrom(i);
+    }
+    while (!m_work.empty()) {
+        const std::uint32_t next = m_work.back();
+        m_work.pop_back();
+        runFrom(next);
     }
 }
 

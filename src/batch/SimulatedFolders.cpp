@@ -12,10 +12,19 @@ void SimulatedFolders::setFolder(const Text& folder, std::unordered_map<Text, En
     Folder& f = m_folders[folder];
     f.entries = std::move(entries);
     f.listed = true;
+    f.freed = nextEpoch();
 }
 
 void SimulatedFolders::simulate(const Text& folder) {
-    m_folders.try_emplace(folder);
+    if (const auto [it, added] = m_folders.try_emplace(folder); added) {
+        it->second.freed = nextEpoch();
+    }
+}
+
+// A folder simulated anew counts its freed names from a number no earlier simulation of it
+// reached, so nothing remembered about the earlier one holds for it.
+std::uint64_t SimulatedFolders::nextEpoch() {
+    return ++m_epochs << 32;
 }
 
 SimulatedFolders::Folder* SimulatedFolders::folderOf(const Text& folder) {
@@ -93,7 +102,8 @@ void SimulatedFolders::settle(const Text& path, const Text& realPath) {
 
 std::uint64_t SimulatedFolders::freedCount(TextView folder) const {
     const auto it = m_folders.find(Text(folder));
-    return it == m_folders.end() ? 0 : it->second.freed;
+    // A folder that is not simulated is the disk's: nothing about it is to be remembered.
+    return it == m_folders.end() ? ++m_unsimulated : it->second.freed;
 }
 
 Text SimulatedFolders::realPath(const Text& path, const Entry& entry) const {

@@ -67,7 +67,8 @@ public:
     // name), once the file planned there no longer belongs to the folder being planned.
     void settle(const Text& path, const Text& realPath);
 
-    // How many names of the folder have become free (temporary names of the run aside).
+    // A count that grows whenever a name of the folder becomes free (temporary names of the run
+    // aside), and starts anew, higher than ever before, when the folder is simulated anew.
     std::uint64_t freedCount(TextView folder) const;
 
     // Set by the planner: where the bytes of a file of the folder being planned are.
@@ -126,11 +127,14 @@ private:
     // when nothing stands there.
     std::optional<Text> mapped(const Text& path);
     void take(Folder& folder, const Text& name);
+    std::uint64_t nextEpoch();
     void afterWrite(const Text& path);
 
     FileSystem& m_real;
     std::unordered_map<Text, Folder> m_folders;
     std::vector<Text> m_origins;
+    std::uint64_t m_epochs = 0;
+    mutable std::uint64_t m_unsimulated = 0;
 };
 
 } // namespace vantor

@@ -52,16 +52,33 @@ struct Original {
     std::string newName;
 };
 
-TEST(KillRecovery, EveryInterruptedRunIsRecoveredAndRolledBack) {
+// A numbering of the files and where it sends file i.
+struct Numbering {
+    const char* name;
+    std::string (*line)(int files);
+    int (*newNumber)(int i, int files);
+};
+
+// Numbering backwards: every new name is another file's old name, the files swap in pairs, and
+// each pair is a cycle through one temporary name, so a crash strands files there.
+const Numbering kReversed = {"Reversed",
+                             [](int files) { return std::to_string(files) + "|1|5|n%count%"; },
+                             [](int i, int files) { return files + 1 - i; }};
+// Numbering from 2: one long chain, each file moving into the name the next one left.
+const Numbering kShifted = {"Shifted", [](int) { return std::string("2|%fcount%|5|n%count%"); },
+                            [](int i, int) { return i + 1; }};
+
+class KillRecovery : public testing::TestWithParam<Numbering> {};
+
+TEST_P(KillRecovery, EveryInterruptedRunIsRecoveredAndRolledBack) {
+    const Numbering& numbering = GetParam();
     const int trials = envInt("VANTOR_KILL_TRIALS", 8);
     const int files = envInt("VANTOR_KILL_FILES", 2000);
     std::mt19937 random(static_cast<std::uint32_t>(envInt("VANTOR_KILL_SEED", 20261224)));
 
-    // Numbering backwards: every new name is another file's old name, so the files of a
-    // folder pass through temporary names and a crash strands some of them there.
     const std::string settings =
-        "[Main]\r\nScriptVer=2.0\r\n\r\n[Script1]\r\nName=reverse\r\nline1=Counter123 [Name]: " +
-        std::to_string(files) + "|1|5|n%count%\r\n";
+        "[Main]\r\nScriptVer=2.0\r\n\r\n[Script1]\r\nName=renumber\r\nline1=Counter123 [Name]: " +
+        numbering.line(files) + "\r\n";
 
     // How long a whole run takes here, to spread the kills over it.
     std::chrono::microseconds runTime{0};
@@ -92,7 +109,7 @@ TEST(KillRecovery, EveryInterruptedRunIsRecoveredAndRolledBack) {
             dir.write(name, name);
             struct stat st {};
             ::stat((dir.bytes() + name).c_str(), &st);
-            originals[st.st_ino] = {name, fileName(files + 1 - i)};
+            originals[st.st_ino] = {name, fileName(numbering.newNumber(i, files))};
         }
         const auto delay = std::chrono::microseconds(
             std::uniform_int_distribution<long>(0, runTime.count() * 11 / 10)(random));
@@ -129,9 +146,14 @@ TEST(KillRecovery, EveryInterruptedRunIsRecoveredAndRolledBack) {
     }
     // The kills must have hit runs in the middle, not only before or after them.
     EXPECT_GT(recoveredRuns, 0);
-    std::printf("%d kills over %d files each; %d left a run to recover\n", trial, files,
-                recoveredRuns);
+    std::printf("%s: %d kills over %d files each; %d left a run to recover\n", numbering.name,
+                trial, files, recoveredRuns);
 }
+
+INSTANTIATE_TEST_SUITE_P(Numberings, KillRecovery, testing::Values(kReversed, kShifted),
+                         [](const testing::TestParamInfo<Numbering>& param) {
+                             return std::string(param.param.name);
+                         });
 
 } // namespace
 } // namespace vantor

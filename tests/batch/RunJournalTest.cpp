@@ -133,6 +133,47 @@ TEST(RunJournal, ReadsOnlyCompleteLinesAndPassesOverWhatItDoesNotKnow) {
     EXPECT_FALSE(RunJournal::read("VANTOR-JOURNAL\t1\tmove\n"));
 }
 
+// A folder whose files move straight to their new names: the plan's records, read back.
+TEST(RunJournal, AFolderMovedStraightToItsNewNamesCarriesItsPlan) {
+    TempFolder data;
+    PosixFileSystem fs;
+    const Text logPath = data.path() + U"vantor.log";
+    RunJournal journal(fs, RunJournal::pathFor(logPath));
+    ASSERT_TRUE(journal.begin(RunJournal::Mode::Move, logPath));
+    journal.beginDirectFolder(U"/in/", U"/in/");
+    journal.file({21, U"a.t", TemporaryName(U"a.t", 0), U"a.t"});
+    journal.file({22, U"readme", TemporaryName(U"readme", 0), U"readme."});
+    journal.planned(21, U"/in/b\tc.t", U"/in/b\tc.t");
+    journal.planned(22, U"/in/README", U"/in/README.");
+    ASSERT_TRUE(journal.endFolder());
+    const std::string log = data.bytes() + "vantor.log";
+    EXPECT_EQ(data.read("vantor.journal"), "VANTOR-JOURNAL\t1\tmove\t" + log +
+                                               "\n"
+                                               "FOLDER\t/in/\t/in/\n"
+                                               "DIRECT\n"
+                                               "FILE\t21\ta.t\t\t\n"
+                                               "FILE\t22\treadme\t\treadme.\n"
+                                               "PLAN\t21\t/in/b\\tc.t\t/in/b\\tc.t\n"
+                                               "PLAN\t22\t/in/README\t/in/README.\n");
+    const auto contents = RunJournal::read(data.read("vantor.journal"));
+    ASSERT_TRUE(contents);
+    ASSERT_EQ(contents->folders.size(), 1u);
+    EXPECT_TRUE(contents->folders[0].direct);
+    const auto& files = contents->folders[0].files;
+    ASSERT_EQ(files.size(), 2u);
+    ASSERT_TRUE(files[1].planned);
+    EXPECT_EQ(files[1].planned->first, U"/in/README");
+    EXPECT_EQ(files[1].planned->second, U"/in/README.");
+    EXPECT_EQ(files[0].planned->first, U"/in/b\tc.t");
+    // A journal of the two-phase run has no such records.
+    const auto old = RunJournal::read("VANTOR-JOURNAL\t1\tmove\t/s/vantor.log\n"
+                                      "FOLDER\t/in/\t/in/\n"
+                                      "FILE\t5\ta.t\t\t\n");
+    ASSERT_TRUE(old);
+    EXPECT_FALSE(old->folders[0].direct);
+    EXPECT_FALSE(old->folders[0].files[0].planned);
+}
+
 TEST(RunJournal, LivesBesideTheUndoLog) {
     EXPECT_EQ(RunJournal::pathFor(U"/state/vantor.log"), U"/state/vantor.journal");
     EXPECT_EQ(RunJournal::pathFor(U"/st.ate/log"), U"/st.ate/log.journal");

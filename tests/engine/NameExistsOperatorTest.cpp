@@ -100,5 +100,43 @@ TEST(NameExistsOperator, PreviewTestsTheDebuggersNames) {
     EXPECT_EQ(f.fs.stats, 0);
 }
 
+// In a run whose folders are planned, the operator remembers where the taken numbers of a
+// pattern end, so the next file that wants the same name starts there; it forgets that as soon
+// as a name of the folder becomes free, and it never skips past the file's own name.
+TEST(NameExistsOperator, RemembersTheTakenNumbersOfAPlannedFolder) {
+    EngineFixture f;
+    MemoryFolder tmp(f.fs, U"/home/user/folder/");
+    for (const char* name : {"x.txt", "x(1).txt", "x(2).txt"}) {
+        tmp.write(name);
+    }
+    std::uint64_t freed = 0;
+    NameExistsMemo memo([&freed](TextView) { return freed; });
+    f.env.nameExistsMemo = &memo;
+    f.destFolder = tmp.path();
+    f.compile({U"OnNameExis [Name]: %name%(%cnt%)"});
+    EXPECT_EQ(f.run(U"x.txt"), U"x(3).txt");
+    EXPECT_EQ(f.fs.stats, 4); // the name, then 1, 2, 3
+
+    tmp.write("x(3).txt"); // the first file took it
+    f.fs.stats = 0;
+    EXPECT_EQ(f.run(U"x.txt"), U"x(4).txt");
+    EXPECT_EQ(f.fs.stats, 3); // the name, then 3 and 4 only
+
+    // A file whose own name is a candidate below the remembered number keeps it, as the walk
+    // from 1 would (the same pattern: "x(%cnt%)").
+    f.compile({U"OnNameExis [Name]: x(%cnt%)"});
+    f.fs.stats = 0;
+    EXPECT_EQ(f.run(U"x(2).txt"), U"x(2).txt");
+    EXPECT_EQ(f.fs.stats, 1);
+
+    // A name that became free is found again.
+    f.compile({U"OnNameExis [Name]: %name%(%cnt%)"});
+    f.fs.removeFile(tmp.path() + U"x(1).txt");
+    ++freed;
+    f.fs.stats = 0;
+    EXPECT_EQ(f.run(U"x.txt"), U"x(1).txt");
+    EXPECT_EQ(f.fs.stats, 2);
+}
+
 } // namespace
 } // namespace vantor
