@@ -144,15 +144,19 @@ void FolderRun::buildSteps() {
     for (std::uint32_t i = 0; i < m_plan.files.size(); ++i) {
         byOldName.emplace(m_plan.files[i].onDisk, i);
     }
+    const bool inPlace = m_plan.target == m_plan.folder;
+    // A name in the target, or in the folder (the same when files are renamed in place).
+    const auto keyOf = [inPlace](PlanPlace place, const Text& name) {
+        return (place == PlanPlace::Target && !inPlace ? U"t/" : U"f/") + name;
+    };
     std::unordered_map<Text, std::uint64_t> replaced;
     for (const PlannedOverwrite& o : m_plan.overwrites) {
-        replaced[(o.place == PlanPlace::Target ? U"t/" : U"f/") + o.name] = o.inode;
+        replaced[keyOf(o.place, o.name)] = o.inode;
     }
     std::vector<std::vector<std::uint32_t>> copiesOf(m_plan.files.size());
     for (std::uint32_t c = 0; c < m_plan.copies.size(); ++c) {
         copiesOf[m_plan.copies[c].file].push_back(c);
     }
-    const bool inPlace = m_plan.target == m_plan.folder;
     const auto blockerOf = [&](PlanPlace place, const Text& name) -> std::int64_t {
         if (place == PlanPlace::Target && !inPlace) {
             return kNone;
@@ -161,7 +165,7 @@ void FolderRun::buildSteps() {
         return it == byOldName.end() ? kNone : static_cast<std::int64_t>(it->second);
     };
     const auto replacedAt = [&](PlanPlace place, const Text& name) -> std::uint64_t {
-        const auto it = replaced.find((place == PlanPlace::Target ? U"t/" : U"f/") + name);
+        const auto it = replaced.find(keyOf(place, name));
         return it == replaced.end() ? 0 : it->second;
     };
     for (std::uint32_t i = 0; i < m_plan.files.size(); ++i) {
