@@ -482,37 +482,34 @@ namespace {
 using test::BatchFixture;
 using Op = test::FaultyFileSystem::Op;
 
-// A run over names whose usual temporary name cannot be had (a file of the user's already has
-// it; a long name whose shortened form another long name took) is killed before its first final
-// rename. Its journal must name the temporary names taken, or the recovery would take those
-// files for renamed ones and leave them there.
+// A run whose swap needs a temporary name, where the usual temporary name of the file that
+// takes one cannot be had (a file of the user's already has it), is killed just after that file
+// took another one. Its journal must name the temporary name taken, or the recovery would take
+// that file for a renamed one and leave it there.
 TEST(RecoveryTable, AKilledRunHasJournalledTheSerialTemporaryNamesItTook) {
     BatchFixture h;
-    const std::string x244(244, 'x');
-    const std::string longA = std::string(246, 'x') + "a.txt"; // 251 bytes
-    const std::string longB = std::string(246, 'x') + "b.txt";
     h.dir.write("c.t", "c");
+    h.dir.write("d.t", "d");
     h.dir.write("_tmp_out_c.t", "a file of the user's");
-    h.dir.write(longA, "long a");
-    h.dir.write(longB, "long b");
-    h.settings.masks = U"c.t, x*"; // the user's file is not part of the run
+    h.dir.write("_tmp_out_d.t", "another file of the user's");
+    h.settings.masks = U"c.t, d.t"; // the user's files are not part of the run
     auto inode = [&](const std::string& name) {
         struct stat st {};
         ::lstat((h.dir.bytes() + name).c_str(), &st);
         return std::to_string(st.st_ino);
     };
     const std::string c = inode("c.t");
-    const std::string a = inode(longA);
-    const std::string b = inode(longB);
+    const std::string d = inode("d.t");
 
-    // Phase 1 makes five moves (c.t and the second long name try twice); the sixth is the
-    // first final rename.
+    // The swap: d.t tries its usual temporary name (taken), takes another one; the third move
+    // is c.t to d.t.
     const pid_t pid = ::fork();
     if (pid == 0) {
         test::FaultyFileSystem faulty;
-        faulty.crashAt(Op::Move, 6);
+        faulty.crashAt(Op::Move, 3);
         h.fs = &faulty;
-        h.run({U"RegUp      [Name]: "});
+        h.run({U"RegExp     [Name]: ^c$|e", U"RegExp     [Name]: ^d$|c",
+               U"RegExp     [Name]: ^e$|d"});
         std::_Exit(0);
     }
     int status = 0;
@@ -520,24 +517,25 @@ TEST(RecoveryTable, AKilledRunHasJournalledTheSerialTemporaryNamesItTook) {
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 99) << "the run was not killed";
 
-    const std::string& d = h.dir.bytes();
+    const std::string& dir = h.dir.bytes();
     EXPECT_EQ(h.data.read("vantor.journal"),
-              "VANTOR-JOURNAL\t1\tmove\t" + h.data.bytes() + "vantor.log\n" + "FOLDER\t" + d +
-                  "\t" + d + "\n" + "FILE\t" + c + "\tc.t\t\t\n" + "FILE\t" + a + "\t" + longA +
-                  "\t\t\n" + "FILE\t" + b + "\t" + longB + "\t\t\n" + "TEMP\t" + c +
-                  "\t_tmp_out_1_c.t\n" + "TEMP\t" + b + "\t_tmp_out_2_" + x244 + "\n");
-    EXPECT_EQ(h.dir.names(), (std::vector<std::string>{"_tmp_out_1_c.t", "_tmp_out_1_" + x244,
-                                                       "_tmp_out_2_" + x244, "_tmp_out_c.t"}));
+              "VANTOR-JOURNAL\t1\tmove\t" + h.data.bytes() + "vantor.log\n" + "FOLDER\t" + dir +
+                  "\t" + dir + "\n" + "DIRECT\n" + "FILE\t" + c + "\tc.t\t\t\n" + "FILE\t" + d +
+                  "\td.t\t\t\n" + "PLAN\t" + c + "\t" + dir + "d.t\t" + dir + "d.t\n" + "PLAN\t" +
+                  d + "\t" + dir + "c.t\t" + dir + "c.t\n" + "TEMP\t" + d + "\t_tmp_out_1_d.t\n");
+    EXPECT_EQ(h.dir.names(),
+              (std::vector<std::string>{"_tmp_out_1_d.t", "_tmp_out_c.t", "_tmp_out_d.t", "c.t"}));
 
     const RecoveryReport report = RecoverInterruptedRun(h.realFs, h.logPath());
     EXPECT_EQ(test::utf8(RecoveryMessage(report, h.session.messages)),
-              "Прерванный запуск завершён. Получили старые имена: 3. Сохранили новые имена: 0 "
+              "Прерванный запуск завершён. Получили старые имена: 1. Сохранили новые имена: 0 "
               "(их можно вернуть откатом).");
-    EXPECT_EQ(h.dir.names(), (std::vector<std::string>{"_tmp_out_c.t", "c.t", longA, longB}));
+    EXPECT_EQ(h.dir.names(),
+              (std::vector<std::string>{"_tmp_out_c.t", "_tmp_out_d.t", "c.t", "d.t"}));
     EXPECT_EQ(inode("c.t"), c);
-    EXPECT_EQ(inode(longA), a);
-    EXPECT_EQ(inode(longB), b);
+    EXPECT_EQ(inode("d.t"), d);
     EXPECT_EQ(h.dir.read("_tmp_out_c.t"), "a file of the user's");
+    EXPECT_EQ(h.dir.read("_tmp_out_d.t"), "another file of the user's");
     EXPECT_FALSE(h.data.exists("vantor.journal"));
 }
 

@@ -85,10 +85,9 @@ TEST(RunMessages, EveryBoxAndErrorOfARunAndARollbackInFull) {
          "",
          {{"A.t", "a.t"}}},
 
-        // n1 takes same.t; n2 and n3 keep their names after the question. While the run goes
-        // on, a file from outside the run takes n3.t: n3 gets the first free variant of it, and
-        // the run ends with the list of what it could not do instead of its report.
-        {"names kept after conflicts, and an old name taken from outside the run",
+        // n1 takes same.t; n2 and n3 keep their names after the question, and the run reports
+        // its end. (A kept file never leaves its name, so nothing can take it meanwhile.)
+        {"names kept after conflicts",
          [](BatchFixture& h, FaultyFileSystem&) {
              writeFiles(h, {"n1.t", "n2.t", "n3.t"});
              h.settings.reportDone = true;
@@ -105,16 +104,24 @@ TEST(RunMessages, EveryBoxAndErrorOfARunAndARollbackInFull) {
           {Kind::Message, MessageKind::Warning,
            "Не могу переименовать файл \"n3.t\" в файл \"same.t\".\nВ папке \"{D}\" файл "
            "\"same.t\" уже существует!"},
-          {Kind::Message, MessageKind::Warning,
+          {Kind::Message, MessageKind::Information, "Переименовывание успешно завершено"}},
+         "",
+         {{"n2.t", "n2.t"}, {"n3.t", "n3.t"}, {"same.t", "n1.t"}}},
+
+        // A copy in the folder takes the old name of a file that keeps its name: that file gets
+        // the first free variant of it, and the run ends with the list of what it could not do
+        // instead of its report.
+        {"an old name taken by a copy",
+         [](BatchFixture& h, FaultyFileSystem&) {
+             writeFiles(h, {"n2.t", "n3.t"});
+             h.settings.move = false;
+             h.settings.reportDone = true;
+         },
+         {U"RegExp     [Name]: ^n3$|n4", U"RegExp     [Name]: ^n2$|n3"},
+         {{Kind::Message, MessageKind::Warning,
            "Файлы, которые не удалось переименовать (1):\n{D}n3.t → n3 (1).t: File exists\n"}},
          "",
-         {{"n2.t", "n2.t"}, {"n3 (1).t", "n3.t"}, {"n3.t", "outside"}, {"same.t", "n1.t"}},
-         false,
-         [](BatchFixture& h, const RunEvent& event) {
-             if (event.kind == RunEvent::Kind::Renamed) {
-                 h.dir.write("n3.t", "outside");
-             }
-         }},
+         {{"n2.t", "n2.t"}, {"n3 (1).t", "n3.t"}, {"n3.t", "n2.t"}, {"n4.t", "n3.t"}}},
 
         {"a run beside another run's journal",
          [](BatchFixture& h, FaultyFileSystem&) {
@@ -138,13 +145,14 @@ TEST(RunMessages, EveryBoxAndErrorOfARunAndARollbackInFull) {
          "Не могу записать журнал запуска \"{S}vantor.journal\": No space left on device",
          {{"a.t", "a.t"}}},
 
+        // (Its file was planned, so it was handed to the script: no "nothing to rename" box.)
         {"a run whose folder cannot be journalled",
          [](BatchFixture& h, FaultyFileSystem& fs) {
              writeFiles(h, {"a.t"});
              fs.failNth(Op::Sync, 2, EIO);
          },
          {kUpper},
-         {{Kind::Message, MessageKind::Information, kNoFiles}},
+         {},
          "Не могу записать журнал запуска \"{S}vantor.journal\": Input/output error",
          {{"a.t", "a.t"}}},
 
