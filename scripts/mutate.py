@@ -107,7 +107,9 @@ def copy_tree(destination):
     stash = subprocess.run(
         ["git", "stash", "create"], cwd=TOP, capture_output=True, text=True, check=True
     ).stdout.strip()
-    tree = stash or "HEAD"
+    tree = stash or subprocess.run(
+        ["git", "rev-parse", "HEAD"], cwd=TOP, capture_output=True, text=True, check=True
+    ).stdout.strip()
     os.makedirs(destination)
     archive = subprocess.Popen(["git", "archive", "--format=tar", tree], cwd=TOP,
                                stdout=subprocess.PIPE)
