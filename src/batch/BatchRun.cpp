@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kPumpEvery = 30;
 constexpr int kFolderBudget = 500;
+constexpr std::size_t kLogChunk = 1 << 16;
 
 Text errorText(int error) {
     return fromUtf8Lossless(std::strerror(error));
@@ -46,10 +47,11 @@ private:
                            std::size_t folderCount);
     bool onOtherDevice(const Text& folder, const Text& target);
     [[noreturn]] void journalFailed(int error);
-    void addLog(std::string line);
+    void addLog(std::string_view line);
     void fail(RunFailure failure);
     void tell(RunEvent::Kind kind, const Text& oldPath, const Text& newPath, int error = 0);
     void writeLog();
+    void createLogFolder();
     void commonEnd();
     void pump(int position);
     void warn(Message message, std::initializer_list<FormatArg> args);
@@ -60,7 +62,10 @@ private:
     RunEnvironment& m_env;
     CompiledScript m_script;
     RunOutcome m_outcome;
-    std::vector<std::string> m_log; // formatted undo log lines
+    // The undo log, written as the run goes and put in place at its normal end.
+    std::unique_ptr<AtomicFile> m_log;
+    std::string m_logBuffer;
+    std::size_t m_logLines = 0;
     std::unique_ptr<RunJournal> m_journal;
     bool m_stranded = false; // a file could not leave its temporary name
 };
@@ -271,16 +276,14 @@ bool Run::renameFolderFiles(FolderPlanner& planner, const Text& folder, const Te
                                       failure.error, failure.keptAs});
     }
     const bool crossDevice = onOtherDevice(folder, target);
-    FolderExecution done =
-        ExecuteFolderPlan(m_env.fs, *m_journal, m_env.prompter, plan, crossDevice, m_env.events);
+    FolderExecution done = ExecuteFolderPlan(
+        m_env.fs, *m_journal, m_env.prompter, plan, crossDevice,
+        [this](std::string_view line) { addLog(line); }, m_env.events);
     if (done.journalError != 0) {
         journalFailed(done.journalError);
     }
     for (RunFailure& failure : done.failures) {
         m_outcome.failures.push_back(std::move(failure));
-    }
-    for (std::string& line : done.logLines) {
-        addLog(std::move(line));
     }
     m_stranded = m_stranded || done.stranded;
     planner.settle(plan, true);
@@ -313,28 +316,47 @@ void Run::tell(RunEvent::Kind kind, const Text& oldPath, const Text& newPath, in
     }
 }
 
-void Run::addLog(std::string line) {
-    m_log.push_back(std::move(line));
+void Run::addLog(std::string_view line) {
+    ++m_logLines;
+    m_logBuffer += line;
+    if (m_logBuffer.size() >= kLogChunk) {
+        if (!m_log) {
+            createLogFolder();
+            m_log = m_env.fs.writeAtomically(m_env.logPath);
+        }
+        m_log->append(m_logBuffer);
+        m_logBuffer.clear();
+    }
 }
 
-void Run::writeLog() {
-    const Text folder = parentFolder(m_env.logPath);
-    if (!folder.empty()) {
+void Run::createLogFolder() {
+    if (const Text folder = parentFolder(m_env.logPath); !folder.empty()) {
         m_env.fs.createFolders(folder);
     }
-    std::string content;
-    for (const std::string& line : m_log) {
-        content += line;
+}
+
+// The normal end: the undo log takes the place of the last one, also when it is empty. When it
+// cannot be written, the rollback is not offered.
+void Run::writeLog() {
+    if (!m_log) {
+        createLogFolder();
+        m_log = m_env.fs.writeAtomically(m_env.logPath);
     }
-    if (m_env.fs.writeFileAtomic(m_env.logPath, content)) {
+    FsResult written = m_log->append(m_logBuffer);
+    m_logBuffer.clear();
+    if (written) {
+        written = m_log->commit();
+    }
+    m_log.reset();
+    if (written) {
         m_outcome.logWritten = true;
     } else {
-        m_log.clear();
+        m_logLines = 0;
     }
 }
 
 void Run::commonEnd() {
-    m_outcome.rollbackEnabled = !m_log.empty();
+    m_outcome.rollbackEnabled = m_logLines > 0;
     m_env.progress.hide();
     if (m_outcome.processed == 0 && !m_session.autoMode) {
         m_env.prompter.message(MessageKind::Information,

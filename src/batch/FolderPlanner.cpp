@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 namespace vantor {
 
@@ -198,7 +199,8 @@ std::vector<PlannedFile> FolderPlanner::inNameOrder(std::vector<PlannedFile> lis
 
 // The files in the session's sort order; files whose names the sort hands back equal keep their
 // name order.
-void FolderPlanner::sortFiles(const Text& folder, std::vector<PlannedFile>& files) {
+void FolderPlanner::sortFiles(const Text& folder, std::vector<PlannedFile>& files,
+                              SortState& sort) {
     std::vector<Text> names;
     names.reserve(files.size());
     std::unordered_map<Text, std::vector<std::size_t>> byName;
@@ -209,7 +211,7 @@ void FolderPlanner::sortFiles(const Text& folder, std::vector<PlannedFile>& file
         names.push_back(file.listed());
     }
     SortContext context{m_sim, m_env.sortContext.monthNames};
-    names = BuildSortedFileList(std::move(names), folder, m_session.sort, context);
+    names = BuildSortedFileList(std::move(names), folder, sort, context);
     std::vector<PlannedFile> sorted;
     std::vector<Text> sources;
     sorted.reserve(files.size());
@@ -238,7 +240,7 @@ FolderPlanner::Result FolderPlanner::planFolder(const Text& folder, const Text& 
         return Result::NoFiles;
     }
     if (m_session.sort.mode != 0) {
-        sortFiles(folder, plan.files);
+        sortFiles(folder, plan.files, m_session.sort);
     }
     enterFolder(plan);
     giveTemporaryNames();
@@ -247,6 +249,24 @@ FolderPlanner::Result FolderPlanner::planFolder(const Text& folder, const Text& 
         finishPlan();
     }
     return result;
+}
+
+std::vector<PlannedFile> FolderPlanner::listFiles(const Text& folder, SortState& sort,
+                                                  Text& sortError) {
+    m_plan = nullptr;
+    std::vector<PlannedFile> files = listFolder(folder);
+    if (sort.mode != 0) {
+        std::vector<PlannedFile> sorted = files;
+        const std::vector<Text> sources = m_sources;
+        try {
+            sortFiles(folder, sorted, sort);
+            files = std::move(sorted);
+        } catch (const std::exception& error) {
+            sortError = fromUtf8Lossless(error.what());
+            m_sources = sources;
+        }
+    }
+    return files;
 }
 
 void FolderPlanner::enterFolder(FolderPlan& plan) {

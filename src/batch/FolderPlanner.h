@@ -57,6 +57,11 @@ public:
     // The simulation of every folder is dropped (a run whose execution went otherwise).
     void forgetFolders() { m_sim.clear(); }
 
+    // The files of a folder as the run takes them, in its order, without running the script.
+    // `sort` orders them (a sort that fails leaves them in name order and says why in
+    // `sortError`).
+    std::vector<PlannedFile> listFiles(const Text& folder, SortState& sort, Text& sortError);
+
     // Plans folder-rename mode: the listed folders, the deepest first; false when the script
     // stopped.
     bool planFolderRenames(std::vector<PlannedFolderRename>& renames, RunOutcome& outcome);
@@ -84,7 +89,7 @@ private:
     std::vector<PlannedFile> listFolder(const Text& folder);
     std::vector<PlannedFile> inNameOrder(std::vector<PlannedFile> listed,
                                          std::vector<Text> sources);
-    void sortFiles(const Text& folder, std::vector<PlannedFile>& files);
+    void sortFiles(const Text& folder, std::vector<PlannedFile>& files, SortState& sort);
     void enterFolder(FolderPlan& plan);
     Text temp(std::uint32_t file) const;
     void giveTemporaryNames();

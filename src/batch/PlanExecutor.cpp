@@ -52,7 +52,8 @@ public:
         }
     }
 
-    FolderExecution run(const std::function<void(const RunEvent&)>& events);
+    FolderExecution run(const std::function<void(std::string_view)>& log,
+                        const std::function<void(const RunEvent&)>& events);
 
 private:
     void buildSteps();
@@ -73,7 +74,7 @@ private:
     bool undoTaker(std::uint32_t file, std::vector<std::uint32_t>& pending);
     void placeElsewhere(std::uint32_t file, int error);
     void restoreAll();
-    void collectLog();
+    void writeLog(const std::function<void(std::string_view)>& log);
     void tell(const std::function<void(const RunEvent&)>& events) const;
 
     FsResult move(PlanPlace fromPlace, const Text& from, PlanPlace toPlace, const Text& to,
@@ -112,7 +113,8 @@ private:
     FolderExecution m_out;
 };
 
-FolderExecution FolderRun::run(const std::function<void(const RunEvent&)>& events) {
+FolderExecution FolderRun::run(const std::function<void(std::string_view)>& log,
+                               const std::function<void(const RunEvent&)>& events) {
     buildSteps();
     if (!journalPlan()) {
         return std::move(m_out);
@@ -131,7 +133,7 @@ FolderExecution FolderRun::run(const std::function<void(const RunEvent&)>& event
         throw;
     }
     restoreAll();
-    collectLog();
+    writeLog(log);
     m_out.asPlanned = m_failedAt.empty();
     tell(events);
     return std::move(m_out);
@@ -561,14 +563,14 @@ void FolderRun::restoreAll() {
 
 // The plan's lines of the files that got where the plan put them, then the free variants that
 // files got when their way back was taken.
-void FolderRun::collectLog() {
+void FolderRun::writeLog(const std::function<void(std::string_view)>& log) {
     for (const PlannedLogLine& line : m_plan.log) {
         const std::int64_t step = m_stepOf[line.file];
         const bool happened = step == kNone ? m_failedAt.count(line.file) == 0
                                             : m_steps[static_cast<std::size_t>(step)].done;
         if (happened) {
-            m_out.logLines.push_back(
-                UndoLog::formatLine(m_plan.loggedOld(line), m_plan.logged(line)));
+            log(UndoLog::formatLine(m_plan.loggedOld(line), m_plan.logged(line)));
+            ++m_out.logLines;
         }
     }
     std::vector<std::uint32_t> varied;
@@ -577,8 +579,9 @@ void FolderRun::collectLog() {
     }
     std::sort(varied.begin(), varied.end());
     for (const std::uint32_t file : varied) {
-        m_out.logLines.push_back(UndoLog::formatLine(m_plan.folder + m_plan.files[file].listed(),
-                                                     m_plan.folder + m_variants[file]));
+        log(UndoLog::formatLine(m_plan.folder + m_plan.files[file].listed(),
+                                m_plan.folder + m_variants[file]));
+        ++m_out.logLines;
     }
 }
 
@@ -675,9 +678,10 @@ void FolderRun::record(std::uint32_t file, Text wanted, int error, Text keptAs) 
 
 FolderExecution ExecuteFolderPlan(FileSystem& fs, RunJournal& journal, Prompter& prompter,
                                   const FolderPlan& plan, bool crossDevice,
+                                  const std::function<void(std::string_view)>& log,
                                   const std::function<void(const RunEvent&)>& events) {
     FolderRun run(fs, journal, prompter, plan, crossDevice);
-    return run.run(events);
+    return run.run(log, events);
 }
 
 } // namespace vantor

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantor {
@@ -28,8 +29,8 @@ struct FolderExecution {
     // What went otherwise than planned, in the order it happened (the planned failures are the
     // plan's).
     std::vector<RunFailure> failures;
-    // The undo log's lines of the folder, formatted, in the order the run writes them.
-    std::vector<std::string> logLines;
+    // The undo log's lines of the folder handed to the log sink.
+    std::size_t logLines = 0;
     bool asPlanned = true; // every file is where the plan put it
     bool stranded = false; // a file could not leave its temporary name
     int journalError = 0;  // the plan could not be journalled (errno): nothing moved
@@ -39,11 +40,13 @@ struct FolderExecution {
 
 // Carries out the plan of a folder with `fs`, journalling it in `journal`. `crossDevice`: the
 // target folder is on another file system, so each move there is journalled before it is made.
+// `log` is handed the undo log's lines of the folder, formatted, in the order the run writes them.
 // `events`, when given, is told what became of every file, in the plan's order. When the journal
 // cannot take the plan, nothing moves (journalError says why). Throws a RunError when a copy
 // cannot be made, after the files sent to temporary names have their names back.
 FolderExecution ExecuteFolderPlan(FileSystem& fs, RunJournal& journal, Prompter& prompter,
                                   const FolderPlan& plan, bool crossDevice,
+                                  const std::function<void(std::string_view)>& log,
                                   const std::function<void(const RunEvent&)>& events);
 
 } // namespace vantor

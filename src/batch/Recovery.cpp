@@ -338,7 +338,19 @@ void writeUndoLog(FileSystem& fs, const Text& log, const Text& journalPath,
     if (const Text folder = parentFolder(log); !folder.empty()) {
         fs.createFolders(folder);
     }
-    if (fs.writeFileAtomic(log, UndoLog::format(logLines))) {
+    // Written a line at a time, in pieces, not as one text.
+    const std::unique_ptr<AtomicFile> file = fs.writeAtomically(log);
+    std::string piece;
+    FsResult written;
+    for (const LogLine& line : logLines) {
+        piece += UndoLog::formatLine(line.oldPath, line.newPath);
+        if (piece.size() >= (1U << 16)) {
+            written = written ? file->append(piece) : written;
+            piece.clear();
+        }
+    }
+    written = written ? file->append(piece) : written;
+    if (written && file->commit()) {
         report.logWritten = true;
         fs.removeFile(journalPath);
     } else {

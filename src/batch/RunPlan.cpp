@@ -77,6 +77,19 @@ Text FolderPlan::logged(const PlannedLogLine& line) const {
     return line.variant ? folder + line.variantName : target + files[line.file].result;
 }
 
+std::vector<PlannedFile> ListRunFiles(Session& session, const RunSettings& settings,
+                                      RunEnvironment& env, const Text& folder, SortState sort,
+                                      Text& sortError) {
+    if (MaskListFromText(settings.masks).empty()) {
+        return {};
+    }
+    RunSettings files = settings;
+    files.renameFolders = false;
+    const CompiledScript none;
+    FolderPlanner planner(session, files, env, none, PlanOptions{});
+    return planner.listFiles(folder, sort, sortError);
+}
+
 RunPlan PlanRun(Session& session, const RunSettings& settings, RunEnvironment& env,
                 const PlanOptions& options) {
     RunPlan plan;

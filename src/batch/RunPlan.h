@@ -144,4 +144,12 @@ struct PlanOptions {
 RunPlan PlanRun(Session& session, const RunSettings& settings, RunEnvironment& env,
                 const PlanOptions& options = {});
 
+// The files of one folder (ending in "/") as a run takes them, in its order (the masks of the
+// settings, then the sort of `sort`), without running the script and moving nothing. A sort
+// that fails leaves them in name order and puts its message in `sortError`. Throws
+// InvalidMaskError for an invalid mask; no mask at all gives no file.
+std::vector<PlannedFile> ListRunFiles(Session& session, const RunSettings& settings,
+                                      RunEnvironment& env, const Text& folder, SortState sort,
+                                      Text& sortError);
+
 } // namespace vantor

@@ -276,6 +276,22 @@ const char* eventName(RunEvent::Kind kind) {
     return "failed";
 }
 
+// What the run would tell about a file of the dry run.
+RunEvent::Kind dryRunKind(const DryRunLine& line) {
+    switch (line.action) {
+    case PlanAction::Keep:
+        return RunEvent::Kind::Kept;
+    case PlanAction::Fail:
+        return RunEvent::Kind::Failed;
+    case PlanAction::Copy:
+        return RunEvent::Kind::Copied;
+    case PlanAction::Unchanged:
+    case PlanAction::Rename:
+        break;
+    }
+    return line.oldPath == line.newPath ? RunEvent::Kind::Unchanged : RunEvent::Kind::Renamed;
+}
+
 const char* statusName(const RunOutcome& outcome) {
     switch (outcome.status) {
     case RunOutcome::Status::Completed:
@@ -634,13 +650,11 @@ int AutomaticRun::runAndReport() {
     }
     RunOutcome outcome;
     if (m_line.dryRun) {
-        outcome = DryRun(m_session, m_settings, env, [&](const Text& from, const Text& to) {
-            const RunEvent event{from == to ? RunEvent::Kind::Unchanged : RunEvent::Kind::Renamed,
-                                 from, to, 0};
+        outcome = DryRun(m_session, m_settings, env, [&](const DryRunLine& line) {
             if (m_line.json) {
-                env.events(event);
+                env.events(RunEvent{dryRunKind(line), line.oldPath, line.newPath, line.error});
             } else {
-                writeOut(toUtf8Lossless(from + U" -> " + to));
+                writeOut(toUtf8Lossless(DryRunText(line)));
             }
         });
     } else {

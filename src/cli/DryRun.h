@@ -1,17 +1,33 @@
 #pragma once
-// What a run would do, without doing it: the script runs in preview mode over every file the
-// run would take, and each old and new name is handed to the caller. Nothing is renamed.
+// What a run would do, without doing it: the run's plan, made in preview (nothing is asked and
+// nothing written; a taken name is answered by the conflict answer held for the whole run),
+// handed to the caller a line a file. Nothing is renamed.
 
 #include "batch/BatchRun.h"
+#include "batch/RunPlan.h"
 
 #include <functional>
 
 namespace vantor {
 
-using DryRunSink = std::function<void(const Text& oldPath, const Text& newPath)>;
+// One file (or folder) the run would take.
+struct DryRunLine {
+    Text oldPath;
+    // Where it would end; for a file that keeps its name or fails, the path it was to get
+    // (where a free variant of its old name is given, that variant).
+    Text newPath;
+    PlanAction action = PlanAction::Rename;
+    std::uint8_t marks = 0; // PlanMark
+    int error = 0;          // the errno of a failure
+};
 
-// The outcome's status and counts are those the run would have (failures are not known).
+using DryRunSink = std::function<void(const DryRunLine& line)>;
+
+// The outcome's status, counts and failures are those the run would have.
 RunOutcome DryRun(Session& session, const RunSettings& settings, RunEnvironment& env,
                   const DryRunSink& sink);
+
+// The line as text: "old -> new", and the marks in brackets ("[collision, kept]").
+Text DryRunText(const DryRunLine& line);
 
 } // namespace vantor

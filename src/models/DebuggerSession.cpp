@@ -1,5 +1,6 @@
 #include "models/DebuggerSession.h"
 
+#include "batch/RunPlan.h"
 #include "collect/FileCollection.h"
 #include "engine/Interpreter.h"
 #include "engine/ScriptCompiler.h"
@@ -42,8 +43,9 @@ DebuggerSession::Prepared DebuggerSession::prepare(const RunSettings& settings) 
     m_command = 0;
     m_failedLine.reset();
 
-    std::vector<Candidate> candidates;
     Text sortFolder;
+    std::vector<Text> names;
+    RowsByName rows;
     if (!settings.renameFolders) {
         out.dir1 = FolderOrHome(settings.dir1);
         out.dir2 = FolderOrHome(settings.dir2);
@@ -52,20 +54,15 @@ DebuggerSession::Prepared DebuggerSession::prepare(const RunSettings& settings) 
         } else if (!settings.folderList.empty()) {
             sortFolder = withTrailingSlash(settings.folderList.front());
         }
-        candidates = fileCandidates(sortFolder);
-    } else {
-        candidates = folderCandidates(settings.folderList, sortFolder);
     }
-
-    const std::vector<Text> masks = MaskListFromText(settings.masks);
-    if (masks.empty()) {
+    if (MaskListFromText(settings.masks).empty()) {
         m_prompter.message(MessageKind::Warning, m_session.messages.text(Message::NoMasks));
         out.masksReset = true;
         return out;
     }
-    std::vector<Text> names;
-    RowsByName rows;
-    if (!keepMatching(masks, candidates, names, rows)) {
+    const bool listed = settings.renameFolders ? listFolders(settings, sortFolder, names, rows)
+                                               : listFiles(settings, sortFolder, names, rows);
+    if (!listed) {
         return out;
     }
     if (names.empty()) {
@@ -74,25 +71,52 @@ DebuggerSession::Prepared DebuggerSession::prepare(const RunSettings& settings) 
             names.push_back(name);
             rows.emplace(name, Row{sortFolder, name});
         }
+        sortNames(names, sortFolder);
     }
-    sortNames(names, sortFolder);
     m_session.runState.ResetRunState();
     fill(std::move(names), rows);
     out.filled = true;
     return out;
 }
 
-// The files of the folder (none when there is no folder).
-std::vector<DebuggerSession::Candidate> DebuggerSession::fileCandidates(const Text& folder) {
-    std::vector<Candidate> candidates;
+// The files of the folder as a run takes them, in the run's order (none when there is no
+// folder); false (and the error shown) for an invalid mask. An error of the sort is shown and
+// the name order kept.
+bool DebuggerSession::listFiles(const RunSettings& settings, const Text& folder,
+                                std::vector<Text>& names, RowsByName& rows) {
     if (folder.empty()) {
-        return candidates;
+        return true;
     }
-    for (Text& name : ScanFolder(folder, false, m_fs, &m_prompter)) {
-        Text listed = WithExtensionDot(name);
-        candidates.push_back({std::move(listed), Row{folder, std::move(name)}});
+    NoProgress progress;
+    RunEnvironment env{m_prompter, m_fs, progress, m_dataFolder, {}, m_sort};
+    Text sortError;
+    try {
+        for (PlannedFile& file :
+             ListRunFiles(m_session, settings, env, folder, m_session.sort, sortError)) {
+            Text listed = file.listed();
+            names.push_back(listed);
+            rows.emplace(std::move(listed), Row{folder, std::move(file.onDisk)});
+        }
+    } catch (const InvalidMaskError& error) {
+        m_prompter.message(MessageKind::Error, error.message());
+        return false;
     }
-    return candidates;
+    if (!sortError.empty()) {
+        m_prompter.message(MessageKind::Error, sortError);
+    }
+    return true;
+}
+
+// Folder-rename mode: the names of the listed folders that match a mask, sorted as a run sorts
+// them; false (and the error shown) for an invalid mask.
+bool DebuggerSession::listFolders(const RunSettings& settings, Text& sortFolder,
+                                  std::vector<Text>& names, RowsByName& rows) {
+    std::vector<Candidate> candidates = folderCandidates(settings.folderList, sortFolder);
+    if (!keepMatching(MaskListFromText(settings.masks), candidates, names, rows)) {
+        return false;
+    }
+    sortNames(names, sortFolder);
+    return true;
 }
 
 // Each folder is renamed in its parent; a run hands the folder itself to the script as the

@@ -87,7 +87,10 @@ private:
     };
     using RowsByName = std::multimap<Text, Row>;
 
-    std::vector<Candidate> fileCandidates(const Text& folder);
+    bool listFiles(const RunSettings& settings, const Text& folder, std::vector<Text>& names,
+                   RowsByName& rows);
+    bool listFolders(const RunSettings& settings, Text& sortFolder, std::vector<Text>& names,
+                     RowsByName& rows);
     static std::vector<Candidate> folderCandidates(const std::vector<Text>& folderList,
                                                    Text& sortFolder);
     bool keepMatching(const std::vector<Text>& masks, std::vector<Candidate>& candidates,

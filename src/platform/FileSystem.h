@@ -75,6 +75,19 @@ public:
     virtual std::optional<std::string> readAt(std::uint64_t offset, std::size_t length) = 0;
 };
 
+// A file written piece by piece that takes the place of its path only when it is complete (the
+// undo log of a long run): until commit() nothing of it shows under the path, and one given up
+// (destroyed without a commit) leaves the path as it was and nothing beside it.
+class AtomicFile {
+public:
+    virtual ~AtomicFile() = default;
+    // Appends bytes (not flushed). After a failure every later call fails with the same error.
+    virtual FsResult append(std::string_view bytes) = 0;
+    // Flushes the file and puts it in the place of its path by one rename, as writeFileAtomic
+    // does (the mode and owner of the file it replaces kept). Call it once.
+    virtual FsResult commit() = 0;
+};
+
 // An open folder, for the many calls a run makes on the names of one folder: each goes to the
 // kernel relative to the folder's descriptor, so no path is walked again and no folder + name
 // string is built per file. A name is the bytes of one entry of the folder (pathBytes of the
@@ -158,6 +171,10 @@ public:
     // Makes a file writable for its owner when it is not.
     virtual FsResult makeOwnerWritable(const Text& path) = 0;
 
+    // Writes a whole file piece by piece with the promise of writeFileAtomic. The default keeps
+    // the pieces in memory and hands them to writeFileAtomic at the commit.
+    virtual std::unique_ptr<AtomicFile> writeAtomically(const Text& path);
+
     // The size of the file a path names, symbolic links followed; nullopt for a folder or when
     // there is none. The default takes stat(), so it sees no file behind a link.
     virtual std::optional<std::uint64_t> fileSize(const Text& path);
@@ -206,6 +223,7 @@ public:
     std::unique_ptr<ReadableFile> openRead(const Text& path, FsResult* result = nullptr) override;
     FsResult writeFileAtomic(const Text& path, std::string_view bytes) override;
     FsResult makeOwnerWritable(const Text& path) override;
+    std::unique_ptr<AtomicFile> writeAtomically(const Text& path) override;
     std::optional<std::uint64_t> fileSize(const Text& path) override;
     std::unique_ptr<AppendFile> openAppend(const Text& path, FsResult* result) override;
     FsResult writeRange(const Text& path, std::uint64_t offset, std::string_view bytes) override;

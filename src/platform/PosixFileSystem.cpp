@@ -580,6 +580,129 @@ std::unique_ptr<ReadableFile> PosixFileSystem::openRead(const Text& path, FsResu
     return std::make_unique<PosixReadableFile>(fd, static_cast<std::uint64_t>(st.st_size));
 }
 
+namespace {
+
+// The file that will replace `target` gets its mode and, where the writer may give it, its
+// owner; a new file the mode any new file gets.
+void takeModeAndOwner(int fd, const std::string& target) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Not the owner: the new file belongs to whoever writes it, as any new file.
+        }
+        ::fchmod(fd, st.st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+}
+
+// A file written in pieces: unnamed until its commit where the kernel can (so a crash leaves
+// nothing behind), else under a unique name beside its path.
+class PosixAtomicFile final : public AtomicFile {
+public:
+    explicit PosixAtomicFile(std::string target) : m_target(std::move(target)) {
+        if (::access("/proc/self/fd", X_OK) == 0) {
+            m_fd = ::open(parentOf(m_target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        }
+        if (m_fd < 0) {
+            m_temporary = m_target + ".XXXXXX";
+            m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+            if (m_fd < 0) {
+                m_error = errno;
+                m_temporary.clear();
+                return;
+            }
+        }
+        takeModeAndOwner(m_fd, m_target);
+    }
+    ~PosixAtomicFile() override {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+        if (!m_committed && !m_temporary.empty()) {
+            ::unlink(m_temporary.c_str());
+        }
+    }
+    PosixAtomicFile(const PosixAtomicFile&) = delete;
+    PosixAtomicFile& operator=(const PosixAtomicFile&) = delete;
+
+    FsResult append(std::string_view bytes) override {
+        if (m_error == 0) {
+            m_error = writeAll(m_fd, bytes);
+        }
+        return FsResult{m_error};
+    }
+
+    FsResult commit() override {
+        int error = m_error;
+        if (error == 0 && ::fsync(m_fd) != 0) {
+            error = errno;
+        }
+        if (error == 0 && m_temporary.empty()) {
+            error = giveName();
+        }
+        if (m_fd >= 0) {
+            error = closeKeeping(m_fd, error);
+            m_fd = -1;
+        }
+        m_committed = true;
+        return replaceByRename(error, m_temporary, m_target, parentOf(m_target));
+    }
+
+private:
+    // The unnamed file gets a unique name beside its path.
+    int giveName() {
+        const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = m_target + "." + std::to_string(::getpid()) + "." +
+                               std::to_string(attempt) + ".tmp";
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                m_temporary = std::move(name);
+                return 0;
+            }
+            if (errno != EEXIST) {
+                return errno;
+            }
+        }
+        return EEXIST;
+    }
+
+    std::string m_target;
+    std::string m_temporary; // its name, once it has one
+    int m_fd = -1;
+    int m_error = 0;
+    bool m_committed = false;
+};
+
+// Pieces kept in memory, written with writeFileAtomic at the commit.
+class BufferedAtomicFile final : public AtomicFile {
+public:
+    BufferedAtomicFile(FileSystem& fs, Text path) : m_fs(fs), m_path(std::move(path)) {}
+    FsResult append(std::string_view bytes) override {
+        m_bytes += bytes;
+        return FsResult::ok();
+    }
+    FsResult commit() override { return m_fs.writeFileAtomic(m_path, m_bytes); }
+
+private:
+    FileSystem& m_fs;
+    Text m_path;
+    std::string m_bytes;
+};
+
+} // namespace
+
+std::unique_ptr<AtomicFile> FileSystem::writeAtomically(const Text& path) {
+    return std::make_unique<BufferedAtomicFile>(*this, path);
+}
+
+std::unique_ptr<AtomicFile> PosixFileSystem::writeAtomically(const Text& path) {
+    return std::make_unique<PosixAtomicFile>(pathBytes(path));
+}
+
 FsResult PosixFileSystem::writeFileAtomic(const Text& path, std::string_view content) {
     const std::string target = pathBytes(path);
     std::string pattern = target + ".XXXXXX";
@@ -590,18 +713,7 @@ FsResult PosixFileSystem::writeFileAtomic(const Text& path, std::string_view con
     int error = 0;
     {
         FdCloser closer{fd};
-        struct stat st {};
-        if (::stat(target.c_str(), &st) == 0) {
-            // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
-            if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-                // Not the owner: the new file belongs to whoever writes it, as any new file.
-            }
-            ::fchmod(fd, st.st_mode & 07777);
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::fchmod(fd, 0666 & ~mask);
-        }
+        takeModeAndOwner(fd, target);
         error = writeAll(fd, content);
         if (error == 0 && ::fsync(fd) != 0) {
             error = errno;

@@ -205,6 +205,27 @@ TYPED_TEST(FileSystemContract, AWholeFileWriteIsANewFileInPlaceOfTheOld) {
     EXPECT_EQ(this->names(), (std::vector<Text>{U"folder", U"settings.ini"}));
 }
 
+TYPED_TEST(FileSystemContract, AFileWrittenInPiecesTakesItsPlaceOnlyWhenComplete) {
+    this->put(U"vantor.log", "old log");
+    {
+        const auto file = this->fs.writeAtomically(this->at(U"vantor.log"));
+        EXPECT_TRUE(file->append("line 1\r\n"));
+        EXPECT_TRUE(file->append("line 2\r\n"));
+        EXPECT_EQ(this->read(U"vantor.log"), "old log");
+    } // given up: the old file stays, and nothing is left beside it
+    EXPECT_EQ(this->read(U"vantor.log"), "old log");
+    EXPECT_EQ(this->names(), (std::vector<Text>{U"vantor.log"}));
+    const auto file = this->fs.writeAtomically(this->at(U"vantor.log"));
+    EXPECT_TRUE(file->append("line 1\r\n"));
+    EXPECT_TRUE(file->append("line 2\r\n"));
+    EXPECT_TRUE(file->commit());
+    EXPECT_EQ(this->read(U"vantor.log"), "line 1\r\nline 2\r\n");
+    EXPECT_EQ(this->names(), (std::vector<Text>{U"vantor.log"}));
+    const auto nowhere = this->fs.writeAtomically(this->at(U"nowhere/vantor.log"));
+    nowhere->append("x");
+    EXPECT_EQ(nowhere->commit().error, ENOENT);
+}
+
 TYPED_TEST(FileSystemContract, TagWritesChangeBytesInPlaceOrRebuildTheHead) {
     this->put(U"song", "0123456789");
     ASSERT_TRUE(this->fs.createFolders(this->at(U"folder")));

@@ -1,0 +1,121 @@
+// The plan of a run, as the dry run, the debugger and the window's preview see it: what each
+// file becomes, with its marks, over folders that nothing has changed yet.
+
+#include "batch/RunPlan.h"
+#include "fixtures/MemoryFolder.h"
+#include "fixtures/ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace vantor {
+namespace {
+
+using test::MemoryFolder;
+
+struct Planner {
+    Planner() { settings.dir1 = folder.path(); }
+    RunPlan plan(const std::vector<Text>& script, PlanOptions options = {}) {
+        session.script.lines = script;
+        RunEnvironment env{prompter,  folder.fs,           progress,
+                           U"/data/", U"/data/vantor.log", SortContext{folder.fs, {}}};
+        return PlanRun(session, settings, env, options);
+    }
+    const PlannedFile& file(const RunPlan& plan, const char32_t* name, std::size_t k = 0) const {
+        for (const PlannedFile& f : plan.folders.at(k).files) {
+            if (f.onDisk == name) {
+                return f;
+            }
+        }
+        ADD_FAILURE() << "no file " << toUtf8Lossless(name);
+        return plan.folders.at(k).files.front();
+    }
+
+    MemoryFolder folder{U"/files/"};
+    test::ScriptedPrompter prompter;
+    Session session;
+    RunSettings settings;
+    NoProgress progress;
+};
+
+const Text kLower = U"RegDown    [All ]: ";
+
+TEST(RunPlan, MarksCollisionsAndKeptFilesWithoutAskingOrMoving) {
+    Planner p;
+    p.folder.write("A.txt", "A");
+    p.folder.write("a.TXT", "a");
+    p.folder.write("b.txt", "b");
+    const RunPlan plan = p.plan({kLower});
+    EXPECT_EQ(plan.outcome.status, RunOutcome::Status::Completed);
+    EXPECT_EQ(plan.outcome.kept, 1);
+    EXPECT_TRUE(p.prompter.records.empty()); // a preview asks nothing
+    // Two files of the run to one name: the first takes it, the second keeps its own.
+    const PlannedFile& first = p.file(plan, U"A.txt");
+    const PlannedFile& second = p.file(plan, U"a.TXT");
+    EXPECT_EQ(first.action, PlanAction::Rename);
+    EXPECT_EQ(first.newName, U"a.txt");
+    EXPECT_EQ(first.marks, kMarkCollision);
+    EXPECT_EQ(second.action, PlanAction::Keep);
+    EXPECT_EQ(second.newName, U"a.TXT");
+    EXPECT_EQ(second.marks, kMarkCollision);
+    // b.txt keeps its name: nothing holds it.
+    EXPECT_EQ(p.file(plan, U"b.txt").action, PlanAction::Unchanged);
+    EXPECT_EQ(p.folder.names(), (std::vector<std::string>{"A.txt", "a.TXT", "b.txt"}));
+}
+
+TEST(RunPlan, MarksANameTakenOutsideTheRunAndWhatAnOverwriteReplaces) {
+    Planner p;
+    p.folder.write("x.t", "x");
+    p.folder.write("y.t", "y");
+    p.folder.write("same.jpg", "outside the masks");
+    p.settings.masks = U"*.t";
+    p.session.autoMode = true; // "over" from the command line
+    p.session.answerForAll = true;
+    p.session.overwriteAnswer = true;
+    const RunPlan plan = p.plan({U"RegExp     [Name]: ^.*$|same", U"Replace    [Ext ]: t|jpg"});
+    const PlannedFile& x = p.file(plan, U"x.t");
+    const PlannedFile& y = p.file(plan, U"y.t");
+    EXPECT_EQ(x.marks, kMarkTakenOutside | kMarkOverwrite | kMarkCollision | kMarkOverwritten);
+    EXPECT_EQ(y.marks, kMarkCollision | kMarkOverwrite);
+    EXPECT_EQ(y.newName, U"same.jpg");
+    ASSERT_EQ(plan.folders[0].overwrites.size(), 1u);
+    EXPECT_EQ(plan.folders[0].overwrites[0].name, U"same.jpg");
+    EXPECT_EQ(p.folder.read("same.jpg"), "outside the masks");
+}
+
+// Each folder of a plan sees what the folders before it would have done: a name an earlier
+// folder's file takes in the common target is taken for a later one.
+TEST(RunPlan, LaterFoldersSeeWhatEarlierFoldersDo) {
+    Planner p;
+    MemoryFolder second(p.folder.fs, U"/second/");
+    MemoryFolder target(p.folder.fs, U"/target/");
+    p.folder.write("a.txt", "first");
+    second.write("a.txt", "second");
+    p.settings.singleFolder = false;
+    p.settings.folderList = {p.folder.path(), second.path()};
+    p.settings.intoTarget = true;
+    p.settings.dir2 = target.path();
+    const RunPlan plan = p.plan({U"RegUp      [Name]: "});
+    ASSERT_EQ(plan.folders.size(), 2u);
+    EXPECT_EQ(p.file(plan, U"a.txt", 0).action, PlanAction::Rename);
+    EXPECT_EQ(p.folder.read("a.txt"), "first");
+    const PlannedFile& later = p.file(plan, U"a.txt", 1);
+    EXPECT_EQ(later.action, PlanAction::Keep);
+    EXPECT_EQ(later.marks, kMarkTakenOutside);
+    EXPECT_TRUE(target.names().empty());
+}
+
+TEST(RunPlan, ACancelledPlanStops) {
+    Planner p;
+    p.folder.write("a.t");
+    std::atomic<bool> cancel{true};
+    PlanOptions options;
+    options.cancel = &cancel;
+    const RunPlan plan = p.plan({kLower}, options);
+    EXPECT_EQ(plan.outcome.status, RunOutcome::Status::Stopped);
+    EXPECT_TRUE(plan.folders.empty());
+}
+
+} // namespace
+} // namespace vantor
