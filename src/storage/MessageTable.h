@@ -77,6 +77,7 @@ enum class Message : int {
     SettingsUnreadable = 63,
     SettingsNotText = 64,
     SettingsWithoutSections = 65,
+    RunSummary = 66,
 };
 
 class MessageTable {
@@ -85,8 +86,9 @@ public:
     // Messages of this program beyond the 55 of the language file's tradition, replaceable the
     // same way ("Lang56"...): 56 lists the files a run could not rename; 57-59 report the
     // recovery of an interrupted run; 60 and 61 refuse a run that could not be recovered; 62 is
-    // the help of the command line; 63-65 name a settings file that cannot be used and why.
-    static constexpr int kLast = 65;
+    // the help of the command line; 63-65 name a settings file that cannot be used and why; 66
+    // sums up a run from the window (renamed, kept, failed).
+    static constexpr int kLast = 66;
 
     // A table already filled with the built-in texts.
     MessageTable() { FillMessageTable(); }
@@ -111,7 +113,7 @@ public:
     static TextView builtIn(int index);
     static TextView builtIn(Message message) { return builtIn(static_cast<int>(message)); }
 
-    // "Lang01" .. "Lang65".
+    // "Lang01" .. "Lang66".
     static Text key(int index);
 
 private:

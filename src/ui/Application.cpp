@@ -52,10 +52,12 @@ int RunApplication(int& argc, char** argv, const CommandLine& line, FileSystem& 
     mainWindow.setEditor(editor);
     mainWindow.setSortOptions(new SortOptionsDialog(language, session.messages, fs, &mainWindow));
     const Text settingsPath = folders.dataFile(U"Vantor.ini");
-    mainWindow.setDebugger(new ScriptDebugger(
-        session, mainWindow.prompter(), fs, folders.data(),
+    auto* debugger = new ScriptDebugger(
+        session, fs, folders.data(),
         SortContext{fs, [settingsPath, &fs] { return ReadMonthNames(settingsPath, fs); }},
-        [&mainWindow] { return mainWindow.runSettings(); }, language, &mainWindow));
+        [&mainWindow] { return mainWindow.runSettings(); }, language, &mainWindow);
+    debugger->ownPrompter().setTitle(mainWindow.prompter().title());
+    mainWindow.setDebugger(debugger);
     mainWindow.setConflictDialog(new NameConflictDialog(language, session.messages, &mainWindow));
 
     mainWindow.show();

@@ -23,6 +23,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLayout;
 class QLineEdit;
 class QProgressBar;
@@ -162,6 +163,9 @@ private:
 
     RunEnvironment runEnvironment();
     void showRunOutcome(const RunOutcome& outcome);
+    // The status line after a run, and the messages the run gathered in one list.
+    void reportRun(const RunOutcome& outcome, const QString& summary,
+                   const std::vector<GatheredMessage>& gathered);
     void showError(const Text& text);
 
     FileSystem& m_fs;
@@ -235,6 +239,8 @@ private:
     ClickLabel* m_aboutLink = nullptr; // "О программе"
     QPushButton* m_runButton = nullptr;
     QPushButton* m_rollBackButton = nullptr;
+    // What the last run did, in the credits strip.
+    QLabel* m_statusLine = nullptr;
     // Over the credits strip while a run or a rollback goes on.
     QProgressBar* m_progressBar = nullptr;
 };

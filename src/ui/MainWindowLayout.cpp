@@ -342,10 +342,19 @@ QLayout* MainWindow::createCreditStrip() {
     }
     connect(site, &ClickLabel::clicked, this,
             [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kWebPage))); });
+    m_statusLine = new QLabel(strip);
+    m_statusLine->setObjectName(QStringLiteral("lblStatus"));
+    m_statusLine->setTextFormat(Qt::PlainText);
+    m_statusLine->setFont(small);
+    m_statusLine->setAlignment(Qt::AlignCenter);
+    // A long summary does not widen the window; its hint holds it whole.
+    m_statusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* stripLayout = new QHBoxLayout(strip);
     stripLayout->setContentsMargins(4, 0, 4, 0);
     stripLayout->addWidget(credit);
-    stripLayout->addStretch(1);
+    stripLayout->addSpacing(12);
+    stripLayout->addWidget(m_statusLine, 1);
+    stripLayout->addSpacing(12);
     stripLayout->addWidget(version);
     stripLayout->addSpacing(12);
     stripLayout->addWidget(site);

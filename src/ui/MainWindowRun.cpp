@@ -2,14 +2,17 @@
 // changes in them.
 
 #include "models/MainSettings.h"
+#include "models/RunTally.h"
 #include "ui/DragListBox.h"
 #include "ui/FolderEdit.h"
 #include "ui/ListItems.h"
 #include "ui/MainWindow.h"
 #include "ui/QtText.h"
+#include "ui/RunReportDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -41,13 +44,32 @@ RunEnvironment MainWindow::runEnvironment() {
 }
 
 void MainWindow::startRun() {
-    RunEnvironment env = runEnvironment();
-    if (const auto outcome = m_model.runBatch(runSettings(), env)) {
-        showRunOutcome(*outcome);
-    } else {
+    if (m_model.busy()) {
         // One run at a time: the run processes the window's events, so a second start reaches
         // here while the first one is still going.
         QApplication::beep();
+        return;
+    }
+    RunEnvironment env = runEnvironment();
+    RunTally tally;
+    env.events = [&tally](const RunEvent& event) { tally.add(event); };
+    m_prompter.beginRun();
+    const auto outcome = m_model.runBatch(runSettings(), env);
+    const std::vector<GatheredMessage> gathered = m_prompter.endRun();
+    if (outcome) {
+        showRunOutcome(*outcome);
+        reportRun(*outcome, toQString(RunSummaryText(tally, m_session.messages)), gathered);
+    }
+}
+
+void MainWindow::reportRun(const RunOutcome& outcome, const QString& summary,
+                           const std::vector<GatheredMessage>& gathered) {
+    const bool ran = outcome.status != RunOutcome::Status::NotRun;
+    m_statusLine->setText(ran ? summary : QString());
+    m_statusLine->setToolTip(m_statusLine->text());
+    if (!gathered.empty()) {
+        RunReportDialog report(m_prompter.title(), summary, gathered, this);
+        report.exec();
     }
 }
 
@@ -76,6 +98,8 @@ void MainWindow::rollBack() {
         QApplication::beep();
         return;
     }
+    m_statusLine->clear();
+    m_statusLine->setToolTip(QString());
     refreshButtons();
     if (!outcome->error.empty()) {
         showError(outcome->error);

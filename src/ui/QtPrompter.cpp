@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <utility>
+
 namespace vantor {
 
 namespace {
@@ -62,7 +64,23 @@ QString qtFileFilter(const Text& filter) {
     return out.join(QStringLiteral(";;"));
 }
 
+void QtPrompter::beginRun() {
+    m_inRun = true;
+    m_gathering = false;
+    m_gathered.clear();
+}
+
+std::vector<GatheredMessage> QtPrompter::endRun() {
+    m_inRun = false;
+    m_gathering = false;
+    return std::exchange(m_gathered, {});
+}
+
 void QtPrompter::message(MessageKind kind, const Text& text) {
+    if (m_gathering) {
+        m_gathered.push_back({kind, text});
+        return;
+    }
     QMessageBox box(iconFor(kind), m_title, toQString(text), QMessageBox::Ok, m_parent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -96,7 +114,11 @@ ConflictAnswer QtPrompter::askConflict(const Text& question) {
     if (m_conflict == nullptr) {
         return ConflictAnswer::Keep;
     }
-    return m_conflict->ask(toQString(question));
+    const ConflictAnswer answer = m_conflict->ask(toQString(question));
+    if (m_inRun && (answer == ConflictAnswer::OverwriteAll || answer == ConflictAnswer::KeepAll)) {
+        m_gathering = true;
+    }
+    return answer;
 }
 
 std::optional<Text> QtPrompter::chooseFolder(const Text& title, const Text& start) {

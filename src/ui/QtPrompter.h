@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -19,17 +20,32 @@ class NameConflictDialog;
 // written in the description is replaced by the real one; "*.*" means every file.
 QString qtFileFilter(const Text& filter);
 
+// A message box that was not shown: a run gathered it.
+struct GatheredMessage {
+    MessageKind kind = MessageKind::Information;
+    Text text;
+};
+
 class QtPrompter : public Prompter {
 public:
+    // Every box and dialog opens over `parent`, the window that raises it.
     explicit QtPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
 
+    QWidget* parent() const { return m_parent; }
     void setParent(QWidget* parent) { m_parent = parent; }
     // The dialog of askConflict; without it the question gets the answer "keep".
     void setConflictDialog(NameConflictDialog* dialog) { m_conflict = dialog; }
     // The title of message boxes.
     void setTitle(const QString& title) { m_title = title; }
+    const QString& title() const { return m_title; }
     // Where keyState() looks (tests give their own); default: the keyboard.
     void setKeyStateSource(std::function<KeyState()> source) { m_keys = std::move(source); }
+
+    // A run from the window: once the conflict dialog was answered for all files, the messages
+    // of the rest of the run (one per kept file, the failures, "done") are gathered instead of
+    // shown one box each; endRun() hands them over, in order, for one list at the end.
+    void beginRun();
+    std::vector<GatheredMessage> endRun();
 
     void message(MessageKind kind, const Text& text) override;
     Confirmed ask(MessageKind kind, const Text& text, QuestionButtons buttons) override;
@@ -47,6 +63,9 @@ private:
     NameConflictDialog* m_conflict = nullptr;
     QString m_title = QStringLiteral("Vantor");
     std::function<KeyState()> m_keys;
+    bool m_inRun = false;
+    bool m_gathering = false;
+    std::vector<GatheredMessage> m_gathered;
 };
 
 } // namespace vantor

@@ -98,6 +98,12 @@ ScriptDebugger::ScriptDebugger(Session& session, Prompter& prompter, FileSystem&
     refresh();
 }
 
+ScriptDebugger::ScriptDebugger(Session& session, FileSystem& fs, Text dataFolder, SortContext sort,
+                               std::function<RunSettings()> settings, const LanguageFile& language,
+                               QWidget* parent)
+    : ScriptDebugger(session, m_ownPrompter, fs, std::move(dataFolder), std::move(sort),
+                     std::move(settings), language, parent) {}
+
 void ScriptDebugger::showFor(const QRect& from) {
     if (!isVisible()) {
         const QRect frame = centreOnScreen(this);

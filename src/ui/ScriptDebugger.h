@@ -4,6 +4,7 @@
 
 #include "models/DebuggerSession.h"
 #include "storage/LanguageFile.h"
+#include "ui/QtPrompter.h"
 
 #include <QDialog>
 
@@ -26,6 +27,11 @@ public:
     ScriptDebugger(Session& session, Prompter& prompter, FileSystem& fs, Text dataFolder,
                    SortContext sort, std::function<RunSettings()> settings,
                    const LanguageFile& language, QWidget* parent = nullptr);
+    // The same with the debugger's own prompter, whose boxes open over the debugger (which
+    // stays on top of the other windows).
+    ScriptDebugger(Session& session, FileSystem& fs, Text dataFolder, SortContext sort,
+                   std::function<RunSettings()> settings, const LanguageFile& language,
+                   QWidget* parent = nullptr);
 
     // Shows the window without blocking, after the opening effect from `from` (screen
     // coordinates; an empty rectangle plays none), and prepares the lists.
@@ -35,6 +41,8 @@ public:
     void reset();
 
     DebuggerSession& debugger() { return m_debugger; }
+    // The prompter of the second constructor (unused with the first).
+    QtPrompter& ownPrompter() { return m_ownPrompter; }
     QListWidget* sourceList() const { return m_sources; }
     QListWidget* resultList() const { return m_results; }
     QLabel* commandLabel() const { return m_command; }
@@ -54,6 +62,7 @@ private:
     void refresh();
     void rowSelected(int row);
 
+    QtPrompter m_ownPrompter{this};
     DebuggerSession m_debugger;
     std::function<RunSettings()> m_settings;
     QListWidget* m_sources;

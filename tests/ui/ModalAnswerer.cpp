@@ -1,12 +1,14 @@
 #include "ModalAnswerer.h"
 
 #include "ui/NameConflictDialog.h"
+#include "ui/RunReportDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -45,11 +47,17 @@ void ModalAnswerer::poll() {
     modal->installEventFilter(this);
     SeenDialog seen;
     seen.className = QString::fromLatin1(modal->metaObject()->className());
+    seen.parent = modal->parentWidget();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         seen.text = box->text();
         seen.icon = static_cast<int>(box->icon());
     } else if (auto* conflict = qobject_cast<NameConflictDialog*>(modal)) {
         seen.text = conflict->questionLabel()->text();
+    } else if (auto* report = qobject_cast<RunReportDialog*>(modal)) {
+        seen.text = report->summaryLabel()->text();
+        for (int i = 0; i < report->messageList()->count(); ++i) {
+            seen.items << report->messageList()->item(i)->text();
+        }
     }
     m_seen.push_back(seen);
     if (m_actions.empty()) {

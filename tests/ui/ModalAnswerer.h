@@ -4,7 +4,9 @@
 // and closed with Escape's answer, so a test never hangs.
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <deque>
@@ -17,8 +19,11 @@ namespace vantor::test {
 
 struct SeenDialog {
     QString className; // "QMessageBox", "vantor::NameConflictDialog", ...
-    QString text;      // the message box's text or the conflict dialog's question
+    QString text;      // the message box's text, the conflict dialog's question, a run report's
+                       // summary
     int icon = 0;      // QMessageBox::Icon for a message box
+    QStringList items; // the rows of a run report
+    QPointer<QWidget> parent; // the window it opened over
 };
 
 class ModalAnswerer : public QObject {

@@ -100,6 +100,7 @@ TEST(WindowRun, ConflictDialogAnswersDecideEachTakenName) {
         int kept;      // message 35 boxes
         Names names;
         std::string x; // content of x.txt
+        int listed;    // message 35 rows of the one list at the end
     };
     const auto yes = ModalAnswerer::pressNamed(QStringLiteral("Button1"));
     const auto no = ModalAnswerer::pressNamed(QStringLiteral("Button2"));
@@ -108,13 +109,14 @@ TEST(WindowRun, ConflictDialogAnswersDecideEachTakenName) {
     const auto ok = ModalAnswerer::press(QStringLiteral("OK"));
     const auto enter = ModalAnswerer::enter();
     const auto close = ModalAnswerer::close();
+    // After an answer for all, the run's messages come in one list at its end.
     const Case cases[] = {
-        {"Да", {yes, yes}, 2, 0, {"x.txt"}, "C"},
-        {"Нет", {no, ok, no, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A"},
-        {"Да для всех", {yesAll}, 1, 0, {"x.txt"}, "C"},
-        {"Нет для всех", {noAll, ok, ok}, 1, 2, {"b.txt", "c.txt", "x.txt"}, "A"},
-        {"Enter", {enter, ok, enter, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A"},
-        {"closed", {close, ok, close, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A"},
+        {"Да", {yes, yes}, 2, 0, {"x.txt"}, "C", 0},
+        {"Нет", {no, ok, no, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A", 0},
+        {"Да для всех", {yesAll}, 1, 0, {"x.txt"}, "C", 0},
+        {"Нет для всех", {noAll, ok}, 1, 0, {"b.txt", "c.txt", "x.txt"}, "A", 2},
+        {"Enter", {enter, ok, enter, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A", 0},
+        {"closed", {close, ok, close, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A", 0},
     };
     for (const Case& c : cases) {
         RunFixture h(1);
@@ -128,12 +130,18 @@ TEST(WindowRun, ConflictDialogAnswersDecideEachTakenName) {
         EXPECT_EQ(h.files.read("x.txt"), c.x) << c.answer;
         int questions = 0;
         int kept = 0;
+        int listed = 0;
         for (const auto& seen : answers.seen()) {
             if (seen.className == QLatin1String("vantor::NameConflictDialog")) {
                 ++questions;
                 EXPECT_EQ(seen.text, toQString(U"Файл \"" + h.files.path() +
                                                U"x.txt\" уже существует. Перезаписать?"))
                     << c.answer;
+            } else if (seen.className == QLatin1String("vantor::RunReportDialog")) {
+                for (const QString& row : seen.items) {
+                    ++listed;
+                    EXPECT_EQ(s(row).rfind("Не могу переименовать файл \"", 0), 0u) << c.answer;
+                }
             } else {
                 ++kept;
                 EXPECT_EQ(s(seen.text).rfind("Не могу переименовать файл \"", 0), 0u) << c.answer;
@@ -141,9 +149,66 @@ TEST(WindowRun, ConflictDialogAnswersDecideEachTakenName) {
         }
         EXPECT_EQ(questions, c.questions) << c.answer;
         EXPECT_EQ(kept, c.kept) << c.answer;
+        EXPECT_EQ(listed, c.listed) << c.answer;
         EXPECT_EQ(answers.unexpected(), 0) << c.answer;
         EXPECT_TRUE(answers.done()) << c.answer;
     }
+}
+
+// "Нет для всех" at the first conflict: the kept files, and then "done", are one list at the end
+// of the run, over the main window, under the summary the status line shows too. The next run
+// shows its boxes one by one again until it, too, is answered for all.
+TEST(WindowRun, AfterNoToAllTheRestOfTheRunIsOneListAtItsEnd) {
+    RunFixture h(1);
+    h.files.write("d.txt", "D");
+    h.files.write("e.txt", "E");
+    QTest::mouseClick(h.widget("Label13"), Qt::LeftButton); // say "Done"
+    ModalAnswerer answers;
+    answers.then(ModalAnswerer::pressNamed(QStringLiteral("Button4")));
+    answers.then(ModalAnswerer::press(QStringLiteral("OK")));
+    QTest::mouseClick(h.widget("Button2"), Qt::LeftButton);
+
+    EXPECT_EQ(h.files.names(), (Names{"b.txt", "c.txt", "d.txt", "e.txt", "x.txt"}));
+    ASSERT_EQ(answers.seen().size(), 2u);
+    const test::SeenDialog& list = answers.seen()[1];
+    EXPECT_EQ(list.className, QLatin1String("vantor::RunReportDialog"));
+    EXPECT_EQ(list.parent, h.form.get());
+    const std::string summary = "Переименовано файлов: 1, оставлено: 4, не удалось: 0";
+    EXPECT_EQ(s(list.text), summary);
+    ASSERT_EQ(list.items.size(), 5);
+    const Text folder = h.files.path();
+    int row = 0;
+    for (const char* name : {"b.txt", "c.txt", "d.txt", "e.txt"}) {
+        EXPECT_EQ(list.items[row++],
+                  toQString(U"Не могу переименовать файл \"" + fromUtf8Lossless(name) +
+                            U"\" в файл \"x.txt\".\nВ папке \"" + folder +
+                            U"\" файл \"x.txt\" уже существует!"));
+    }
+    EXPECT_EQ(s(list.items[4]), "Переименовывание успешно завершено");
+    EXPECT_EQ(s(h.find<QLabel>("lblStatus")->text()), summary);
+    EXPECT_EQ(answers.unexpected(), 0);
+
+    // A rollback leaves the status line empty.
+    QTest::mouseClick(h.widget("Button3"), Qt::LeftButton);
+    EXPECT_EQ(h.files.names(), (Names{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+    EXPECT_TRUE(h.find<QLabel>("lblStatus")->text().isEmpty());
+
+    // The next run: "Нет" gives its box at once, "Нет для всех" then gathers the rest.
+    h.find<QLineEdit>("mask")->setText(QStringLiteral("a*, b*, c*"));
+    answers.then(ModalAnswerer::pressNamed(QStringLiteral("Button2")));
+    answers.then(ModalAnswerer::press(QStringLiteral("OK")));
+    answers.then(ModalAnswerer::pressNamed(QStringLiteral("Button4")));
+    answers.then(ModalAnswerer::press(QStringLiteral("OK")));
+    QTest::mouseClick(h.widget("Button2"), Qt::LeftButton);
+    ASSERT_EQ(answers.seen().size(), 6u);
+    EXPECT_EQ(answers.seen()[3].className, QLatin1String("QMessageBox"));
+    EXPECT_EQ(answers.seen()[3].parent, h.form.get());
+    EXPECT_EQ(answers.seen()[4].className, QLatin1String("vantor::NameConflictDialog"));
+    EXPECT_EQ(answers.seen()[5].className, QLatin1String("vantor::RunReportDialog"));
+    EXPECT_EQ(answers.seen()[5].items.size(), 2); // c.txt kept, and "done"
+    EXPECT_EQ(s(h.find<QLabel>("lblStatus")->text()),
+              "Переименовано файлов: 1, оставлено: 2, не удалось: 0");
+    EXPECT_EQ(answers.unexpected(), 0);
 }
 
 TEST(WindowRun, AnAnswerForAllHoldsForOneRunOnly) {

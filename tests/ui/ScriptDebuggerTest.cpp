@@ -1,6 +1,7 @@
 // The script debugger: preparing the names, stepping the script, and the window.
 
 #include "DialogTestSupport.h"
+#include "ModalAnswerer.h"
 
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/ScriptedPrompter.h"
@@ -11,6 +12,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -285,6 +287,37 @@ TEST_F(DebuggerWindow, TheArrowStaysInTheMiddle) {
                     2);
     }
     test::expectTidy(&window);
+    window.close();
+}
+
+// With its own prompter the debugger's warning opens over the debugger, which stays on top of
+// the main window: it is never hidden behind it.
+TEST(DebuggerWindowBoxes, TheDuplicateNameWarningOpensOverTheDebugger) {
+    test::ensureApplication();
+    test::TempFolder folder;
+    folder.write("a.txt");
+    folder.write("b.txt");
+    Session session;
+    session.script.lines = {U"Add        [Name]: Same"};
+    RunSettings settings;
+    settings.dir1 = folder.path();
+    const LanguageFile language(folder.path() + U"Vantor.lng", PosixFileSystem::instance());
+    QWidget mainWindow;
+    ScriptDebugger window(
+        session, PosixFileSystem::instance(), folder.path(),
+        SortContext{PosixFileSystem::instance(), {}}, [&] { return settings; }, language,
+        &mainWindow);
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    window.showFor(QRect());
+    test::ModalAnswerer answers;
+    answers.then(test::ModalAnswerer::press(QStringLiteral("OK")));
+    test::click(window.stepButton(3)); // a.txt, then b.txt is selected
+    test::click(window.stepButton(3)); // b.txt gets the same name
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(answers.seen()[0].className, QLatin1String("QMessageBox"));
+    EXPECT_EQ(answers.seen()[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(answers.seen()[0].parent, &window);
+    EXPECT_EQ(answers.unexpected(), 0);
     window.close();
 }
 
