@@ -3,7 +3,8 @@
 // sections Script1, Script2, ... that the file holds in a row (none without ScriptVer=2.0),
 // that every imported script reads back from the settings file with its name and its lines,
 // that the script that was there stays as it was, that an exported script imports back to the
-// same lines, and that the chosen file is only read.
+// same lines, and that the chosen file is only read. A value of one blank alone reads back empty
+// once written, as the settings file's format has it.
 
 #include "FuzzSupport.h"
 #include "storage/ScriptStore.h"
@@ -29,11 +30,20 @@ struct Store {
         : store(kSettings, session, messages, prompter, fs, [] { return 1234u; }) {}
 };
 
+// A value as it reads back once written: one blank alone is written without quotes, so it
+// reads back empty.
+Text written(Text value) {
+    if (value.size() == 1 && value.front() <= U' ') {
+        value.clear();
+    }
+    return value;
+}
+
 // The lines of a section as the store reads them: line1, line2, ... up to the first missing.
 std::vector<Text> linesOf(const TIniFile32& ini, const Text& section) {
     std::vector<Text> lines;
     for (int k = 1; ini.ValueExists(section, U"line" + toText(k)); ++k) {
-        lines.push_back(ini.ReadString(section, U"line" + toText(k), {}));
+        lines.push_back(written(ini.ReadString(section, U"line" + toText(k), {})));
     }
     return lines;
 }
@@ -74,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           fresh.session.lines == std::vector<Text>{U"RegUp      [Name]:"});
     for (int k = 1; k <= imported; ++k) {
         const Text from = U"Script" + toText(k);
-        const Text name = source.ReadString(from, U"Name", U"NewScript 1234");
+        const Text name = written(source.ReadString(from, U"Name", U"NewScript 1234"));
         check(fresh.session.names[static_cast<std::size_t>(k)] == name);
         fresh.store.selectScript(k);
         check(fresh.session.lines == linesOf(source, from));
