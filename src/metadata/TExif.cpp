@@ -51,7 +51,12 @@ struct Entry {
     // The value field: for a byte or short entry the low byte of its first 16 bits, else the
     // 32-bit value or offset.
     std::uint32_t value = 0;
+    // The value field's four bytes as they stand: a string of up to four bytes is kept there.
+    std::array<char, 4> field{};
 };
+
+// A string entry of at most this many bytes holds the string in its value field.
+constexpr std::uint32_t kStringInField = 4;
 
 } // namespace
 
@@ -200,6 +205,8 @@ private:
         entry.type = raw.u16();
         entry.count = raw.u32();
         ByteReader value = raw.slice(4);
+        std::copy_n(value.all().begin(), std::min(value.all().size(), entry.field.size()),
+                    entry.field.begin());
         if (entry.type == kTypeByte || entry.type == kTypeShort) {
             entry.value = value.u16() & 0xFFu;
         } else {
@@ -208,11 +215,17 @@ private:
         return entry;
     }
 
-    // A string entry's text: its bytes at the offset in its value field, counted from the start
-    // of the block; empty when they cannot be read.
+    // A string entry's text: up to count - 1 of its bytes, ending after a zero byte. A string of
+    // at most four bytes stands in the value field itself, a longer one at the offset the field
+    // holds, counted from the start of the block; empty when its bytes cannot be read.
     Text readString(const Entry& entry) {
         if (entry.count == 0) {
             return {};
+        }
+        if (entry.count <= kStringInField) {
+            std::string_view bytes(entry.field.data(), entry.count - 1);
+            bytes = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
+            return trimRight(fromCp1251(bytes));
         }
         auto bytes = m_file.stringAt(m_base + entry.value, entry.count - 1);
         return bytes ? trimRight(fromCp1251(*bytes)) : Text();

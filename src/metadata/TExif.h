@@ -6,8 +6,8 @@
 // (at offset 20), or by a search of up to 1001 byte pairs from there on. The TIFF block starts
 // 10 bytes into the segment; every offset in it counts from there. Strings are Windows-1251
 // bytes, read up to their count or their first zero byte, without trailing characters of code
-// 32 or below; a string is always read from the offset in its value field, also when it would
-// fit into the field itself.
+// 32 or below; a string of up to four bytes (a Nikon D70's model "D70") stands in the entry's
+// value field itself, a longer one at the offset that field holds.
 
 #include "metadata/FormatReader.h"
 #include "platform/FileSystem.h"

@@ -35,7 +35,8 @@ struct ExifTexts {
 
 // A little-endian Exif block: the main directory at 8 with description, make, model,
 // orientation 6, date-time and copyright, and an Exif directory with the original and
-// digitized date-times and the user comment. Strings follow the directories.
+// digitized date-times and the user comment. Strings of more than four bytes follow the
+// directories.
 inline std::string exifSegment(const ExifTexts& t = {}) {
     struct Entry {
         std::uint16_t tag;
@@ -56,8 +57,13 @@ inline std::string exifSegment(const ExifTexts& t = {}) {
                 out += le16(e.tag) + le16(3) + le32(1) + le16(6) + le16(0);
                 continue;
             }
-            out += le16(e.tag) + le16(2) + le32(static_cast<std::uint32_t>(e.text.size() + 1)) +
-                   le32(static_cast<std::uint32_t>(poolAt + pool.size()));
+            out += le16(e.tag) + le16(2) + le32(static_cast<std::uint32_t>(e.text.size() + 1));
+            if (e.text.size() < 4) {
+                // Up to four bytes stand in the value field itself.
+                out += e.text + std::string(4 - e.text.size(), '\0');
+                continue;
+            }
+            out += le32(static_cast<std::uint32_t>(poolAt + pool.size()));
             pool += e.text + '\0';
         }
         if (exifAt != 0) {

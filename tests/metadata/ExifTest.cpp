@@ -17,7 +17,8 @@ using test::be16;
 using test::bytes;
 using test::TempFolder;
 
-// A directory entry; a string entry's value is the offset of `text` in the string pool.
+// A directory entry; a string entry's value is the offset of `text` in the string pool, or,
+// for a text of up to four bytes, the text itself, as TIFF keeps it.
 struct Entry {
     std::uint16_t tag;
     std::uint16_t type;
@@ -54,7 +55,7 @@ public:
         auto directory = [&](std::vector<Entry>& entries, std::uint32_t exifAt) {
             std::string out = u16(static_cast<std::uint32_t>(entries.size() + (exifAt ? 1 : 0)));
             for (auto& e : entries) {
-                if (!e.text.empty()) {
+                if (e.text.size() > 4) {
                     e.value = static_cast<std::uint32_t>(pool + strings.size());
                     strings += e.text;
                 }
@@ -75,6 +76,9 @@ public:
 
     std::string entry(const Entry& e) const {
         std::string field = e.type == 3 ? u16(e.value) + u16(0) : u32(e.value);
+        if (!e.text.empty() && e.text.size() <= 4) {
+            field = e.text + std::string(4 - e.text.size(), '\0');
+        }
         return u16(e.tag) + u16(e.type) + u32(e.count) + field;
     }
 
@@ -256,8 +260,20 @@ INSTANTIATE_TEST_SUITE_P(
                      kEoi,
                  {{Field::Make, U"Canon"}}},
         LoadCase{"StringEndsBeforeItsCount",
-                 kSoi + app1(Tiff(false).build({{271, 2, 4, 0, "ABCDEFG"}})) + kEoi,
-                 {{Field::Make, U"ABC"}}},
+                 kSoi + app1(Tiff(false).build({{271, 2, 6, 0, "ABCDEFG"}})) + kEoi,
+                 {{Field::Make, U"ABCDE"}}},
+        // Strings of up to four bytes stand in the value field, in either byte order.
+        LoadCase{"ShortStringsInTheValueField",
+                 kSoi +
+                     app1(Tiff(true).build({{271, 2, 4, 0x44373000, {}},
+                                            {272, 2, 3, 0x41424300, {}},
+                                            {306, 2, 1, 0x58000000, {}}},
+                                           {{36867, 2, 4, 0x41000000, {}}})) +
+                     kEoi,
+                 {{Field::Make, U"D70"},
+                  {Field::Model, U"AB"},
+                  {Field::DateTime, U""},
+                  {Field::DateTimeOriginal, U"A"}}},
         LoadCase{"StringOutsideTheFileIsEmpty",
                  kSoi + app1(Tiff(false).build({{271, 2, 6, 100000, {}}, str(272, "Model")})) +
                      kEoi,
@@ -267,6 +283,30 @@ INSTANTIATE_TEST_SUITE_P(
                      kEoi,
                  {{Field::Make, U"Nikon"}, {Field::Model, U"При"}}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A Nikon D70's block, little-endian, written out byte by byte: the make stands at an offset,
+// the model "D70" with its zero byte fills the four bytes of the value field.
+TEST(Exif, ANikonModelOfThreeLettersIsReadFromTheValueField) {
+    const std::string file("\xFF\xD8"                                         // SOI
+                           "\xFF\xE1\x00\x40"                                 // APP1, 64 bytes
+                           "Exif\0\0"                                         // its signature
+                           "II\x2A\x00\x08\x00\x00\x00"                       // TIFF header
+                           "\x02\x00"                                         // two entries
+                           "\x0F\x01\x02\x00\x12\x00\x00\x00\x26\x00\x00\x00" // make: 18 at 38
+                           "\x10\x01\x02\x00\x04\x00\x00\x00"
+                           "D70\0"               // model: 4 in the field
+                           "\x00\x00\x00\x00"    // no next directory
+                           "NIKON CORPORATION\0" // at 38
+                           "\xFF\xD9",
+                           2 + 4 + 6 + 8 + 2 + 24 + 4 + 18 + 2);
+    InMemoryFileSystem fs;
+    TExif exif(fs);
+    exif.loadFromMemory(file);
+    EXPECT_TRUE(exif.Valid());
+    EXPECT_FALSE(exif.BigEndian());
+    EXPECT_EQ(exif.Make(), U"NIKON CORPORATION");
+    EXPECT_EQ(exif.Model(), U"D70");
+}
 
 TEST(Exif, OrientationTexts) {
     InMemoryFileSystem fs;
