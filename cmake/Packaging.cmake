@@ -33,6 +33,8 @@ This package holds the program with its windows; the same scripts also run
 from the command line. The package vantor-cli holds it without the windows.")
     set(CPACK_DEBIAN_PACKAGE_CONFLICTS vantor-cli)
     set(CPACK_DEBIAN_PACKAGE_REPLACES vantor-cli)
+    # Qt's own texts (dialog buttons, the file dialogs) in the Russian interface.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 else()
     string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
 This package holds the program without its windows, for the command line and

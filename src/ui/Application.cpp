@@ -1,18 +1,10 @@
 #include "ui/Application.h"
 
-#include "models/MainSettings.h"
 #include "platform/DataFolder.h"
-#include "storage/LanguageChoice.h"
-#include "storage/LanguageFile.h"
-#include "storage/SampleScripts.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/Display.h"
 #include "ui/MainWindow.h"
-#include "ui/NameConflictDialog.h"
-#include "ui/OperatorEditor.h"
-#include "ui/OperatorHelpWindow.h"
-#include "ui/ScriptDebugger.h"
-#include "ui/SortOptionsDialog.h"
+#include "ui/ProgramWindows.h"
 
 #include <QApplication>
 
@@ -35,32 +27,9 @@ int RunApplication(int& argc, char** argv, const CommandLine& line, FileSystem& 
     QApplication::setWindowIcon(ApplicationIcon());
     QGuiApplication::setDesktopFileName(QStringLiteral("vantor"));
 
-    const DataFolder folders = DataFolder::fromEnvironment(executableFolder(), fs);
-    folders.ensureFolders(fs);
-    InstallSampleScripts(folders, fs);
-    const auto languagePath = LanguageFileFor(folders, fs);
-    const LanguageFile language(languagePath.value_or(Text()), fs);
-
-    // The windows in their order: the main window first; the operator editor, the help
-    // window, the sort options and the debugger follow it when they exist; the name-conflict
-    // dialog last.
-    MainWindow mainWindow(fs, folders, line.positional, language);
-    Session& session = mainWindow.session();
-    auto* editor = new OperatorEditor(session, language, &mainWindow);
-    editor->setHelpWindow(
-        new OperatorHelpWindow(language, session.messages, folders, fs, &mainWindow));
-    mainWindow.setEditor(editor);
-    mainWindow.setSortOptions(new SortOptionsDialog(language, session.messages, fs, &mainWindow));
-    const Text settingsPath = folders.dataFile(U"Vantor.ini");
-    auto* debugger = new ScriptDebugger(
-        session, fs, folders.data(),
-        SortContext{fs, [settingsPath, &fs] { return ReadMonthNames(settingsPath, fs); }},
-        [&mainWindow] { return mainWindow.runSettings(); }, language, &mainWindow);
-    debugger->ownPrompter().setTitle(mainWindow.prompter().title());
-    mainWindow.setDebugger(debugger);
-    mainWindow.setConflictDialog(new NameConflictDialog(language, session.messages, &mainWindow));
-
-    mainWindow.show();
+    ProgramWindows windows(fs, DataFolder::fromEnvironment(executableFolder(), fs),
+                           line.positional);
+    windows.mainWindow().show();
     return QApplication::exec();
 }
 

@@ -35,7 +35,7 @@ namespace {
 const QStringList& sortItems() {
     static const QStringList items = {
         QStringLiteral("Без сортировки"),    QStringLiteral("По имени"),
-        QStringLiteral("По дате создания"),  QStringLiteral("По дате измения"),
+        QStringLiteral("По дате создания"),  QStringLiteral("По дате изменения"),
         QStringLiteral("По дате доступа"),   QStringLiteral("По размеру"),
         QStringLiteral("По номеру в имени"), QStringLiteral("По дате в имени"),
         QStringLiteral("По данным из Exif"),
@@ -232,7 +232,7 @@ void MainWindow::createScriptControls() {
     m_renameScriptButton = toolButton(panel, "SpeedButton14", QStyle::SP_FileDialogDetailedView,
                                       "Переименовать шаблон");
     m_saveScriptButton =
-        toolButton(panel, "SpeedButton6", QStyle::SP_DialogSaveButton, "Сохранить щаблон");
+        toolButton(panel, "SpeedButton6", QStyle::SP_DialogSaveButton, "Сохранить шаблон");
     m_operatorListLabel = label(panel, "Label9", "Список операторов:");
     m_operatorList = new DragListBox(panel);
     m_operatorList->setObjectName(QStringLiteral("lb2"));
