@@ -276,6 +276,7 @@ bool Run::renameFolderFiles(FolderPlanner& planner, const Text& folder, const Te
                                       failure.error, failure.keptAs});
     }
     const bool crossDevice = onOtherDevice(folder, target);
+    planner.release(plan);
     FolderExecution done = ExecuteFolderPlan(
         m_env.fs, *m_journal, m_env.prompter, plan, crossDevice,
         [this](std::string_view line) { addLog(line); }, m_env.events);

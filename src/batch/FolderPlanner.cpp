@@ -86,7 +86,9 @@ FolderPlanner::FolderPlanner(Session& session, const RunSettings& settings, RunE
         }
         const PlanPlace place = folder == m_plan->folder ? PlanPlace::Folder : PlanPlace::Target;
         if (entry.kind == SimulatedFolders::Entry::Kind::RunFile) {
-            m_plan->files[entry.file].newName = name;
+            if (!m_toTemporaryName) { // a file under its temporary name ends elsewhere
+                m_plan->files[entry.file].setNewName(name);
+            }
             m_plan->files[entry.file].place = place;
         } else if (entry.copy < m_plan->copies.size()) {
             m_plan->copies[entry.copy].name = name;
@@ -131,70 +133,90 @@ void FolderPlanner::pump(int position) {
 std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
     using Entry = SimulatedFolders::Entry;
     const bool fromPlan = m_sim.simulated(folder);
-    std::vector<DirEntry> listing =
-        fromPlan ? m_sim.list(folder, m_options.details) : m_env.fs.list(folder, m_options.details);
-    std::unordered_map<Text, Entry> entries;
-    std::vector<PlannedFile> listed;
+    std::vector<PlannedFile> files;
     std::vector<Text> sources;
-    int sincePump = 0;
-    for (DirEntry& e : listing) {
-        if (++sincePump >= 256) {
-            sincePump = 0;
-            m_env.prompter.pump();
-        }
-        if (e.name.empty()) {
-            continue;
-        }
-        Entry entry = Entry::other(e.info.isFolder, e.info.inode);
-        Text source;
-        if (fromPlan) {
-            const Text path = folder + e.name;
-            entry = m_sim.entryAt(path).value_or(entry);
-            source = m_sim.realPathAt(path).value_or(Text());
-            if (source == path) {
-                source.clear();
+    std::unordered_map<Text, Entry> entries;
+    {
+        std::vector<DirEntry> listing = fromPlan ? m_sim.list(folder, m_options.details)
+                                                 : m_env.fs.list(folder, m_options.details);
+        files.reserve(listing.size());
+        entries.reserve(listing.size());
+        int sincePump = 0;
+        for (DirEntry& e : listing) {
+            if (++sincePump >= 256) {
+                sincePump = 0;
+                m_env.prompter.pump();
             }
+            if (e.name.empty()) {
+                continue;
+            }
+            Entry entry = Entry::other(e.info.isFolder, e.info.inode);
+            Text source;
+            if (fromPlan) {
+                const Text path = folder + e.name;
+                entry = m_sim.entryAt(path).value_or(entry);
+                source = m_sim.realPathAt(path).value_or(Text());
+                if (source == path) {
+                    source.clear();
+                }
+            }
+            const bool matched = !e.info.isFolder && m_matcher->matches(WithExtensionDot(e.name));
+            if (!matched) {
+                entries.emplace(std::move(e.name), entry);
+                continue;
+            }
+            entries.emplace(e.name, entry);
+            PlannedFile file;
+            file.inode = e.info.inode;
+            file.size = e.info.size;
+            file.modified = e.info.modified;
+            file.dotAdded = e.name.find(U'.') == Text::npos;
+            file.onDisk = std::move(e.name);
+            files.push_back(std::move(file));
+            sources.push_back(std::move(source));
         }
-        entries.emplace(e.name, entry);
-        if (e.info.isFolder || !m_matcher->matches(WithExtensionDot(e.name))) {
-            continue;
-        }
-        PlannedFile file;
-        file.inode = e.info.inode;
-        file.size = e.info.size;
-        file.modified = e.info.modified;
-        file.dotAdded = e.name.find(U'.') == Text::npos;
-        file.newName = e.name;
-        file.onDisk = std::move(e.name);
-        listed.push_back(std::move(file));
-        sources.push_back(std::move(source));
     }
     m_sim.setFolder(folder, std::move(entries));
-    return inNameOrder(std::move(listed), std::move(sources));
+    inNameOrder(files, std::move(sources));
+    return files;
 }
 
-// The files sorted by the collation of their names (the exact names break ties); m_sources
-// follows.
-std::vector<PlannedFile> FolderPlanner::inNameOrder(std::vector<PlannedFile> listed,
-                                                    std::vector<Text> sources) {
-    const Collation& collation = Collation::instance();
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(listed.size());
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        keys.emplace_back(collation.sortKey(listed[i].onDisk), i);
+// The files sorted by the collation of their names (the exact names break ties), in place;
+// m_sources follows.
+void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Text> sources) {
+    std::vector<std::size_t> order(files.size());
+    {
+        const Collation& collation = Collation::instance();
+        std::vector<std::string> keys;
+        keys.reserve(files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            keys.push_back(collation.sortKey(files[i].onDisk));
+            order[i] = i;
+        }
+        std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+            return keys[x] != keys[y] ? keys[x] < keys[y] : files[x].onDisk < files[y].onDisk;
+        });
     }
-    std::sort(keys.begin(), keys.end(), [&](const auto& x, const auto& y) {
-        return x.first != y.first ? x.first < y.first
-                                  : listed[x.second].onDisk < listed[y.second].onDisk;
-    });
-    std::vector<PlannedFile> files;
-    files.reserve(listed.size());
-    m_sources.clear();
-    for (const auto& key : keys) {
-        files.push_back(std::move(listed[key.second]));
-        m_sources.push_back(std::move(sources[key.second]));
+    // Each file to its place, following the cycles of the order.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == i) {
+            continue;
+        }
+        PlannedFile file = std::move(files[i]);
+        Text source = std::move(sources[i]);
+        std::size_t at = i;
+        while (order[at] != i) {
+            const std::size_t from = order[at];
+            files[at] = std::move(files[from]);
+            sources[at] = std::move(sources[from]);
+            order[at] = at;
+            at = from;
+        }
+        files[at] = std::move(file);
+        sources[at] = std::move(source);
+        order[at] = at;
     }
-    return files;
+    m_sources = std::move(sources);
 }
 
 // The files in the session's sort order; files whose names the sort hands back equal keep their
@@ -273,6 +295,7 @@ void FolderPlanner::enterFolder(FolderPlan& plan) {
     m_plan = &plan;
     const std::size_t n = plan.files.size();
     m_files.assign(n, Sim{});
+    m_serialTemp.clear();
     m_logUndone.clear();
     m_copyGone.clear();
     m_sim.copiesMade = 0;
@@ -287,8 +310,9 @@ void FolderPlanner::enterFolder(FolderPlan& plan) {
 }
 
 Text FolderPlanner::temp(std::uint32_t file) const {
-    const Sim& st = m_files[file];
-    return st.serialTemp.empty() ? TemporaryName(m_plan->files[file].onDisk, 0) : st.serialTemp;
+    const auto serial = m_serialTemp.find(file);
+    return serial == m_serialTemp.end() ? TemporaryName(m_plan->files[file].onDisk, 0)
+                                        : serial->second;
 }
 
 // Every file to a temporary name, so that a new name may be another file's old one; a prefixed
@@ -304,12 +328,14 @@ void FolderPlanner::giveTemporaryNames() {
             if (attempt > 0) {
                 candidate = TemporaryName(onDisk, ++serial);
             }
+            m_toTemporaryName = true;
             error = m_sim.move(folder + onDisk, folder + candidate).error;
+            m_toTemporaryName = false;
         }
         if (error == 0) {
             m_files[i].atTemp = true;
             if (candidate != TemporaryName(onDisk, 0)) {
-                m_files[i].serialTemp = std::move(candidate);
+                m_serialTemp[i] = std::move(candidate);
             }
         } else {
             m_files[i].done = true;
@@ -427,7 +453,7 @@ bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool r
     file.action =
         to.path == m_plan->folder + file.onDisk ? PlanAction::Unchanged : PlanAction::Rename;
     st.logIndex = static_cast<std::uint32_t>(m_plan->log.size());
-    m_plan->log.push_back({j, false, {}});
+    m_plan->log.push_back({j, false, 0});
     m_logUndone.push_back(false);
     if (m_plan->target == m_plan->folder) {
         st.renamedHere = true;
@@ -509,7 +535,10 @@ bool FolderPlanner::undoRenameOf(const Text& name, std::vector<std::uint32_t>& p
     const std::uint32_t other = owner->second;
     const Text& folder = m_plan->folder;
     PlannedFile& taken = m_plan->files[other];
-    if (!m_sim.move(folder + name, folder + temp(other))) {
+    m_toTemporaryName = true;
+    const bool moved = static_cast<bool>(m_sim.move(folder + name, folder + temp(other)));
+    m_toTemporaryName = false;
+    if (!moved) {
         return false;
     }
     m_renamedHere.erase(owner);
@@ -536,7 +565,8 @@ void FolderPlanner::placeElsewhere(std::uint32_t k, int error) {
     }
     if (const auto variant = MoveToFreeVariant(m_sim, folder + temp(k), folder, file.onDisk)) {
         m_files[k].atTemp = false;
-        m_plan->log.push_back({k, true, *variant});
+        m_plan->log.push_back({k, true, static_cast<std::uint32_t>(m_plan->variantNames.size())});
+        m_plan->variantNames.push_back(*variant);
         m_logUndone.push_back(false);
         fail(k, {}, error, *variant);
         return;
@@ -578,7 +608,7 @@ void FolderPlanner::finishPlan() {
     log.reserve(m_plan->log.size());
     for (std::size_t i = 0; i < m_plan->log.size(); ++i) {
         if (!m_logUndone[i]) {
-            log.push_back(std::move(m_plan->log[i]));
+            log.push_back(m_plan->log[i]);
         }
     }
     m_plan->log = std::move(log);
@@ -592,15 +622,27 @@ void FolderPlanner::finishPlan() {
     // A file that could not leave its temporary name stays where it is.
     for (std::uint32_t i = 0; i < m_files.size(); ++i) {
         PlannedFile& file = m_plan->files[i];
-        if (m_files[i].atTemp && !m_files[i].gone && file.newName == temp(i)) {
-            file.newName = file.onDisk;
+        if (m_files[i].atTemp && !m_files[i].gone) {
+            file.setNewName(file.onDisk);
             file.place = PlanPlace::Folder;
         }
     }
 }
 
+void FolderPlanner::release(const FolderPlan& plan) {
+    if (plan.target == plan.folder) {
+        m_plan = nullptr;
+        m_sim.forget(plan.folder);
+    }
+}
+
 void FolderPlanner::settle(const FolderPlan& plan, bool executed) {
     m_plan = nullptr;
+    if (executed && plan.target == plan.folder) {
+        // The folder is listed anew when it comes again; nothing of it is to be kept.
+        m_sim.forget(plan.folder);
+        return;
+    }
     const auto settleAt = [&](const Text& path, const Text& real) {
         m_sim.settle(path, executed ? Text() : real);
     };
@@ -622,8 +664,8 @@ void FolderPlanner::settle(const FolderPlan& plan, bool executed) {
         const Sim& st = m_files[i];
         if (st.atTemp && !st.gone) {
             const Text& onDisk = plan.files[i].onDisk;
-            settleAt(plan.folder +
-                         (st.serialTemp.empty() ? TemporaryName(onDisk, 0) : st.serialTemp),
+            settleAt(plan.folder + (m_serialTemp.count(i) == 0 ? TemporaryName(onDisk, 0)
+                                                               : m_serialTemp.at(i)),
                      plan.folder + onDisk);
         }
     }

@@ -54,6 +54,9 @@ public:
     // target folder stays; otherwise (a plan of every folder) the next folders see them where
     // the plan put them, their bytes where they are now.
     void settle(const FolderPlan& plan, bool executed);
+    // Before a plan of a folder renamed in place is carried out: its simulation is not needed any
+    // more (the folder is listed anew when it comes again).
+    void release(const FolderPlan& plan);
     // The simulation of every folder is dropped (a run whose execution went otherwise).
     void forgetFolders() { m_sim.clear(); }
 
@@ -72,7 +75,6 @@ public:
 private:
     // A file of the folder while it is planned.
     struct Sim {
-        Text serialTemp; // its temporary name when not the usual one
         bool atTemp = false;
         bool done = false;
         bool renamedHere = false; // got its new name in its own folder
@@ -87,8 +89,7 @@ private:
     };
 
     std::vector<PlannedFile> listFolder(const Text& folder);
-    std::vector<PlannedFile> inNameOrder(std::vector<PlannedFile> listed,
-                                         std::vector<Text> sources);
+    void inNameOrder(std::vector<PlannedFile>& files, std::vector<Text> sources);
     void sortFiles(const Text& folder, std::vector<PlannedFile>& files, SortState& sort);
     void enterFolder(FolderPlan& plan);
     Text temp(std::uint32_t file) const;
@@ -124,11 +125,13 @@ private:
     // The folder being planned.
     FolderPlan* m_plan = nullptr;
     std::vector<Sim> m_files;
+    std::unordered_map<std::uint32_t, Text> m_serialTemp; // temporary names not the usual one
     std::vector<Text> m_sources;   // where each file's bytes are when not folder + name
     std::vector<bool> m_logUndone; // by line of m_plan->log
     std::vector<bool> m_copyGone;  // by copy
     std::unordered_map<Text, std::uint32_t> m_renamedHere; // built when first needed
     bool m_renamedHereBuilt = false;
+    bool m_toTemporaryName = false; // a move to a temporary name is being made
 };
 
 } // namespace vantor

@@ -18,7 +18,7 @@ namespace vantor {
 namespace {
 
 constexpr int kPumpEvery = 256;
-constexpr std::int64_t kNone = -1;
+constexpr std::int32_t kNone = -1;
 
 // One step of a folder's plan: a file moved to where it is to end, a file removed because a
 // later file of the run replaces it, or a copy made.
@@ -28,7 +28,7 @@ struct Step {
     std::uint32_t file = 0;
     PlanPlace place = PlanPlace::Folder; // where it goes
     const Text* name = nullptr;          // its name there
-    std::int64_t blocker = kNone;        // the file whose old name that is
+    std::int32_t blocker = kNone;        // the file whose old name that is
     std::uint64_t replaces = 0;          // the inode of what outside the run it replaces
     bool done = false;
     bool failed = false;
@@ -99,12 +99,12 @@ private:
 
     std::vector<Step> m_steps;
     std::vector<Where> m_where;
-    std::vector<std::int64_t> m_stepOf;      // by file: its move or removal
-    std::vector<std::int64_t> m_waiter;      // by file: the step waiting for its old name
-    std::vector<std::int64_t> m_tookName;    // by file: the step that took its old name
+    std::vector<std::int32_t> m_stepOf;      // by file: its move or removal
+    std::vector<std::int32_t> m_waiter;      // by file: the step waiting for its old name
+    std::vector<std::int32_t> m_tookName;    // by file: the step that took its old name
     std::vector<bool> m_variant;             // by file: it goes to a free variant of its old name
     std::vector<std::uint32_t> m_copiesLeft; // by file: its copies not made yet
-    std::vector<std::int64_t> m_parked;      // by file: its removal, waiting for its copies
+    std::vector<std::int32_t> m_parked;      // by file: its removal, waiting for its copies
     std::vector<std::uint32_t> m_work;       // steps to try now
     std::unordered_map<std::uint32_t, Text> m_temp;            // the temporary names given
     std::unordered_map<std::uint32_t, Text> m_variants;        // free variants given by this run
@@ -155,16 +155,17 @@ void FolderRun::buildSteps() {
     for (const PlannedOverwrite& o : m_plan.overwrites) {
         replaced[keyOf(o.place, o.name)] = o.inode;
     }
-    std::vector<std::vector<std::uint32_t>> copiesOf(m_plan.files.size());
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> copiesOf;
     for (std::uint32_t c = 0; c < m_plan.copies.size(); ++c) {
         copiesOf[m_plan.copies[c].file].push_back(c);
     }
-    const auto blockerOf = [&](PlanPlace place, const Text& name) -> std::int64_t {
+    m_steps.reserve(m_plan.files.size() + m_plan.copies.size());
+    const auto blockerOf = [&](PlanPlace place, const Text& name) -> std::int32_t {
         if (place == PlanPlace::Target && !inPlace) {
             return kNone;
         }
         const auto it = byOldName.find(name);
-        return it == byOldName.end() ? kNone : static_cast<std::int64_t>(it->second);
+        return it == byOldName.end() ? kNone : static_cast<std::int32_t>(it->second);
     };
     const auto replacedAt = [&](PlanPlace place, const Text& name) -> std::uint64_t {
         const auto it = replaced.find(keyOf(place, name));
@@ -172,7 +173,9 @@ void FolderRun::buildSteps() {
     };
     for (std::uint32_t i = 0; i < m_plan.files.size(); ++i) {
         const PlannedFile& file = m_plan.files[i];
-        for (const std::uint32_t c : copiesOf[i]) {
+        const auto copies = copiesOf.find(i);
+        for (const std::uint32_t c :
+             copies != copiesOf.end() ? copies->second : std::vector<std::uint32_t>{}) {
             const Text& name = m_plan.copies[c].name;
             addStep({Step::Kind::Copy, i, PlanPlace::Target, &name,
                      blockerOf(PlanPlace::Target, name), replacedAt(PlanPlace::Target, name)});
@@ -180,19 +183,20 @@ void FolderRun::buildSteps() {
         if ((file.marks & kMarkOverwritten) != 0) {
             addStep({Step::Kind::Remove, i, PlanPlace::Folder, &file.onDisk});
         } else if (file.moves()) {
-            addStep({Step::Kind::Move, i, file.place, &file.newName,
-                     blockerOf(file.place, file.newName), replacedAt(file.place, file.newName)});
+            addStep({Step::Kind::Move, i, file.place, &file.newName(),
+                     blockerOf(file.place, file.newName()),
+                     replacedAt(file.place, file.newName())});
         }
     }
 }
 
 void FolderRun::addStep(Step step) {
     if (step.kind != Step::Kind::Copy) {
-        m_stepOf[step.file] = static_cast<std::int64_t>(m_steps.size());
+        m_stepOf[step.file] = static_cast<std::int32_t>(m_steps.size());
     } else {
         ++m_copiesLeft[step.file];
     }
-    if (step.blocker == static_cast<std::int64_t>(step.file)) {
+    if (step.blocker == static_cast<std::int32_t>(step.file)) {
         step.blocker = kNone;
     }
     m_steps.push_back(step);
@@ -213,7 +217,7 @@ bool FolderRun::journalPlan() {
         m_journal.planned(file.inode, m_plan.newPath(file), m_plan.logged(line));
         if (!file.moves()) {
             // Logged as it is (a move run logs an unchanged name): it is where it is to end.
-            m_journal.done(file.inode, file.newName, file.result);
+            m_journal.done(file.inode, file.newName(), file.result);
         }
     }
     if (const FsResult noted = m_journal.endFolder(); !noted) {
@@ -247,10 +251,10 @@ void FolderRun::runFrom(std::uint32_t first) {
         if (step.blocker != kNone) {
             const auto holder = static_cast<std::uint32_t>(step.blocker);
             if (m_where[holder] == Where::Old) {
-                const std::int64_t leaves = m_stepOf[holder];
+                const std::int32_t leaves = m_stepOf[holder];
                 if (leaves != kNone && !m_steps[static_cast<std::size_t>(leaves)].done &&
                     !m_steps[static_cast<std::size_t>(leaves)].failed) {
-                    m_waiter[holder] = static_cast<std::int64_t>(index);
+                    m_waiter[holder] = static_cast<std::int32_t>(index);
                     continue;
                 }
                 fail(index, EEXIST); // the file that holds the name stays
@@ -271,7 +275,7 @@ void FolderRun::perform(std::uint32_t index, std::vector<std::uint32_t>& work) {
         break;
     case Step::Kind::Remove:
         if (m_copiesLeft[step.file] > 0) {
-            m_parked[step.file] = static_cast<std::int64_t>(index); // its copies read it first
+            m_parked[step.file] = static_cast<std::int32_t>(index); // its copies read it first
             return;
         }
         result = removeFile(step);
@@ -289,7 +293,7 @@ void FolderRun::perform(std::uint32_t index, std::vector<std::uint32_t>& work) {
     m_where[step.file] = step.kind == Step::Kind::Remove ? Where::Removed : Where::Moved;
     m_temp.erase(step.file);
     if (step.blocker != kNone) {
-        m_tookName[static_cast<std::size_t>(step.blocker)] = static_cast<std::int64_t>(index);
+        m_tookName[static_cast<std::size_t>(step.blocker)] = static_cast<std::int32_t>(index);
     }
     if (before == Where::Old && m_waiter[step.file] != kNone) {
         work.push_back(static_cast<std::uint32_t>(m_waiter[step.file]));
@@ -428,7 +432,7 @@ void FolderRun::breakCycles() {
         }
         if (step.blocker != kNone) {
             const auto holder = static_cast<std::uint32_t>(step.blocker);
-            const std::int64_t leaves = m_stepOf[holder];
+            const std::int32_t leaves = m_stepOf[holder];
             if (m_where[holder] == Where::Old && leaves != kNone &&
                 !m_steps[static_cast<std::size_t>(leaves)].done &&
                 !m_steps[static_cast<std::size_t>(leaves)].failed) {
@@ -506,7 +510,7 @@ void FolderRun::returnHome(std::uint32_t file) {
 
 // The file that took the old name of file k goes to a temporary name, and fails.
 bool FolderRun::undoTaker(std::uint32_t k, std::vector<std::uint32_t>& pending) {
-    const std::int64_t took = m_tookName[k];
+    const std::int32_t took = m_tookName[k];
     if (took == kNone) {
         return false;
     }
@@ -552,7 +556,7 @@ void FolderRun::restoreAll() {
     }
     std::sort(atTemp.begin(), atTemp.end());
     for (const std::uint32_t file : atTemp) {
-        if (const std::int64_t step = m_stepOf[file];
+        if (const std::int32_t step = m_stepOf[file];
             step != kNone && !m_steps[static_cast<std::size_t>(step)].failed) {
             m_steps[static_cast<std::size_t>(step)].failed = true;
             record(file, wantedPath(m_steps[static_cast<std::size_t>(step)]), ECANCELED);
@@ -565,7 +569,7 @@ void FolderRun::restoreAll() {
 // files got when their way back was taken.
 void FolderRun::writeLog(const std::function<void(std::string_view)>& log) {
     for (const PlannedLogLine& line : m_plan.log) {
-        const std::int64_t step = m_stepOf[line.file];
+        const std::int32_t step = m_stepOf[line.file];
         const bool happened = step == kNone ? m_failedAt.count(line.file) == 0
                                             : m_steps[static_cast<std::size_t>(step)].done;
         if (happened) {
@@ -656,7 +660,7 @@ std::pair<PlanPlace, Text> FolderRun::current(std::uint32_t file) const {
         if (const auto v = m_variants.find(file); v != m_variants.end()) {
             return {PlanPlace::Folder, v->second};
         }
-        if (const std::int64_t step = m_stepOf[file]; step != kNone) {
+        if (const std::int32_t step = m_stepOf[file]; step != kNone) {
             const Step& s = m_steps[static_cast<std::size_t>(step)];
             return {s.place, *s.name};
         }

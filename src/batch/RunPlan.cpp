@@ -74,7 +74,8 @@ Text PlannedFile::wantedName() const {
 }
 
 Text FolderPlan::logged(const PlannedLogLine& line) const {
-    return line.variant ? folder + line.variantName : target + files[line.file].result;
+    return line.variant ? folder + variantNames[line.variantName]
+                        : target + files[line.file].result;
 }
 
 std::vector<PlannedFile> ListRunFiles(Session& session, const RunSettings& settings,

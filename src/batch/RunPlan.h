@@ -43,8 +43,7 @@ struct PlannedFile {
     Text onDisk;            // its name in the folder before the run
     bool dotAdded = false;  // handed to the script with a final "." (it has no extension)
     Text result;            // what the script returned: the new name as logged (empty: not run)
-    Text newName;           // its own name after the run, in `place`
-    PlanPlace place = PlanPlace::Folder;
+    PlanPlace place = PlanPlace::Folder; // the folder its own name after the run is in
     PlanAction action = PlanAction::Unchanged;
     std::uint8_t marks = 0;
     int error = 0; // Fail: the errno the run reports (EINVAL for a name it cannot use, ...)
@@ -55,7 +54,26 @@ struct PlannedFile {
     // stands for no extension), unless the result is the file's own name unchanged.
     Text wantedName() const;
     // Whether the file ends anywhere but under its old name in its folder (or is gone).
-    bool moves() const { return place == PlanPlace::Target || newName != onDisk; }
+    bool moves() const { return place == PlanPlace::Target || newName() != onDisk; }
+
+    // Its own name after the run, in `place` (a removed file: its last name).
+    const Text& newName() const {
+        return !m_newName.empty() ? m_newName : m_newIsResult ? result : onDisk;
+    }
+    // Kept as a text of its own only when it is neither its old name nor the script's result,
+    // so a plan of many files holds each name once or twice.
+    void setNewName(const Text& name) {
+        m_newIsResult = !result.empty() && name == result;
+        if (m_newIsResult || name == onDisk) {
+            m_newName.clear();
+        } else {
+            m_newName = name;
+        }
+    }
+
+private:
+    Text m_newName;
+    bool m_newIsResult = false;
 };
 
 // A copy the run makes (copy mode): of file `file`, under `name` in the target folder.
@@ -70,7 +88,7 @@ struct PlannedCopy {
 struct PlannedLogLine {
     std::uint32_t file = 0;
     bool variant = false;
-    Text variantName; // the free variant's name
+    std::uint32_t variantName = 0; // the free variant's name: FolderPlan::variantNames
 };
 
 // A file or folder outside the run that a file of the run replaces ("overwrite" answered).
@@ -96,13 +114,14 @@ struct FolderPlan {
     std::vector<PlannedFile> files;           // in the run's order
     std::vector<PlannedCopy> copies;          // copies that are there after the run, in order
     std::vector<PlannedLogLine> log;          // the undo log's lines of this folder
+    std::vector<Text> variantNames;           // the free variants the log's lines name
     std::vector<PlannedFailure> failures;     // in the order the run reports them
     std::vector<PlannedOverwrite> overwrites; // what outside the run is replaced
 
     // The paths the lines and messages show.
     Text oldPath(const PlannedFile& file) const { return folder + file.onDisk; }
     Text newPath(const PlannedFile& file) const {
-        return (file.place == PlanPlace::Target ? target : folder) + file.newName;
+        return (file.place == PlanPlace::Target ? target : folder) + file.newName();
     }
     Text logged(const PlannedLogLine& line) const;
     Text loggedOld(const PlannedLogLine& line) const { return folder + files[line.file].listed(); }

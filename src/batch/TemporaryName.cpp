@@ -7,8 +7,21 @@
 
 namespace vantor {
 
+// The length of the text's UTF-8 form (as toUtf8Lossless writes it), counted without making it.
 std::size_t ByteLength(TextView text) {
-    return toUtf8Lossless(text).size();
+    std::size_t bytes = 0;
+    for (const char32_t c : text) {
+        if (c < 0x80 || isRawByte(c)) {
+            bytes += 1; // ASCII, or a byte that is not UTF-8, written as itself
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (c < 0x10000 || c > 0x10FFFF) {
+            bytes += 3; // a surrogate or beyond Unicode is written as U+FFFD
+        } else {
+            bytes += 4;
+        }
+    }
+    return bytes;
 }
 
 Text FitBytes(TextView text, std::size_t bytes) {

@@ -54,10 +54,10 @@ TEST(RunPlan, MarksCollisionsAndKeptFilesWithoutAskingOrMoving) {
     const PlannedFile& first = p.file(plan, U"A.txt");
     const PlannedFile& second = p.file(plan, U"a.TXT");
     EXPECT_EQ(first.action, PlanAction::Rename);
-    EXPECT_EQ(first.newName, U"a.txt");
+    EXPECT_EQ(first.newName(), U"a.txt");
     EXPECT_EQ(first.marks, kMarkCollision);
     EXPECT_EQ(second.action, PlanAction::Keep);
-    EXPECT_EQ(second.newName, U"a.TXT");
+    EXPECT_EQ(second.newName(), U"a.TXT");
     EXPECT_EQ(second.marks, kMarkCollision);
     // b.txt keeps its name: nothing holds it.
     EXPECT_EQ(p.file(plan, U"b.txt").action, PlanAction::Unchanged);
@@ -78,7 +78,7 @@ TEST(RunPlan, MarksANameTakenOutsideTheRunAndWhatAnOverwriteReplaces) {
     const PlannedFile& y = p.file(plan, U"y.t");
     EXPECT_EQ(x.marks, kMarkTakenOutside | kMarkOverwrite | kMarkCollision | kMarkOverwritten);
     EXPECT_EQ(y.marks, kMarkCollision | kMarkOverwrite);
-    EXPECT_EQ(y.newName, U"same.jpg");
+    EXPECT_EQ(y.newName(), U"same.jpg");
     ASSERT_EQ(plan.folders[0].overwrites.size(), 1u);
     EXPECT_EQ(plan.folders[0].overwrites[0].name, U"same.jpg");
     EXPECT_EQ(p.folder.read("same.jpg"), "outside the masks");
