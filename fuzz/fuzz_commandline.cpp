@@ -36,7 +36,9 @@ bool sameLine(const CommandLine& a, const CommandLine& b) {
            a.foldersFile == b.foldersFile && a.folders == b.folders && a.nested == b.nested &&
            a.renameFolders == b.renameFolders && a.done == b.done && a.scriptFile == b.scriptFile &&
            a.scriptIndex == b.scriptIndex && a.lines == b.lines && a.json == b.json &&
-           a.quiet == b.quiet && a.verbose == b.verbose && a.error == b.error;
+           a.quiet == b.quiet && a.verbose == b.verbose && a.filesFrom == b.filesFrom &&
+           a.nulSeparated == b.nulSeparated && a.operators == b.operators && a.macros == b.macros &&
+           a.error == b.error;
 }
 
 bool isOptionLike(const Text& a) {
@@ -56,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(line.error.size() <= 64 + longest);
 
-    // A positional argument never looks like an option.
+    // A positional argument never looks like an option, nor begins with "-" at all.
     check(std::none_of(line.positional.begin(), line.positional.end(), isOptionLike));
+    check(std::none_of(line.positional.begin(), line.positional.end(),
+                       [](const Text& a) { return a.size() > 1 && a[0] == U'-'; }));
     check(line.positional.size() + line.folders.size() <= arguments.size());
     // The folders are the arguments after a "--".
     if (!line.folders.empty()) {
@@ -69,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every value belongs to an option.
     std::size_t values = line.lines.size();
     for (const auto* value : {&line.mask, &line.sort, &line.sortParam, &line.foldersFile,
-                              &line.scriptFile, &line.scriptIndex}) {
+                              &line.filesFrom, &line.scriptFile, &line.scriptIndex}) {
         values += value->has_value() ? 1 : 0;
     }
     check(values <= static_cast<std::size_t>(
@@ -82,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              {std::pair{U"--mask", &line.mask}, std::pair{U"--sort", &line.sort},
               std::pair{U"--sort-param", &line.sortParam},
               std::pair{U"--folders", &line.foldersFile},
+              std::pair{U"--files-from", &line.filesFrom},
               std::pair{U"--script-file", &line.scriptFile},
               std::pair{U"--script", &line.scriptIndex}}) {
             if (value->has_value()) {
@@ -99,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               std::pair{U"--recover", line.recover}, std::pair{U"--nested", line.nested},
               std::pair{U"--rename-folders", line.renameFolders}, std::pair{U"--done", line.done},
               std::pair{U"--json", line.json}, std::pair{U"--quiet", line.quiet},
-              std::pair{U"--verbose", line.verbose}}) {
+              std::pair{U"--verbose", line.verbose}, std::pair{U"--null", line.nulSeparated},
+              std::pair{U"--operators", line.operators}, std::pair{U"--macros", line.macros}}) {
             if (flag) {
                 rebuilt.push_back(option);
             }

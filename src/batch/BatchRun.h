@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vantor {
@@ -24,6 +26,9 @@ struct RunSettings {
     bool move = true;             // "Переносить" (else "Копировать")
     bool renameFolders = false;   // "Переим. папок"
     bool reportDone = false;      // "Сказать "Done""
+    // A run over a list of files: for each folder given here (by its text in folderList), the
+    // names on disk of the only files it takes.
+    std::unordered_map<Text, std::unordered_set<Text>> onlyFiles;
 };
 
 // What became of one file (or folder) of a run, as it happens.

@@ -136,6 +136,7 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
     std::vector<PlannedFile> files;
     std::vector<Text> sources;
     std::unordered_map<Text, Entry> entries;
+    const auto only = m_settings.onlyFiles.find(folder); // a run over a list of files
     {
         std::vector<DirEntry> listing = fromPlan ? m_sim.list(folder, m_options.details)
                                                  : m_env.fs.list(folder, m_options.details);
@@ -160,7 +161,8 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
                     source.clear();
                 }
             }
-            const bool matched = !e.info.isFolder && m_matcher->matches(WithExtensionDot(e.name));
+            const bool matched = !e.info.isFolder && m_matcher->matches(WithExtensionDot(e.name)) &&
+                                 (only == m_settings.onlyFiles.end() || only->second.count(e.name));
             if (!matched) {
                 entries.emplace(std::move(e.name), entry);
                 continue;

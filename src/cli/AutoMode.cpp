@@ -6,22 +6,26 @@
 #include "batch/Session.h"
 #include "cli/AutoPrompter.h"
 #include "cli/DryRun.h"
+#include "cli/RunOptions.h"
+#include "cli/ScriptLineForm.h"
+#include "cli/TerminalText.h"
 #include "collect/FileCollection.h"
+#include "engine/ScriptCompiler.h"
 #include "models/MainSettings.h"
 #include "models/ReferenceText.h"
-#include "platform/CaseMapping.h"
 #include "platform/DataFolder.h"
 #include "storage/LanguageChoice.h"
 #include "storage/LanguageFile.h"
 #include "storage/SampleScripts.h"
 #include "storage/ScriptStore.h"
-#include "storage/TIniFile32.h"
 #include "vantor/Version.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace vantor {
 
@@ -43,237 +47,6 @@ int exitCodeFor(const RunOutcome& outcome) {
         return kExitNotCompleted;
     }
     return kExitNotCompleted;
-}
-
-} // namespace
-
-namespace {
-
-// The options of the command line: flags, and those that take the next argument as their value
-// ("--line" too, which may be given again and again).
-struct Option {
-    const char32_t* name;
-    bool CommandLine::*flag = nullptr;
-    std::optional<Text> CommandLine::*value = nullptr;
-};
-constexpr Option kOptions[] = {
-    {U"--dry-run", &CommandLine::dryRun},
-    {U"--undo", &CommandLine::undo},
-    {U"--help", &CommandLine::help},
-    {U"--version", &CommandLine::version},
-    {U"--recover", &CommandLine::recover},
-    {U"--operators", &CommandLine::operators},
-    {U"--macros", &CommandLine::macros},
-    {U"--nested", &CommandLine::nested},
-    {U"--rename-folders", &CommandLine::renameFolders},
-    {U"--done", &CommandLine::done},
-    {U"--json", &CommandLine::json},
-    {U"--quiet", &CommandLine::quiet},
-    {U"--verbose", &CommandLine::verbose},
-    {U"--mask", nullptr, &CommandLine::mask},
-    {U"--sort", nullptr, &CommandLine::sort},
-    {U"--sort-param", nullptr, &CommandLine::sortParam},
-    {U"--folders", nullptr, &CommandLine::foldersFile},
-    {U"--script-file", nullptr, &CommandLine::scriptFile},
-    {U"--script", nullptr, &CommandLine::scriptIndex},
-};
-
-// Takes the option `arguments[i]`; `i` moves past the value of an option that has one.
-void takeOption(const std::vector<Text>& arguments, std::size_t& i, CommandLine& line) {
-    const Text& a = arguments[i];
-    const auto* option =
-        std::find_if(std::begin(kOptions), std::end(kOptions),
-                     [&a](const Option& candidate) { return a == candidate.name; });
-    const bool repeatable = a == U"--line";
-    if (option == std::end(kOptions) && !repeatable) {
-        if (line.error.empty()) {
-            line.error = U"vantor: unknown option " + a + U" (see vantor --help)";
-        }
-        return;
-    }
-    if (!repeatable && option->flag != nullptr) {
-        line.*option->flag = true;
-        return;
-    }
-    std::optional<Text> value;
-    if (i + 1 < arguments.size()) {
-        value = arguments[++i];
-    } else if (line.error.empty()) {
-        line.error = U"vantor: " + a + U" needs a value (see vantor --help)";
-    }
-    if (!repeatable) {
-        line.*option->value = value;
-    } else if (value) {
-        line.lines.push_back(*value);
-    }
-}
-
-} // namespace
-
-CommandLine ParseCommandLine(const std::vector<Text>& arguments) {
-    CommandLine line;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const Text& a = arguments[i];
-        if (a == U"--") {
-            line.folders.assign(arguments.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                                arguments.end());
-            break;
-        }
-        if (a.size() <= 2 || a.compare(0, 2, U"--") != 0) {
-            line.positional.push_back(a);
-            continue;
-        }
-        takeOption(arguments, i, line);
-    }
-    return line;
-}
-
-bool IsAutomatic(const CommandLine& line) {
-    const bool anyOption =
-        std::any_of(std::begin(kOptions), std::end(kOptions), [&line](const Option& option) {
-            return option.flag != nullptr ? line.*option.flag : (line.*option.value).has_value();
-        });
-    return line.positional.size() >= 2 || anyOption || !line.error.empty() ||
-           !line.folders.empty() || !line.lines.empty();
-}
-
-std::vector<Text> ParseFolderList(std::string_view bytes) {
-    const Text text = decodeTextFile(bytes);
-    std::vector<Text> folders;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(U'\n', start);
-        if (end == Text::npos) {
-            end = text.size();
-        }
-        Text folder = trimRight(text.substr(start, end - start));
-        if (!folder.empty()) {
-            folders.push_back(std::move(folder));
-        }
-        start = end + 1;
-    }
-    return folders;
-}
-
-std::string JsonString(TextView text) {
-    std::string out = "\"";
-    char buffer[8];
-    for (char32_t c : text) {
-        if (c == U'"') {
-            out += "\\\"";
-        } else if (const char* escape = backslashEscape(c)) {
-            out += escape;
-        } else if (c < 0x20 || isRawByte(c)) {
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
-            out += buffer;
-        } else {
-            out += toUtf8Lossless(TextView(&c, 1));
-        }
-    }
-    out += "\"";
-    return out;
-}
-
-namespace {
-
-// The sort mode by number or by its English name.
-std::optional<std::uint8_t> sortModeFrom(const Text& text) {
-    static const char32_t* const kNames[] = {U"none",     U"name",     U"created",
-                                             U"modified", U"accessed", U"size",
-                                             U"number",   U"date",     U"exif"};
-    const Text lower = asciiLower(text);
-    for (std::uint8_t i = 0; i < 9; ++i) {
-        if (lower == kNames[i] || lower == toText(i)) {
-            return i;
-        }
-    }
-    return std::nullopt;
-}
-
-// A date pattern such as "DDMMYYYY" or "YYYY-MM-DD": where the day, month and year stand.
-bool applyDatePattern(SortState& sort, const Text& pattern) {
-    auto run = [&](char32_t letter, std::int32_t& pos, std::int32_t& len) {
-        const Text upper = toUpper(pattern);
-        const std::size_t first = upper.find(letter);
-        if (first == Text::npos) {
-            return false;
-        }
-        std::size_t last = first;
-        while (last + 1 < upper.size() && upper[last + 1] == letter) {
-            ++last;
-        }
-        pos = static_cast<std::int32_t>(first + 1);
-        len = static_cast<std::int32_t>(last - first + 1);
-        return true;
-    };
-    return run(U'D', sort.dayPos, sort.dayLen) && run(U'M', sort.monthPos, sort.monthLen) &&
-           run(U'Y', sort.yearPos, sort.yearLen);
-}
-
-std::optional<std::int32_t> exifFieldFrom(const Text& text) {
-    static const char32_t* const kNames[] = {U"auto", U"datetime", U"original",  U"digitized",
-                                             U"make", U"model",    U"copyright", U"comment"};
-    const Text lower = asciiLower(text);
-    for (std::int32_t i = 0; i < 8; ++i) {
-        if (lower == kNames[i]) {
-            return i;
-        }
-    }
-    const auto n = parseInt32(text);
-    if (n && *n >= 0 && *n <= 7) {
-        return n;
-    }
-    return std::nullopt;
-}
-
-// The lines of script N of a script file (the import and export format).
-std::optional<std::vector<Text>> scriptFromFile(const Text& path, int number, FileSystem& fs,
-                                                Text& error, const MessageTable& messages) {
-    if (!fs.isFile(path)) {
-        error = formatMessage(U"Cannot open file %s", {path});
-        return std::nullopt;
-    }
-    try {
-        TIniFile32 ini(path, fs);
-        ini.setWriteBack(false);
-        if (ini.ReadString(U"Main", U"ScriptVer", U"") != U"2.0") {
-            error = messages.text(Message::NotAScriptFile);
-            return std::nullopt;
-        }
-        const Text section = U"Script" + toText(number);
-        if (!ini.SectionExists(section)) {
-            error = messages.format(Message::WrongScriptNumber, {toText(number)});
-            return std::nullopt;
-        }
-        std::vector<Text> lines;
-        for (int i = 1;; ++i) {
-            const Text key = U"line" + toText(i);
-            if (!ini.ValueExists(section, key)) {
-                break;
-            }
-            lines.push_back(ini.ReadString(section, key, U""));
-        }
-        return lines;
-    } catch (const std::exception& e) {
-        error = fromUtf8Lossless(e.what());
-        return std::nullopt;
-    }
-}
-
-const char* eventName(RunEvent::Kind kind) {
-    switch (kind) {
-    case RunEvent::Kind::Renamed:
-        return "renamed";
-    case RunEvent::Kind::Unchanged:
-        return "unchanged";
-    case RunEvent::Kind::Kept:
-        return "kept";
-    case RunEvent::Kind::Failed:
-        return "failed";
-    case RunEvent::Kind::Copied:
-        return "copied";
-    }
-    return "failed";
 }
 
 // What the run would tell about a file of the dry run.
@@ -306,10 +79,22 @@ const char* statusName(const RunOutcome& outcome) {
     return "failed";
 }
 
-void writeOut(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fputc('\n', stdout);
-}
+// Standard output: the lines of --verbose and --dry-run, shown escaped on a terminal, and the
+// JSON lines, which are exact.
+class OutputLines {
+public:
+    OutputLines() : m_terminal(IsTerminal(stdout)) {}
+    void text(const Text& line) const {
+        raw(toUtf8Lossless(m_terminal ? EscapeControlCharacters(line) : line));
+    }
+    static void raw(const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+
+private:
+    bool m_terminal;
+};
 
 // Prints messages, or, with --quiet, only errors.
 class QuietPrompter : public AutoPrompter {
@@ -322,9 +107,42 @@ public:
     }
 };
 
+// A prompter that shows nothing (compiling once more to find the line that failed).
+class SilentPrompter : public AutoPrompter {
+public:
+    void message(MessageKind, const Text&) override {}
+};
+
+// The bytes of a list file, or of standard input for "-".
+std::optional<std::string> readList(const Text& path, FileSystem& fs) {
+    if (path != U"-") {
+        return fs.readFile(path);
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n == 0 ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
 } // namespace
 
 namespace {
+
+constexpr int kMarkCount = static_cast<int>(std::size(kMarkNames));
+
+// A file of a --files-from list that is not there to be renamed.
+struct MissingFile {
+    Text path;
+    int error = ENOENT;
+};
 
 // One call of the automatic mode, step by step. A step that ends the call gives its exit code.
 class AutomaticRun {
@@ -335,11 +153,16 @@ public:
           m_logPath(m_folders.stateFile(U"vantor.log")) {
         m_prompter.quiet = line.quiet;
         m_prompter.setProgressLine(&m_progress);
+        if (line.quiet) {
+            m_progress.disable();
+        }
     }
 
     int execute();
 
 private:
+    std::optional<int> checkOptions();
+    std::optional<int> checkArguments();
     void applyLanguage();
     int printReference();
     std::optional<int> recoverFirst();
@@ -349,32 +172,43 @@ private:
     std::optional<int> scriptFromStore();
     void readFolders();
     void readFolderList(const Text& path);
+    void readFileList(const Text& path);
     void fillSettings();
     std::optional<int> applySort();
-    std::optional<int> applySortParam(const Text& param);
     int runAndReport();
-    void watchEvents(RunEnvironment& env, int (&counts)[5]);
-    void writeSummary(const RunOutcome& outcome, const int (&counts)[5], int code);
+    RunOutcome dryRun(RunEnvironment& env);
+    void tellFile(const RunEvent& event);
+    void reportMissing();
+    Text dryRunSummary(const RunOutcome& outcome) const;
+    void explainNotRun(const RunOutcome& outcome);
+    void writeSummary(const RunOutcome& outcome, int code);
 
     // The positional arguments: [N] c|m skip|over [FOLDER [TARGET]]; the script number is left
-    // out when the script comes from --line or --script-file, the folder when a folder list does.
-    Text positional(std::size_t index) const {
-        return argument(m_line, (m_line.scriptFromOptions() ? 0 : 1) + index);
+    // out when the script comes from --line or --script-file, the folder when a folder list or
+    // a file list does.
+    std::size_t firstMode() const { return m_line.scriptFromOptions() ? 0 : 1; }
+    Text positional(std::size_t index) const { return argument(m_line, firstMode() + index); }
+    bool folderList() const {
+        return m_line.foldersFile.has_value() || !m_line.folders.empty() ||
+               m_line.filesFrom.has_value();
     }
-    bool folderList() const { return m_line.foldersFile.has_value() || !m_line.folders.empty(); }
 
     const CommandLine& m_line;
     FileSystem& m_fs;
     QuietPrompter m_prompter;
     TerminalProgress m_progress;
+    const OutputLines m_out;
     const DataFolder m_folders;
     const Text m_settingsPath;
     const Text m_logPath;
     Session m_session;
     RunSettings m_settings;
     std::vector<Text> m_folderTexts;
+    std::vector<MissingFile> m_missing;
     Text m_target;
-    Text m_errors; // what is wrong with the arguments
+    Text m_errors;                     // what is wrong with the arguments
+    int m_counts[kStatusCount] = {};   // files by fate
+    int m_markCounts[kMarkCount] = {}; // files of a dry run by mark
 };
 
 int AutomaticRun::execute() {
@@ -385,6 +219,9 @@ int AutomaticRun::execute() {
     if (m_line.version) {
         std::printf("vantor %s\n", kVersion);
         return kExitOk;
+    }
+    if (const auto code = checkOptions()) {
+        return *code;
     }
     m_session.autoMode = true;
     applyLanguage();
@@ -397,6 +234,11 @@ int AutomaticRun::execute() {
     if (m_line.operators || m_line.macros) {
         return printReference();
     }
+    if (!m_line.undo && !m_line.recover) {
+        if (const auto code = checkArguments()) {
+            return *code;
+        }
+    }
     if (const auto code = recoverFirst()) {
         return *code;
     }
@@ -406,10 +248,6 @@ int AutomaticRun::execute() {
     if (const auto code = loadScript()) {
         return *code;
     }
-    const Text mode = toLower(positional(0));
-    m_settings.move = !(mode == U"c" || mode == U"с");
-    m_session.overwriteAnswer = toLower(positional(1)) == U"over";
-    m_session.answerForAll = true;
     readFolders();
     if (!m_errors.empty()) {
         m_prompter.print(trimRight(m_errors));
@@ -420,6 +258,59 @@ int AutomaticRun::execute() {
         return *code;
     }
     return runAndReport();
+}
+
+// Options that cannot go together, and values that cannot be used.
+std::optional<int> AutomaticRun::checkOptions() {
+    Text problem;
+    if (m_line.quiet && m_line.verbose) {
+        problem = U"--quiet and --verbose cannot go together";
+    } else if (m_line.mask && trim(*m_line.mask).empty()) {
+        problem = U"--mask is empty: give one or more masks separated by commas, such as "
+                  U"--mask '*.jpg, *.png'";
+    } else if (m_line.filesFrom && (m_line.foldersFile || !m_line.folders.empty() ||
+                                    m_line.nested || m_line.renameFolders)) {
+        problem = U"--files-from names the files itself: it cannot go with --folders, folders "
+                  U"after --, --nested or --rename-folders";
+    }
+    if (problem.empty()) {
+        return std::nullopt;
+    }
+    m_prompter.print(problem + U" (see vantor --help)");
+    return kExitRejected;
+}
+
+// c|m and skip|over, and nothing after the target folder; checked before anything moves.
+std::optional<int> AutomaticRun::checkArguments() {
+    Text problems;
+    const auto copy = CopyModeFrom(positional(0));
+    if (!copy) {
+        problems += (positional(0).empty() ? U"copy or move is missing"
+                                           : U"\"" + positional(0) + U"\" is not copy or move") +
+                    U": give c or copy (also с) to copy, m or move (also м) to move, in any "
+                    U"letter case\n";
+    }
+    const auto over = OverwriteFrom(positional(1));
+    if (!over) {
+        problems += (positional(1).empty() ? U"the conflict rule is missing"
+                                           : U"\"" + positional(1) + U"\" is no conflict rule") +
+                    U": give skip to keep a file that holds the new name or over to write over "
+                    U"it, in any letter case\n";
+    }
+    const std::size_t most = firstMode() + (folderList() ? 3 : 4);
+    if (m_line.positional.size() > most) {
+        problems += U"unexpected argument \"" + m_line.positional[most] +
+                    U"\" after the target folder \"" + m_line.positional[most - 1] +
+                    U"\" (several folders go after --)\n";
+    }
+    if (!problems.empty()) {
+        m_prompter.print(trimRight(problems));
+        return kExitRejected;
+    }
+    m_settings.move = !*copy;
+    m_session.overwriteAnswer = *over;
+    m_session.answerForAll = true;
+    return std::nullopt;
 }
 
 void AutomaticRun::applyLanguage() {
@@ -433,7 +324,7 @@ int AutomaticRun::printReference() {
     const auto text = ReferenceForCommandLine(m_line.operators, argument(m_line, 0), m_line.macros,
                                               interfaceLanguage(LanguageFileFor(m_folders, m_fs)));
     if (!text) {
-        m_prompter.print(U"vantor: unknown operator " + argument(m_line, 0) +
+        m_prompter.print(U"unknown operator " + argument(m_line, 0) +
                          U" (vantor --operators lists them)");
         return kExitRejected;
     }
@@ -489,14 +380,20 @@ void AutomaticRun::scriptFromOptions() {
                 m_session.messages.format(Message::WrongScriptNumber, {*m_line.scriptIndex}) +
                 U"\n\n";
         } else if (auto lines =
-                       scriptFromFile(*m_line.scriptFile, which, m_fs, error, m_session.messages)) {
+                       ScriptFromFile(*m_line.scriptFile, which, m_fs, error, m_session.messages)) {
             m_session.script.lines = *lines;
         } else {
             m_errors = error + U"\n\n";
         }
     }
-    for (const Text& l : m_line.lines) {
-        m_session.script.lines.push_back(l);
+    // Lines typed on the shell may be in the loose form.
+    for (const Text& typed : m_line.lines) {
+        Text error;
+        if (const auto line = LineInColumns(typed, error)) {
+            m_session.script.lines.push_back(*line);
+        } else {
+            m_errors += error + U"\n";
+        }
     }
 }
 
@@ -530,6 +427,11 @@ std::optional<int> AutomaticRun::scriptFromStore() {
 
 // The folders the run takes and its target; a folder that does not exist is an error.
 void AutomaticRun::readFolders() {
+    if (m_line.filesFrom) {
+        readFileList(*m_line.filesFrom);
+        m_target = positional(2);
+        return;
+    }
     if (m_line.foldersFile) {
         readFolderList(*m_line.foldersFile);
     }
@@ -554,13 +456,37 @@ void AutomaticRun::readFolders() {
 
 // The file of --folders: one folder a line, blank lines passed over.
 void AutomaticRun::readFolderList(const Text& path) {
-    const auto content = m_fs.readFile(path);
+    const auto content = readList(path, m_fs);
     if (!content) {
         m_errors += formatMessage(U"Cannot open file %s", {path}) + U"\n";
         return;
     }
-    for (Text& folder : ParseFolderList(*content)) {
+    for (Text& folder : ParseFolderList(*content, m_line.nulSeparated)) {
         m_folderTexts.push_back(std::move(folder));
+    }
+}
+
+// The file of --files-from: the files, grouped by folder; a file that is not there is reported
+// and left out.
+void AutomaticRun::readFileList(const Text& path) {
+    const auto content = readList(path, m_fs);
+    if (!content) {
+        m_errors += formatMessage(U"Cannot open file %s", {path}) + U"\n";
+        return;
+    }
+    std::vector<Text> present;
+    for (Text& file : ParseFileList(*content, m_line.nulSeparated)) {
+        const auto info = m_fs.stat(file);
+        if (!info || info->isFolder) {
+            m_missing.push_back({std::move(file), info ? EISDIR : ENOENT});
+        } else {
+            present.push_back(std::move(file));
+        }
+    }
+    for (ListedFolder& listed : GroupByFolder(present)) {
+        m_settings.onlyFiles.emplace(
+            listed.folder, std::unordered_set<Text>(listed.names.begin(), listed.names.end()));
+        m_folderTexts.push_back(std::move(listed.folder));
     }
 }
 
@@ -589,53 +515,22 @@ void AutomaticRun::fillSettings() {
 
 std::optional<int> AutomaticRun::applySort() {
     if (m_line.sort) {
-        const auto sortMode = sortModeFrom(*m_line.sort);
+        const auto sortMode = SortModeFrom(*m_line.sort);
         if (!sortMode) {
-            m_prompter.print(U"vantor: unknown sort mode " + *m_line.sort +
-                             U" (see vantor --help)");
+            m_prompter.print(U"unknown sort mode " + *m_line.sort + U" (see vantor --help)");
             return kExitRejected;
         }
         SelectSortMode(m_session.sort, *sortMode);
     }
-    if (m_line.sortParam) {
-        return applySortParam(*m_line.sortParam);
+    if (m_line.sortParam && !ApplySortParam(m_session.sort, *m_line.sortParam)) {
+        m_prompter.print(U"--sort-param " + *m_line.sortParam +
+                         U" does not fit the sort mode (see vantor --help)");
+        return kExitRejected;
     }
     return std::nullopt;
 }
 
-// --sort-param: the position of the number, the date pattern or the Exif field.
-std::optional<int> AutomaticRun::applySortParam(const Text& param) {
-    SortState& sort = m_session.sort;
-    bool ok = false;
-    switch (static_cast<SortMode>(sort.mode)) {
-    case SortMode::Number:
-        if (const auto n = parseInt32(param); n && *n >= -1) {
-            sort.SortNumst = *n > 0 ? *n - 1 : *n; // 1-based position; -1 the last
-            ok = true;
-        }
-        break;
-    case SortMode::Date:
-        ok = applyDatePattern(sort, param);
-        break;
-    case SortMode::Exif:
-        if (const auto field = exifFieldFrom(param)) {
-            sort.SortNumst = *field;
-            ok = true;
-        }
-        break;
-    default:
-        break;
-    }
-    if (ok) {
-        return std::nullopt;
-    }
-    m_prompter.print(U"vantor: --sort-param " + param +
-                     U" does not fit the sort mode (see vantor --help)");
-    return kExitRejected;
-}
-
 int AutomaticRun::runAndReport() {
-    int counts[5] = {0, 0, 0, 0, 0};
     const Text settingsPath = m_settingsPath;
     RunEnvironment env{
         m_prompter,
@@ -645,27 +540,28 @@ int AutomaticRun::runAndReport() {
         m_logPath,
         SortContext{m_fs, [settingsPath, &fs = m_fs] { return ReadMonthNames(settingsPath, fs); }},
         {}};
-    if (m_line.json || m_line.verbose) {
-        watchEvents(env, counts);
-    }
+    env.events = [this](const RunEvent& event) { tellFile(event); };
+    reportMissing();
     RunOutcome outcome;
-    if (m_line.dryRun) {
-        outcome = DryRun(m_session, m_settings, env, [&](const DryRunLine& line) {
-            if (m_line.json) {
-                env.events(RunEvent{dryRunKind(line), line.oldPath, line.newPath, line.error});
-            } else {
-                writeOut(toUtf8Lossless(DryRunText(line)));
-            }
-        });
+    if (m_line.filesFrom && m_settings.folderList.empty()) {
+        outcome.notRunReason = RunOutcome::NotRunReason::NoFiles; // nothing listed is there
+    } else if (m_line.dryRun) {
+        outcome = dryRun(env);
     } else {
         outcome = RunBatch(m_session, m_settings, env);
     }
     if (!outcome.error.empty()) {
         m_prompter.print(outcome.error);
     }
-    const int code = exitCodeFor(outcome);
+    explainNotRun(outcome);
+    int code = exitCodeFor(outcome);
+    if (code == kExitOk && !m_missing.empty()) {
+        code = kExitSomeFailed;
+    }
     if (m_line.json) {
-        writeSummary(outcome, counts, code);
+        writeSummary(outcome, code);
+    } else if (m_line.dryRun && !m_line.quiet) {
+        m_prompter.print(dryRunSummary(outcome));
     }
     if (m_line.done && code == kExitOk && outcome.processed > 0 && !m_line.dryRun) {
         m_prompter.print(m_session.messages.text(Message::RenameDone));
@@ -674,36 +570,118 @@ int AutomaticRun::runAndReport() {
     return code;
 }
 
-// --json: a line for every file; --verbose: a line for every file renamed or copied.
-void AutomaticRun::watchEvents(RunEnvironment& env, int (&counts)[5]) {
-    env.events = [this, &counts](const RunEvent& event) {
-        ++counts[static_cast<int>(event.kind)];
-        if (m_line.json) {
-            std::string text = "{\"old\":" + JsonString(event.oldPath) +
-                               ",\"new\":" + JsonString(event.newPath) + ",\"status\":\"" +
-                               eventName(event.kind) + "\"";
-            if (event.error != 0) {
-                text += ",\"error\":" + JsonString(fromUtf8Lossless(std::strerror(event.error)));
-            }
-            writeOut(text + "}");
-        } else if (event.kind == RunEvent::Kind::Renamed || event.kind == RunEvent::Kind::Copied) {
-            writeOut(toUtf8Lossless(event.oldPath + U" -> " + event.newPath));
+// What the run would do, a line a file: "old -> new" with its marks (a file that keeps its name
+// only with --verbose or a mark), or with --json the file's JSON line.
+RunOutcome AutomaticRun::dryRun(RunEnvironment& env) {
+    return DryRun(m_session, m_settings, env, [this](const DryRunLine& line) {
+        const RunEvent event{dryRunKind(line), line.oldPath, line.newPath, line.error};
+        for (int bit = 0; bit < kMarkCount; ++bit) {
+            m_markCounts[bit] += (line.marks >> bit) & 1;
         }
-    };
+        if (m_line.json) {
+            std::string marks;
+            for (const char* word : MarkWords(line.marks)) {
+                marks += std::string(marks.empty() ? "" : ",") + "\"" + word + "\"";
+            }
+            ++m_counts[static_cast<int>(event.kind)];
+            OutputLines::raw(
+                JsonFileLine(event, true, marks.empty() ? "" : ",\"marks\":[" + marks + "]"));
+            return;
+        }
+        ++m_counts[static_cast<int>(event.kind)];
+        if (m_line.verbose || event.kind != RunEvent::Kind::Unchanged || line.marks != 0) {
+            m_out.text(DryRunText(line));
+        }
+    });
 }
 
-void AutomaticRun::writeSummary(const RunOutcome& outcome, const int (&counts)[5], int code) {
+// What became of a file: counted, and written as a JSON line, or with --verbose when it was
+// renamed or copied.
+void AutomaticRun::tellFile(const RunEvent& event) {
+    ++m_counts[static_cast<int>(event.kind)];
+    if (m_line.json) {
+        OutputLines::raw(JsonFileLine(event, m_line.dryRun));
+    } else if (m_line.verbose &&
+               (event.kind == RunEvent::Kind::Renamed || event.kind == RunEvent::Kind::Copied)) {
+        m_out.text(event.oldPath + U" -> " + event.newPath);
+    }
+}
+
+// The listed files that are not there: a message each, and they count as failed.
+void AutomaticRun::reportMissing() {
+    for (const MissingFile& missing : m_missing) {
+        m_prompter.print((missing.error == EISDIR ? U"not a file: " : U"no such file: ") +
+                         missing.path);
+        tellFile({RunEvent::Kind::Failed, missing.path, missing.path, missing.error});
+    }
+}
+
+// The last line of a dry run: how many files would get each fate, and the marks.
+Text AutomaticRun::dryRunSummary(const RunOutcome& outcome) const {
+    Text text = U"dry run";
+    if (outcome.status != RunOutcome::Status::Completed) {
+        text += U" (" + fromAscii(statusName(outcome)) + U")";
+    }
+    text += U": " + toText(outcome.processed) + (outcome.processed == 1 ? U" file" : U" files");
+    Text fates;
+    for (int kind = 0; kind < kStatusCount; ++kind) {
+        if (m_counts[kind] != 0) {
+            fates += (fates.empty() ? U": " : U", ") + toText(m_counts[kind]) + U" " +
+                     fromAscii(StatusWord(static_cast<RunEvent::Kind>(kind)));
+        }
+    }
+    Text marks;
+    for (int bit = 0; bit < kMarkCount; ++bit) {
+        if (m_markCounts[bit] != 0) {
+            marks += (marks.empty() ? U"; marked " : U", ") + toText(m_markCounts[bit]) + U" " +
+                     fromAscii(kMarkNames[bit]);
+        }
+    }
+    return text + fates + marks;
+}
+
+// Why a run did not take place, where the run itself does not say it.
+void AutomaticRun::explainNotRun(const RunOutcome& outcome) {
+    if (outcome.status != RunOutcome::Status::NotRun) {
+        return;
+    }
+    if (outcome.notRunReason == RunOutcome::NotRunReason::NoMasks) {
+        m_prompter.print(U"the mask text \"" + m_settings.masks + U"\" holds no mask");
+    }
+    if (outcome.notRunReason == RunOutcome::NotRunReason::CompileError && !m_line.quiet) {
+        SilentPrompter silent;
+        const CompiledScript script =
+            CompileScript(m_session.script.lines, m_session.messages, silent);
+        if (script.failedLine && *script.failedLine < m_session.script.lines.size()) {
+            const KeywordGuess guess = NearestKeyword(m_session.script.lines[*script.failedLine]);
+            m_prompter.print(guess.read.empty()
+                                 ? U"the line has no keyword; the nearest is " + guess.nearest
+                                 : U"the keyword read is \"" + guess.read +
+                                       U"\"; the nearest known keyword is " + guess.nearest);
+        }
+    }
+}
+
+void AutomaticRun::writeSummary(const RunOutcome& outcome, int code) {
     std::string summary = "{\"summary\":{\"status\":\"" + std::string(statusName(outcome)) +
                           "\",\"processed\":" + std::to_string(outcome.processed);
-    for (int kind = 0; kind < 5; ++kind) {
-        summary += ",\"" + std::string(eventName(static_cast<RunEvent::Kind>(kind))) +
-                   "\":" + std::to_string(counts[kind]);
+    for (int kind = 0; kind < kStatusCount; ++kind) {
+        summary += ",\"" + std::string(StatusWord(static_cast<RunEvent::Kind>(kind))) +
+                   "\":" + std::to_string(m_counts[kind]);
     }
     summary += ",\"exit\":" + std::to_string(code);
+    if (m_line.dryRun) {
+        summary += ",\"dry_run\":true,\"marks\":{";
+        for (int bit = 0; bit < kMarkCount; ++bit) {
+            summary += std::string(bit == 0 ? "" : ",") + "\"" + kMarkNames[bit] +
+                       "\":" + std::to_string(m_markCounts[bit]);
+        }
+        summary += "}";
+    }
     if (!outcome.error.empty()) {
         summary += ",\"error\":" + JsonString(outcome.error);
     }
-    writeOut(summary + "}}");
+    OutputLines::raw(summary + "}}");
 }
 
 } // namespace

@@ -1,16 +1,32 @@
 #include "cli/AutoPrompter.h"
 
+#include "cli/TerminalText.h"
+
 #include <unistd.h>
 
 namespace vantor {
+
+AutoPrompter::AutoPrompter(std::FILE* out) : m_out(out), m_terminal(IsTerminal(out)) {}
 
 void AutoPrompter::print(const Text& text) {
     if (m_progress != nullptr) {
         m_progress->clear();
     }
-    const std::string bytes = toUtf8Lossless(text);
+    const Text shown = m_terminal ? EscapeControlCharacters(text, true) : text;
+    std::string bytes;
+    std::size_t start = 0;
+    while (start <= shown.size()) {
+        std::size_t end = shown.find(U'\n', start);
+        if (end == Text::npos) {
+            end = shown.size();
+        }
+        if (end > start) {
+            bytes += "vantor: " + toUtf8Lossless(TextView(shown).substr(start, end - start));
+        }
+        bytes += '\n';
+        start = end + 1;
+    }
     std::fwrite(bytes.data(), 1, bytes.size(), m_out);
-    std::fputc('\n', m_out);
     std::fflush(m_out);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The prompter of the automatic mode: every message goes to standard error, nothing waits for
-// an answer, and a question gets the answer that changes and deletes nothing (or the one the
-// command asked for).
+// The prompter of the automatic mode: every message goes to standard error, each of its lines
+// after "vantor: ", nothing waits for an answer, and a question gets the answer that changes and
+// deletes nothing (or the one the command asked for). On a terminal the control characters of a
+// message (those of a file name in it) are shown escaped.
 
 #include "batch/Progress.h"
 #include "platform/Prompter.h"
@@ -13,7 +14,7 @@ namespace vantor {
 
 class AutoPrompter : public Prompter {
 public:
-    explicit AutoPrompter(std::FILE* out = stderr) : m_out(out) {}
+    explicit AutoPrompter(std::FILE* out = stderr);
 
     // The answer to every Yes/No and OK/Cancel question (default: No).
     void answerQuestionsWith(bool yes) { m_answer = yes; }
@@ -29,7 +30,7 @@ public:
     KeyState keyState() override { return {}; }
     void pump() override {}
 
-    // Writes a line of text to the output.
+    // Writes a message to the output: every line that is not empty after "vantor: ".
     void print(const Text& text);
 
     // Called before writing, so that a progress line on the terminal is cleared first.
@@ -37,6 +38,7 @@ public:
 
 private:
     std::FILE* m_out;
+    bool m_terminal;
     bool m_answer = false;
     class TerminalProgress* m_progress = nullptr;
 };
@@ -52,6 +54,8 @@ public:
     void hide() override;
     // Clears the line (before other output).
     void clear();
+    // Nothing is drawn from now on (--quiet).
+    void disable() { m_enabled = false; }
 
 private:
     std::FILE* m_out;

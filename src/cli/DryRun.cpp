@@ -49,13 +49,27 @@ void tellFolderRenames(const std::vector<PlannedFolderRename>& renames, const Dr
 } // namespace
 
 RunOutcome DryRun(Session& session, const RunSettings& settings, RunEnvironment& env,
-                  const DryRunSink& sink) {
-    const RunPlan plan = PlanRun(session, settings, env, PlanOptions{});
-    for (const FolderPlan& folder : plan.folders) {
+                  const DryRunSink& sink, const PlanOptions& options, RunPlan* plan) {
+    RunPlan made = PlanRun(session, settings, env, options);
+    for (const FolderPlan& folder : made.folders) {
         tellFolder(folder, sink);
     }
-    tellFolderRenames(plan.folderRenames, sink);
-    return plan.outcome;
+    tellFolderRenames(made.folderRenames, sink);
+    RunOutcome outcome = made.outcome;
+    if (plan != nullptr) {
+        *plan = std::move(made);
+    }
+    return outcome;
+}
+
+std::vector<const char*> MarkWords(std::uint8_t marks) {
+    std::vector<const char*> words;
+    for (int bit = 0; bit < 4; ++bit) {
+        if ((marks & (1U << bit)) != 0) {
+            words.push_back(kMarkNames[bit]);
+        }
+    }
+    return words;
 }
 
 Text DryRunText(const DryRunLine& line) {

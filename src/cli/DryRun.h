@@ -7,6 +7,7 @@
 #include "batch/RunPlan.h"
 
 #include <functional>
+#include <vector>
 
 namespace vantor {
 
@@ -23,9 +24,15 @@ struct DryRunLine {
 
 using DryRunSink = std::function<void(const DryRunLine& line)>;
 
-// The outcome's status, counts and failures are those the run would have.
+// The outcome's status, counts and failures are those the run would have. `options` says how the
+// plan is made (details: the sizes and times of the files); when `plan` is given, it receives
+// the plan.
 RunOutcome DryRun(Session& session, const RunSettings& settings, RunEnvironment& env,
-                  const DryRunSink& sink);
+                  const DryRunSink& sink, const PlanOptions& options = {}, RunPlan* plan = nullptr);
+
+// The words of the marks, in this order: "collision", "taken", "overwrite", "overwritten".
+std::vector<const char*> MarkWords(std::uint8_t marks);
+inline constexpr const char* kMarkNames[] = {"collision", "taken", "overwrite", "overwritten"};
 
 // The line as text: "old -> new", and the marks in brackets ("[collision, kept]").
 Text DryRunText(const DryRunLine& line);

@@ -224,6 +224,9 @@ std::string options(const ManualSources& s) {
     for (const auto& option : s.help.options) {
         out += ".TP\n" + term(option.term) + "\n" + roff(option.text) + "\n";
     }
+    for (const Text& note : s.help.notes) {
+        out += paragraph(note);
+    }
     return out;
 }
 
@@ -335,6 +338,41 @@ std::string macrosSection() {
     return out;
 }
 
+std::string jsonOutput() {
+    std::string out = ".SH \"JSON OUTPUT\"\n";
+    out += roff(U"With --json every file has one line with its final fate, then a last line "
+                U"sums up. The statuses, one example each:") +
+           "\n";
+    out += verbatim({U"{\"old\":\"/p/a.txt\",\"new\":\"/p/A.txt\",\"status\":\"renamed\"}",
+                     U"{\"old\":\"/p/b.txt\",\"new\":\"/p/b.txt\",\"status\":\"unchanged\"}",
+                     U"{\"old\":\"/p/c.txt\",\"new\":\"/p/C.txt\",\"status\":\"kept\"}",
+                     U"{\"old\":\"/p/d.txt\",\"new\":\"/p/D.txt\",\"status\":\"failed\",",
+                     U"  \"error\":\"File exists\",\"errno\":\"EEXIST\"}",
+                     U"{\"old\":\"/p/e.txt\",\"new\":\"/t/E.txt\",\"status\":\"copied\"}",
+                     U"{\"summary\":{\"status\":\"completed\",\"processed\":4,\"renamed\":1,",
+                     U"  \"unchanged\":1,\"kept\":1,\"failed\":1,\"copied\":0,\"exit\":2}}"});
+    out += paragraph(U"(Each object is one line; two are broken here to fit.)");
+    out += tagged(bold(U"renamed"), U"the file has its new name, in its folder or the target");
+    out += tagged(bold(U"unchanged"), U"the script gave the file its own name");
+    out +=
+        tagged(bold(U"kept"), U"the new name was taken and skip kept the file under its old name");
+    out += tagged(bold(U"failed"), U"the file could not get its new name: error is the system's "
+                                   U"text, errno the name of the error");
+    out +=
+        tagged(bold(U"copied"), U"copy mode made a copy under the new name; the file itself stays");
+    out += paragraph(
+        U"The summary's status is completed, no-files, not-run (a compile error, no masks), "
+        U"stopped or failed (then with error); processed counts the files handed to the script, "
+        U"the other counts the lines above, and exit is the exit status. A dry run writes "
+        U"\"dry_run\":true on every line and in the summary, each status is what the run would "
+        U"do, a marked line has \"marks\":[\"collision\"] (collision: another file of the run "
+        U"holds or takes the name; taken: a file outside the run holds it; overwrite; "
+        U"overwritten), and the summary counts the marks. A byte of a name that is not UTF-8 is "
+        U"written as \\udcXX, which a reader that decodes with surrogate escapes turns back into "
+        U"the byte.");
+    return out;
+}
+
 std::string examples(const ManualSources& s) {
     std::string out = ".SH EXAMPLES\n";
     if (!s.sampleScripts.empty()) {
@@ -423,11 +461,14 @@ CommandLineHelp ParseCommandLineHelp(TextView helpText) {
     CommandLineHelp help;
     enum class Block { None, Usage, Options } block = Block::None;
     std::vector<CommandLineHelp::Entry>* entries = nullptr;
-    Text paragraphText;
+    std::vector<Text> paragraphs{Text()};
     for (const Text& line : splitLines(helpText)) {
         if (line.empty()) {
             block = Block::None;
             entries = nullptr;
+            if (!paragraphs.back().empty()) {
+                paragraphs.emplace_back();
+            }
             continue;
         }
         if (indentOf(line) == 0) {
@@ -440,12 +481,12 @@ CommandLineHelp ParseCommandLineHelp(TextView helpText) {
             } else {
                 block = Block::None;
                 entries = nullptr;
-                appendText(paragraphText, line);
+                appendText(paragraphs.back(), line);
             }
             continue;
         }
         if (block == Block::None) {
-            appendText(paragraphText, trim(line));
+            appendText(paragraphs.back(), trim(line));
             continue;
         }
         const bool starts = block == Block::Usage ? trim(line).starts_with(U"vantor")
@@ -457,7 +498,14 @@ CommandLineHelp ParseCommandLineHelp(TextView helpText) {
             appendText(entries->back().text, trim(line));
         }
     }
-    readExitCodes(paragraphText, help);
+    // The paragraph of the exit codes, and notes.
+    for (const Text& paragraph : paragraphs) {
+        if (paragraph.starts_with(U"Exit codes:")) {
+            readExitCodes(paragraph, help);
+        } else if (!paragraph.empty()) {
+            help.notes.push_back(paragraph);
+        }
+    }
     return help;
 }
 
@@ -472,6 +520,7 @@ std::string ManualPageText(const ManualSources& s) {
     out += scriptFormat();
     out += operatorsSection();
     out += macrosSection();
+    out += jsonOutput();
     out += examples(s);
     out += exitStatus(s);
     out += environment();

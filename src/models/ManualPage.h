@@ -14,8 +14,8 @@ namespace vantor {
 
 // The parts of the command-line help the page is made of. The help has the blocks "Usage:" (the
 // forms, each "  vantor ...", with the lines indented deeper describing the form above them),
-// "Options:" (each option "  --name VALUE   text", continued on deeper-indented lines) and a
-// closing paragraph "Exit codes: 0 - text, 1 - text, ...".
+// "Options:" (each option "  --name VALUE   text", continued on deeper-indented lines), notes
+// (paragraphs of their own) and a paragraph "Exit codes: 0 - text, 1 - text, ...".
 struct CommandLineHelp {
     struct Entry {
         Text term; // "vantor N c|m skip|over FOLDER [TARGET]", "--mask TEXT"
@@ -24,6 +24,7 @@ struct CommandLineHelp {
     std::vector<Entry> forms;
     std::vector<Entry> options;
     std::vector<Entry> exitCodes; // "0", "done"
+    std::vector<Text> notes;      // the other paragraphs, each as one text
 };
 
 // Reads the blocks; lines it does not recognise are left out.

@@ -54,8 +54,8 @@ TEST_F(AutoModeTest, RunsAStoredScriptInPlaceAndLeavesTheSettingsAlone) {
 TEST_F(AutoModeTest, RejectedArgumentsGiveOneTextAndExitCode1) {
     const Result r = run({"9", "m", "over", dir.bytes() + "missing"});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Неправильно введен номер шаблона: 9\n\nПапка \"" + dir.bytes() +
-                         "missing\" не найдена\n");
+    EXPECT_EQ(r.err, "vantor: Неправильно введен номер шаблона: 9\n\nvantor: Папка \"" +
+                         dir.bytes() + "missing\" не найдена\n");
     EXPECT_EQ(run({"x", "m"}).exitCode, 1);
     EXPECT_EQ(run({"--bogus"}).exitCode, 1);
 }

@@ -31,7 +31,7 @@ struct BrokenSettings : ::testing::Test {
         const test::ProcessResult r = test::runProgram({"1", "m", "skip", dir.bytes()},
                                                        home.bytes(), {{"LANGUAGE", std::nullopt}});
         EXPECT_EQ(r.exitCode, 3);
-        EXPECT_EQ(r.err, message + "\n");
+        EXPECT_EQ(r.err, "vantor: " + message + "\n");
         EXPECT_EQ(dir.names(), (Names{"a.txt"}));
     }
 };

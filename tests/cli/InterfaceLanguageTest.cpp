@@ -18,12 +18,14 @@ using test::TempFolder;
 constexpr char kRussian[] = "Неправильно введен номер шаблона: 9";
 constexpr char kEnglish[] = "Wrong script number: 9";
 
-// The first line the program writes to standard error for a script number it does not have.
+// The first line the program writes to standard error for a script number it does not have,
+// without the program's name in front of it.
 std::string wrongNumberMessage(const TempFolder& home, const ProgramEnvironment& environment) {
     TempFolder dir;
     const auto r = test::runProgram({"9", "m", "skip", dir.bytes()}, home.bytes(), environment);
     EXPECT_EQ(r.exitCode, 1) << r.err;
-    return r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(r.err.rfind("vantor: ", 0), 0u) << r.err;
+    return r.err.substr(8, r.err.find('\n') - 8);
 }
 
 TEST(InterfaceLanguage, LanguageThenLcAllThenLcMessagesThenLangRussianOnlyForRu) {

@@ -99,7 +99,7 @@ TEST(ManualPage, RendersWithoutWarningsWithEverySectionAndEveryOption) {
         commandOutput("MANWIDTH=80 LANG=C.UTF-8 man --warnings -l '" + page + "' 2>&1");
     for (const char* heading :
          {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "THE SCRIPT FORMAT", "OPERATORS", "MACROS",
-          "EXAMPLES", "EXIT STATUS", "ENVIRONMENT", "FILES", "SEE ALSO"}) {
+          "JSON OUTPUT", "EXAMPLES", "EXIT STATUS", "ENVIRONMENT", "FILES", "SEE ALSO"}) {
         EXPECT_NE(shown.find("\n" + std::string(heading) + "\n"), std::string::npos) << heading;
     }
     for (const char* variable : {"VANTOR_HOME", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG",
@@ -109,6 +109,13 @@ TEST(ManualPage, RendersWithoutWarningsWithEverySectionAndEveryOption) {
     for (const OperatorInfo& info : operatorTable()) {
         EXPECT_NE(shown.find("\n   " + keywordOf(info) + " - "), std::string::npos)
             << keywordOf(info);
+    }
+    // The JSON output with an example of every status.
+    const std::size_t json = shown.find("\nJSON OUTPUT\n");
+    const std::string jsonSection = shown.substr(json, shown.find("\nEXAMPLES\n") - json);
+    for (const char* status : {"renamed", "unchanged", "kept", "failed", "copied"}) {
+        EXPECT_NE(jsonSection.find("\"status\":\"" + std::string(status) + "\""), std::string::npos)
+            << status;
     }
     // Every option that --help names is on the page.
     TempFolder home;
