@@ -8,6 +8,11 @@ namespace vantor {
 namespace {
 
 constexpr char32_t kMain[] = U"Main";
+constexpr char32_t kFolderList[] = U"FolderList";
+
+Text folderKey(std::size_t index) {
+    return U"Folder" + toText(static_cast<long long>(index + 1));
+}
 
 bool readFlag(const TIniFile32& ini, TextView key, TextView fallback) {
     return ini.ReadString(kMain, key, fallback) == U"1";
@@ -34,6 +39,20 @@ MainSettings ReadMainSettings(const TIniFile32& ini, int scriptCount) {
         s.lastTemplate = 0;
     }
     s.showDoneMessage = readFlag(ini, U"ShowDoneMessage", U"0");
+    WindowGeometry window;
+    window.left = ini.ReadInteger(kMain, U"WindowLeft", 0);
+    window.top = ini.ReadInteger(kMain, U"WindowTop", 0);
+    window.width = ini.ReadInteger(kMain, U"WindowWidth", 0);
+    window.height = ini.ReadInteger(kMain, U"WindowHeight", 0);
+    window.maximized = readFlag(ini, U"WindowMaximized", U"0");
+    if (window.width > 0 && window.height > 0) {
+        s.window = window;
+    }
+    for (std::size_t i = 0; ini.ValueExists(kFolderList, folderKey(i)); ++i) {
+        if (Text folder = ini.ReadString(kFolderList, folderKey(i), U""); !folder.empty()) {
+            s.folderList.push_back(std::move(folder));
+        }
+    }
     return s;
 }
 
@@ -52,6 +71,17 @@ void WriteMainSettings(TIniFile32& ini, const MainSettings& s) {
     ini.WriteInteger(kMain, U"SortNumst", s.sortNumst);
     ini.WriteInteger(kMain, U"LastTemplate", s.lastTemplate);
     ini.WriteString(kMain, U"ShowDoneMessage", flag(s.showDoneMessage));
+    if (s.window) {
+        ini.WriteInteger(kMain, U"WindowLeft", s.window->left);
+        ini.WriteInteger(kMain, U"WindowTop", s.window->top);
+        ini.WriteInteger(kMain, U"WindowWidth", s.window->width);
+        ini.WriteInteger(kMain, U"WindowHeight", s.window->height);
+        ini.WriteString(kMain, U"WindowMaximized", flag(s.window->maximized));
+    }
+    ini.EraseSection(kFolderList);
+    for (std::size_t i = 0; i < s.folderList.size(); ++i) {
+        ini.WriteString(kFolderList, folderKey(i), s.folderList[i]);
+    }
     ini.AutoSave = autoSave;
     ini.UpdateFile();
 }

@@ -2,7 +2,9 @@
 
 #include "collect/FileCollection.h"
 #include "collect/Sorting.h"
+#include "platform/Paths.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -92,6 +94,37 @@ void MainWindowModel::addFolder(TextView singleFolderText) {
     }
     m_lastChosenFolder = result.lastChosen;
     m_folders.append(result.added, result.added.size() > 1);
+}
+
+std::optional<Text> MainWindowModel::dropPaths(const std::vector<Text>& paths) {
+    std::vector<Text> folders;
+    for (const Text& path : paths) {
+        const Text bare = withoutFinalSlashes(path);
+        Text folder;
+        if (m_fs.isFolder(bare)) {
+            folder = withTrailingSlash(bare);
+        } else if (m_fs.isFile(bare)) {
+            folder = parentFolder(bare);
+        }
+        if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+            folders.push_back(std::move(folder));
+        }
+    }
+    if (folders.empty()) {
+        return std::nullopt;
+    }
+    if (m_source == FolderSource::SingleFolder) {
+        return folders.front();
+    }
+    std::vector<Text> added;
+    for (Text& folder : folders) {
+        const auto& listed = m_folders.items();
+        if (std::find(listed.begin(), listed.end(), folder) == listed.end()) {
+            added.push_back(std::move(folder));
+        }
+    }
+    m_folders.append(added, !added.empty());
+    return std::nullopt;
 }
 
 void MainWindowModel::deleteSelectedFolder() {

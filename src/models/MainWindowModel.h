@@ -84,6 +84,12 @@ public:
     // and the chosen folder's nested folders when the user wants them (see AddFolder). They are
     // appended; the last one is selected when more than one came.
     void addFolder(TextView singleFolderText);
+    // Paths dropped on the window from a file manager: a folder stands for itself, a file for the
+    // folder it is in (each ending in "/"); a path that is neither is left out. With the single
+    // folder as the source the first of them is the new single folder, which this returns;
+    // otherwise those not in the folder list yet are appended, the last one selected, and this
+    // returns nullopt.
+    std::optional<Text> dropPaths(const std::vector<Text>& paths);
     // These three change nothing unless the folder list is the source.
     void deleteSelectedFolder();
     void moveFolderUp();

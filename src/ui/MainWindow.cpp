@@ -43,8 +43,10 @@ MainWindow::MainWindow(FileSystem& fs, DataFolder folders, std::vector<Text> arg
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(productCaption());
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
+    // Folders and files from a file manager.
+    setAcceptDrops(true);
     m_prompter.setTitle(productCaption());
     m_store = std::make_unique<ScriptStore>(m_folders.dataFile(U"Vantor.ini"), m_session.script,
                                             m_session.messages, m_prompter, m_fs);

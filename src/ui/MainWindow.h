@@ -22,6 +22,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QMimeData;
 class QGroupBox;
 class QLabel;
 class QLayout;
@@ -114,10 +115,16 @@ public slots:
     // controls show them.
     void refreshButtons();
 
+    // Folders and files dropped on the window (see MainWindowModel::dropPaths).
+    void dropFolders(const std::vector<Text>& paths);
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The controls in the order of their creation, which is the tab order, and their layout.
@@ -137,6 +144,17 @@ private:
     void startUp();
     void readSettings();
     void writeSettings();
+    // The size of a first start: what the controls need, and wide enough for the operator list
+    // to show a line of typical length whole, within the screen.
+    QSize defaultSize();
+    // The window where it was; centred when that is on no screen now.
+    void placeWindow(const WindowGeometry& geometry);
+    WindowGeometry windowGeometry() const;
+
+    // A drag or a drop of local files or folders (on the window or any of its controls) is the
+    // window's: true when it was taken.
+    bool takeDrop(QEvent* event);
+    static std::vector<Text> localPaths(const QMimeData* data);
 
     // The folder source, the target and folder-rename mode as the model has them.
     void showChoices();

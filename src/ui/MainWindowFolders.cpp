@@ -11,7 +11,10 @@
 #include "ui/SortOptionsDialog.h"
 
 #include <QCheckBox>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
+#include <QUrl>
 
 namespace vantor {
 
@@ -62,6 +65,57 @@ void MainWindow::moveFolderDown() {
 
 void MainWindow::clearFolderList() {
     changeFolderList([this] { m_model.clearFolderList(); });
+}
+
+void MainWindow::dropFolders(const std::vector<Text>& paths) {
+    takeLists();
+    if (const auto single = m_model.dropPaths(paths)) {
+        m_singleFolderEdit->setText(toQString(*single));
+    } else {
+        showList(m_folderList, m_model.folderList());
+    }
+    refreshButtons();
+}
+
+std::vector<Text> MainWindow::localPaths(const QMimeData* data) {
+    std::vector<Text> paths;
+    if (data == nullptr || !data->hasUrls()) {
+        return paths;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile()) {
+            // The bytes of the name as the file manager sent them, also those that are no UTF-8.
+            const QByteArray bytes =
+                QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+            paths.push_back(fromUtf8Lossless(bytes.toStdString()));
+        }
+    }
+    return paths;
+}
+
+bool MainWindow::takeDrop(QEvent* event) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    const std::vector<Text> paths = localPaths(drop->mimeData());
+    if (paths.empty()) {
+        return false;
+    }
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+        dropFolders(paths);
+    }
+    return true;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    takeDrop(event);
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    takeDrop(event);
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    takeDrop(event);
 }
 
 void MainWindow::browseFolder(FolderEdit* edit) {

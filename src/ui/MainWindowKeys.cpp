@@ -1,5 +1,6 @@
 // The main window's keys: F5 and Ctrl+F9 start a run from any of its controls; while exactly
-// Ctrl and Shift are held, the script buttons are in the export state.
+// Ctrl and Shift are held, the script buttons are in the export state. Files dragged over any of
+// its controls are the window's.
 
 #include "ui/MainWindow.h"
 
@@ -15,7 +16,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         storeCommand([this] { m_store->offerToSave(); });
         return false;
     }
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop) {
+        // Files dropped on an edit or a list are the window's too, not text for the edit.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        return widget != nullptr && widget != this && widget->window() == this && takeDrop(event);
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -375,10 +375,11 @@ void MainWindow::arrangePanels(QLayout* creditStrip) {
     rightColumn->setSpacing(6);
     rightColumn->addWidget(m_scriptPanel, 1);
     rightColumn->addWidget(m_runPanel);
+    // Both columns grow with the window, the script's more: its lines are the longer.
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
     top->addWidget(m_mainSettingsPanel, 1);
-    top->addLayout(rightColumn, 1);
+    top->addLayout(rightColumn, 2);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 4);
     root->setSpacing(4);

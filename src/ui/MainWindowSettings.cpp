@@ -4,7 +4,9 @@
 #include "batch/Recovery.h"
 #include "models/MainSettings.h"
 #include "storage/TIniFile32.h"
+#include "ui/DragListBox.h"
 #include "ui/FolderEdit.h"
+#include "ui/ListItems.h"
 #include "ui/MainWindow.h"
 #include "ui/QtText.h"
 #include "ui/WindowLanguage.h"
@@ -13,9 +15,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 
 namespace vantor {
 
@@ -56,11 +60,64 @@ void MainWindow::showEvent(QShowEvent* event) {
         return;
     }
     m_shown = true;
-    // The layout decides the size, at least the nominal one; the border is fixed.
     layout()->activate();
-    setFixedSize(sizeHint().expandedTo(QSize(622, 297)));
+    resize(defaultSize());
     centreOnScreen(this);
     readSettings();
+}
+
+namespace {
+
+// Characters of an operator line the list shows whole at the default size: the lines of the
+// shipped scripts but one are shorter.
+constexpr int kReadableColumns = 60;
+
+} // namespace
+
+QSize MainWindow::defaultSize() {
+    QSize size = sizeHint().expandedTo(QSize(622, 460));
+    const QFontMetrics metrics(m_operatorList->font());
+    const int wanted = metrics.horizontalAdvance(QString(kReadableColumns, QLatin1Char('0'))) +
+                       2 * m_operatorList->frameWidth() + 2 * metrics.averageCharWidth();
+    // The columns share the extra width: widen until the operator list has what it needs.
+    for (int pass = 0; pass < 4; ++pass) {
+        layout()->setGeometry(QRect(QPoint(0, 0), size));
+        const int missing = wanted - m_operatorList->width();
+        if (missing <= 0) {
+            break;
+        }
+        size.rwidth() += missing;
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        size = size.boundedTo(screen->availableGeometry().size());
+    }
+    return size.expandedTo(minimumSizeHint());
+}
+
+void MainWindow::placeWindow(const WindowGeometry& geometry) {
+    QRect wanted(geometry.left, geometry.top, geometry.width, geometry.height);
+    const QScreen* screen = QGuiApplication::screenAt(wanted.center());
+    if (screen != nullptr) {
+        wanted.setSize(wanted.size().boundedTo(screen->availableGeometry().size()));
+    }
+    wanted.setSize(wanted.size().expandedTo(minimumSizeHint()));
+    if (screen != nullptr) {
+        setGeometry(wanted);
+    } else {
+        resize(wanted.size());
+        centreOnScreen(this);
+    }
+    if (geometry.maximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+WindowGeometry MainWindow::windowGeometry() const {
+    QRect normal = geometry();
+    if ((isMaximized() || isFullScreen()) && !normalGeometry().isEmpty()) {
+        normal = normalGeometry();
+    }
+    return WindowGeometry{normal.x(), normal.y(), normal.width(), normal.height(), isMaximized()};
 }
 
 void MainWindow::readSettings() {
@@ -78,6 +135,8 @@ void MainWindow::readSettings() {
 
     m_singleFolderEdit->setText(toQString(s.dir1));
     m_model.applySettings(s);
+    m_model.folderList().replace(s.folderList);
+    showList(m_folderList, m_model.folderList());
     showChoices();
     (s.fileRename ? m_moveFilesChoice : m_copyFilesChoice)->setChecked(true);
     m_targetFolderEdit->setText(toQString(s.dir2));
@@ -94,6 +153,9 @@ void MainWindow::readSettings() {
         m_singleFolderEdit->setText(toQString(m_arguments[0]));
     }
     refreshButtons();
+    if (s.window) {
+        placeWindow(*s.window);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -120,6 +182,10 @@ void MainWindow::writeSettings() {
     s.sortMode = m_sortSelector->currentIndex();
     s.lastTemplate = m_scriptSelector->currentIndex();
     s.showDoneMessage = m_reportDoneBox->isChecked();
+    if (m_shown) {
+        s.window = windowGeometry();
+    }
+    s.folderList = listItems(m_folderList);
     m_model.storeSettings(s);
     if (!m_settingsUsable) {
         return;

@@ -60,6 +60,56 @@ TEST(MainSettings, WrittenInOrderAndReadBack) {
     EXPECT_EQ(back.sortMode, 6);
 }
 
+// The window's place and the folder list, as an old, a hand-edited or a written file has them.
+TEST(MainSettings, TheWindowsPlaceAndTheFolderList) {
+    struct Case {
+        const char* file;
+        std::optional<WindowGeometry> window;
+        std::vector<Text> folders;
+    };
+    const Case cases[] = {
+        {"[Main]\r\nDir1=/a/\r\n", std::nullopt, {}},
+        {"[Main]\r\nWindowLeft=-8\r\nWindowTop=20\r\nWindowWidth=900\r\nWindowHeight=500\r\n"
+         "WindowMaximized=1\r\n",
+         WindowGeometry{-8, 20, 900, 500, true},
+         {}},
+        {"[Main]\r\nWindowWidth=0\r\nWindowHeight=500\r\n", std::nullopt, {}},
+        {"[Main]\r\nWindowWidth=900\r\n", std::nullopt, {}},
+        // Read up to the first missing key; an empty value is no folder.
+        {"[FolderList]\r\nFolder1=/a/\r\nFolder2=\r\nFolder3=/c d/\r\nFolder5=/e/\r\n",
+         std::nullopt,
+         {U"/a/", U"/c d/"}},
+    };
+    for (const Case& c : cases) {
+        test::MemoryFolder dir;
+        const Text path = dir.write("Vantor.ini", c.file);
+        TIniFile32 ini(path, dir.fs);
+        ini.setWriteBack(false);
+        const MainSettings s = ReadMainSettings(ini, 1);
+        EXPECT_EQ(s.window, c.window) << c.file;
+        EXPECT_EQ(s.folderList, c.folders) << c.file;
+    }
+
+    // Written after the other keys, and a shorter list replaces a longer one whole.
+    test::MemoryFolder dir;
+    const Text path = dir.write("Vantor.ini", "[Main]\r\nScriptVer=2.0\r\n\r\n[FolderList]\r\n"
+                                              "Folder1=/x/\r\nFolder2=/y/\r\nFolder3=/z/\r\n");
+    MainSettings s;
+    s.dir2 = U"/t/";
+    s.window = WindowGeometry{10, 20, 800, 450, false};
+    s.folderList = {U"/p q/"};
+    {
+        TIniFile32 ini(path, dir.fs);
+        WriteMainSettings(ini, s);
+    }
+    EXPECT_EQ(dir.read("Vantor.ini"),
+              "[Main]\r\nScriptVer=2.0\r\nDir1=\r\nDirMode=1\r\nDirTo=0\r\nRenDirs=0\r\n"
+              "FileRename=1\r\nDir2=/t/\r\nMasks=*.*\r\nSortMode=1\r\nSortNumst=-1\r\n"
+              "LastTemplate=0\r\nShowDoneMessage=0\r\nWindowLeft=10\r\nWindowTop=20\r\n"
+              "WindowWidth=800\r\nWindowHeight=450\r\nWindowMaximized=0\r\n\r\n"
+              "[FolderList]\r\nFolder1=/p q/\r\n");
+}
+
 TEST(MainSettings, MonthNamesFromTheMonthSectionOrTheDefaults) {
     test::MemoryFolder dir;
     const Text path =

@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "ModalAnswerer.h"
 #include "WindowFixture.h"
 
@@ -7,13 +8,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstring>
@@ -330,9 +337,13 @@ TEST(MainWindowSettings, WrittenInOrderOnCloseAndAppliedOnTheNextStart) {
 
     const std::string file = h.settingsFile();
     const std::string main = file.substr(0, file.find("[Script1]"));
-    EXPECT_EQ(main, "[Main]\r\nScriptVer=2.0\r\nDir1=/srv/photos/\r\nDirMode=0\r\nDirTo=1\r\n"
-                    "RenDirs=0\r\nFileRename=0\r\nDir2=/srv/out/\r\nMasks=*.jpg, *.png\r\n"
-                    "SortMode=8\r\nSortNumst=5\r\nLastTemplate=1\r\nShowDoneMessage=1\r\n\r\n");
+    // The window's place follows (see MainWindowSettings.TheWindowAndTheFolderListAreRestored).
+    const std::string keys =
+        "[Main]\r\nScriptVer=2.0\r\nDir1=/srv/photos/\r\nDirMode=0\r\nDirTo=1\r\n"
+        "RenDirs=0\r\nFileRename=0\r\nDir2=/srv/out/\r\nMasks=*.jpg, *.png\r\n"
+        "SortMode=8\r\nSortNumst=5\r\nLastTemplate=1\r\nShowDoneMessage=1\r\n";
+    EXPECT_EQ(main.substr(0, keys.size()), keys);
+    EXPECT_EQ(main.substr(keys.size()).rfind("WindowLeft=", 0), 0u) << main;
 
     h.open();
     EXPECT_EQ(s(h.find<FolderEdit>("dir1")->text()), "/srv/photos/");
@@ -538,6 +549,161 @@ TEST(MainWindowStart, AnInterruptedRunIsFinishedAndReportedFirst) {
         << s(answers.seen()[0].text);
     EXPECT_EQ(files.names(), (std::vector<std::string>{"a.txt"}));
     EXPECT_FALSE(fs.exists(RunJournal::pathFor(logPath)));
+}
+
+} // namespace
+} // namespace vantor
+
+namespace vantor {
+namespace {
+
+using test::settingsWith;
+using test::WindowFixture;
+
+// The window, its lists, the folder list: what a restart gives back.
+TEST(MainWindowSettings, TheWindowAndTheFolderListAreRestoredAtTheNextStart) {
+    WindowFixture h;
+    h.open();
+    QTest::mouseClick(h.widget("Label3"), Qt::LeftButton); // the folder list is the source
+    auto* lb1 = h.find<DragListBox>("lb1");
+    lb1->addItem(QStringLiteral("/srv/a/"));
+    lb1->addItem(QStringLiteral("/srv/b c/"));
+    h.form->refreshButtons();
+    h.form->setGeometry(20, 30, 760, 520);
+    h.close();
+
+    std::string file = h.settingsFile();
+    EXPECT_NE(file.find("ShowDoneMessage=0\r\nWindowLeft=20\r\nWindowTop=30\r\nWindowWidth=760\r\n"
+                        "WindowHeight=520\r\nWindowMaximized=0\r\n"),
+              std::string::npos)
+        << file;
+    EXPECT_NE(file.find("[FolderList]\r\nFolder1=/srv/a/\r\nFolder2=/srv/b c/\r\n"),
+              std::string::npos)
+        << file;
+
+    h.open();
+    EXPECT_EQ(h.form->geometry(), QRect(20, 30, 760, 520));
+    lb1 = h.find<DragListBox>("lb1");
+    EXPECT_EQ(items(lb1), (std::vector<std::string>{"/srv/a/", "/srv/b c/"}));
+    EXPECT_TRUE(h.find<QRadioButton>("rb2")->isChecked());
+    EXPECT_EQ(enabled(h, {"SpeedButton7", "SpeedButton11"}), "11");
+
+    // A shorter list leaves nothing of the longer one behind; a maximised window is maximised
+    // again, over its place as it was before.
+    lb1->setCurrentRow(0);
+    QTest::keyClick(lb1, Qt::Key_Delete);
+    h.form->showMaximized();
+    QCoreApplication::processEvents();
+    h.close();
+    file = h.settingsFile();
+    EXPECT_NE(file.find("[FolderList]\r\nFolder1=/srv/b c/\r\n"), std::string::npos) << file;
+    EXPECT_EQ(file.find("Folder2="), std::string::npos) << file;
+    EXPECT_NE(file.find("WindowMaximized=1\r\n"), std::string::npos) << file;
+    h.open();
+    EXPECT_EQ(items(h.find<DragListBox>("lb1")), (std::vector<std::string>{"/srv/b c/"}));
+    EXPECT_TRUE(h.form->isMaximized());
+}
+
+// A settings file from before the window could be resized (no place in it): the default size,
+// centred, where a line longer than those of the shipped scripts but one is shown whole, even on
+// the test platform's screen, 800 pixels wide; the lists grow with the window.
+TEST(MainWindowLayout, ResizableWithGrowingListsAndWholeLinesAtTheDefaultSize) {
+    const std::string line = "MP3tag     [Name]: %track% %artist% - %title%\\n%name%";
+    ASSERT_EQ(line.size(), 53u);
+    WindowFixture h(settingsWith("[Script1]\r\nName=Long\r\nline1=" + line + "\r\n"));
+    h.open();
+    QCoreApplication::processEvents();
+    EXPECT_GE(h.form->width(), 622);
+    EXPECT_GE(h.form->height(), 297);
+    EXPECT_LT(h.form->minimumWidth(), h.form->maximumWidth());
+    EXPECT_TRUE(h.form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(h.form->frameGeometry().center().x(), screen.center().x(), 2);
+    auto* lb2 = h.find<DragListBox>("lb2");
+    ASSERT_EQ(items(lb2), std::vector<std::string>{line});
+    lb2->doItemsLayout();
+    EXPECT_EQ(lb2->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(lb2->horizontalScrollBar()->isVisible());
+    test::expectTidy(h.form.get());
+
+    auto* lb1 = h.find<DragListBox>("lb1");
+    const QSize folders = lb1->size();
+    const QSize lines = lb2->size();
+    h.form->resize(h.form->size() + QSize(400, 150));
+    QCoreApplication::processEvents();
+    EXPECT_GT(lb1->width(), folders.width());
+    EXPECT_GT(lb1->height(), folders.height());
+    EXPECT_GT(lb2->width(), lines.width());
+    EXPECT_GT(lb2->height(), lines.height());
+    test::expectTidy(h.form.get());
+}
+
+} // namespace
+} // namespace vantor
+
+namespace vantor {
+namespace {
+
+using test::WindowFixture;
+
+// A drag from a file manager over `target`, then its drop: whether the window took it.
+bool dragAndDrop(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    mime.setText(QStringLiteral("the text a file manager adds"));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+QUrl fileUrl(const Text& path) {
+    // Percent-encoded bytes, as a file manager sends a name that is not UTF-8.
+    return QUrl::fromEncoded(
+        QByteArray("file://") +
+        QByteArray::fromStdString(toUtf8Lossless(path)).toPercentEncoding("/"));
+}
+
+// Folders and files dropped on the window, on a list or on an edit: a folder, or a file's folder,
+// joins the folder list once; with a single folder the drop sets it; a drag of anything else is
+// not the window's (an edit takes text as before).
+TEST(MainWindowDrop, AFolderOrAFileAddsItsFolderOrSetsTheSingleOne) {
+    test::TempFolder files;
+    files.write("one/a.txt");
+    files.write("two/b.txt");
+    files.write("raw \xff/c.txt");
+    const Text one = files.path() + U"one/";
+    const Text two = files.path() + U"two/";
+    const Text raw = files.path() + U"raw \xDCFF/";
+    WindowFixture h;
+    h.open();
+
+    // A single folder: the folder dropped, or the first one of several.
+    ASSERT_TRUE(dragAndDrop(h.form.get(), {fileUrl(two + U"b.txt"), fileUrl(one)}));
+    EXPECT_EQ(fromQString(h.find<FolderEdit>("dir1")->text()), two);
+    EXPECT_EQ(h.find<DragListBox>("lb1")->count(), 0);
+
+    // The folder list: each folder once, in the order dropped, the last one selected; a drop on
+    // the masks puts no text there.
+    QTest::mouseClick(h.widget("Label3"), Qt::LeftButton);
+    auto* masks = h.find<QLineEdit>("mask");
+    ASSERT_TRUE(
+        dragAndDrop(masks, {fileUrl(one), fileUrl(two + U"b.txt"), fileUrl(one + U"a.txt")}));
+    EXPECT_EQ(s(masks->text()), "*.*");
+    ASSERT_TRUE(dragAndDrop(h.widget("lb1"), {fileUrl(two), fileUrl(raw),
+                                              QUrl(QStringLiteral("https://example.org/"))}));
+    EXPECT_EQ(h.form->runSettings().folderList, (std::vector<Text>{one, two, raw}));
+    EXPECT_EQ(h.find<DragListBox>("lb1")->currentRow(), 2);
+    EXPECT_EQ(enabled(h, {"SpeedButton8", "SpeedButton11"}), "11");
+
+    // Neither a web address nor a path that is not there.
+    EXPECT_FALSE(dragAndDrop(h.form.get(), {QUrl(QStringLiteral("https://example.org/"))}));
+    ASSERT_TRUE(dragAndDrop(h.form.get(), {fileUrl(files.path() + U"gone/")}));
+    EXPECT_EQ(h.find<DragListBox>("lb1")->count(), 3);
 }
 
 } // namespace
