@@ -20,7 +20,15 @@ ScriptDebugger::ScriptDebugger(Session& session, Prompter& prompter, FileSystem&
                                Text dataFolder, SortContext sort,
                                std::function<RunSettings()> settings, const LanguageFile& language,
                                QWidget* parent)
-    : QDialog(parent), m_debugger(session, prompter, fs, std::move(dataFolder), std::move(sort)),
+    : ScriptDebugger(session, &prompter, fs, std::move(dataFolder), std::move(sort),
+                     std::move(settings), language, parent) {}
+
+ScriptDebugger::ScriptDebugger(Session& session, Prompter* prompter, FileSystem& fs,
+                               Text dataFolder, SortContext sort,
+                               std::function<RunSettings()> settings, const LanguageFile& language,
+                               QWidget* parent)
+    : QDialog(parent), m_debugger(session, prompter != nullptr ? *prompter : m_ownPrompter, fs,
+                                  std::move(dataFolder), std::move(sort)),
       m_settings(std::move(settings)), m_sources(new QListWidget(this)),
       m_arrow(new QLabel(QStringLiteral("=>"), this)), m_results(new QListWidget(this)),
       m_command(new QLabel(this)), m_okButton(new QPushButton(QStringLiteral("&Ok"), this)),
@@ -101,8 +109,8 @@ ScriptDebugger::ScriptDebugger(Session& session, Prompter& prompter, FileSystem&
 ScriptDebugger::ScriptDebugger(Session& session, FileSystem& fs, Text dataFolder, SortContext sort,
                                std::function<RunSettings()> settings, const LanguageFile& language,
                                QWidget* parent)
-    : ScriptDebugger(session, m_ownPrompter, fs, std::move(dataFolder), std::move(sort),
-                     std::move(settings), language, parent) {}
+    : ScriptDebugger(session, static_cast<Prompter*>(nullptr), fs, std::move(dataFolder),
+                     std::move(sort), std::move(settings), language, parent) {}
 
 void ScriptDebugger::showFor(const QRect& from) {
     if (!isVisible()) {

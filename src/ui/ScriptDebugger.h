@@ -58,6 +58,12 @@ signals:
     void commandLineSelected(int line);
 
 private:
+    // `prompter` null: the debugger's own prompter (the object must exist before its member can
+    // be named, so the public constructors pass a pointer here).
+    ScriptDebugger(Session& session, Prompter* prompter, FileSystem& fs, Text dataFolder,
+                   SortContext sort, std::function<RunSettings()> settings,
+                   const LanguageFile& language, QWidget* parent);
+
     void step(void (DebuggerSession::*action)());
     void refresh();
     void rowSelected(int row);
