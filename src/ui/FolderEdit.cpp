@@ -1,5 +1,7 @@
 #include "ui/FolderEdit.h"
 
+#include "ui/ThemeIcon.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -15,7 +17,8 @@ FolderEdit::FolderEdit(QWidget* parent)
     layout->setSpacing(2);
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_browse);
-    m_browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    m_browse->setIcon(
+        themeIcon({"folder-open", "document-open"}, style()->standardIcon(QStyle::SP_DirOpenIcon)));
     m_browse->setFocusPolicy(Qt::TabFocus);
     setFocusProxy(m_edit);
     m_edit->installEventFilter(this);

@@ -142,6 +142,7 @@ private:
     void connectControls();
 
     void startUp();
+    void nameControls();
     void readSettings();
     void writeSettings();
     // The size of a first start: what the controls need, and wide enough for the operator list

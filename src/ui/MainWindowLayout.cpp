@@ -8,6 +8,7 @@
 #include "ui/Hints.h"
 #include "ui/MainWindow.h"
 #include "ui/QtText.h"
+#include "ui/ThemeIcon.h"
 #include "vantor/Version.h"
 
 #include <QCheckBox>
@@ -54,11 +55,12 @@ QPixmap backgroundTile(const QColor& base) {
     return tile;
 }
 
-QToolButton* toolButton(QWidget* parent, const char* name, QStyle::StandardPixmap glyph,
-                        const char* hintText) {
+// A tool button with the theme's icon for `icons` (freedesktop names), else the style's glyph.
+QToolButton* toolButton(QWidget* parent, const char* name, std::initializer_list<const char*> icons,
+                        QStyle::StandardPixmap glyph, const char* hintText) {
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setIcon(parent->style()->standardIcon(glyph, nullptr, b));
+    b->setIcon(themeIcon(icons, parent->style()->standardIcon(glyph, nullptr, b)));
     b->setIconSize(QSize(16, 16));
     b->setFixedSize(26, 24);
     b->setFocusPolicy(Qt::TabFocus);
@@ -149,15 +151,16 @@ void MainWindow::createFolderControls() {
     m_folderList = new DragListBox(panel);
     m_folderList->setObjectName(QStringLiteral("lb1"));
     m_folderList->setHintFollowsItem(true);
-    m_addFolderButton =
-        toolButton(panel, "SpeedButton7", QStyle::SP_FileDialogNewFolder, "Добавить директорию");
-    m_deleteFolderButton =
-        toolButton(panel, "SpeedButton8", QStyle::SP_TrashIcon, "Удалить директорию");
-    m_folderUpButton = toolButton(panel, "SpeedButton9", QStyle::SP_ArrowUp, "Директорию вверх");
+    m_addFolderButton = toolButton(panel, "SpeedButton7", {"folder-new"},
+                                   QStyle::SP_FileDialogNewFolder, "Добавить директорию");
+    m_deleteFolderButton = toolButton(panel, "SpeedButton8", {"list-remove"}, QStyle::SP_TrashIcon,
+                                      "Удалить директорию");
+    m_folderUpButton =
+        toolButton(panel, "SpeedButton9", {"go-up"}, QStyle::SP_ArrowUp, "Директорию вверх");
     m_folderDownButton =
-        toolButton(panel, "SpeedButton10", QStyle::SP_ArrowDown, "Директорию вниз");
-    m_clearFoldersButton = toolButton(panel, "SpeedButton11", QStyle::SP_DialogResetButton,
-                                      "Очистить список директорий");
+        toolButton(panel, "SpeedButton10", {"go-down"}, QStyle::SP_ArrowDown, "Директорию вниз");
+    m_clearFoldersButton = toolButton(panel, "SpeedButton11", {"edit-clear"},
+                                      QStyle::SP_DialogResetButton, "Очистить список директорий");
     m_intoTargetBox = smallBox<QCheckBox>(panel, "cb1");
     m_intoTargetLabel = label(panel, "Label4", "Куда переименовываем");
     m_targetFolderEdit = new FolderEdit(panel);
@@ -225,32 +228,31 @@ void MainWindow::createScriptControls() {
     m_scriptSelector->setObjectName(QStringLiteral("cbox1"));
     m_scriptSelector->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_scriptSelector->setMinimumContentsLength(8);
-    m_newScriptButton =
-        toolButton(panel, "SpeedButton5", QStyle::SP_FileIcon, "Добавить новый шаблон");
+    m_newScriptButton = toolButton(panel, "SpeedButton5", {"document-new"}, QStyle::SP_FileIcon,
+                                   "Добавить новый шаблон");
     m_deleteScriptButton =
-        toolButton(panel, "SpeedButton13", QStyle::SP_TrashIcon, "Удалить шаблон");
-    m_renameScriptButton = toolButton(panel, "SpeedButton14", QStyle::SP_FileDialogDetailedView,
-                                      "Переименовать шаблон");
-    m_saveScriptButton =
-        toolButton(panel, "SpeedButton6", QStyle::SP_DialogSaveButton, "Сохранить шаблон");
+        toolButton(panel, "SpeedButton13", {"edit-delete"}, QStyle::SP_TrashIcon, "Удалить шаблон");
+    m_renameScriptButton =
+        toolButton(panel, "SpeedButton14", {"edit-rename", "document-properties"},
+                   QStyle::SP_FileDialogDetailedView, "Переименовать шаблон");
+    m_saveScriptButton = toolButton(panel, "SpeedButton6", {"document-save"},
+                                    QStyle::SP_DialogSaveButton, "Сохранить шаблон");
     m_operatorListLabel = label(panel, "Label9", "Список операторов:");
     m_operatorList = new DragListBox(panel);
     m_operatorList->setObjectName(QStringLiteral("lb2"));
     m_operatorList->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_addOperatorButton =
-        toolButton(panel, "SpeedButton1", QStyle::SP_FileDialogNewFolder, "Добавить оператор");
-    m_addOperatorButton->setIcon(
-        style()->standardIcon(QStyle::SP_DialogYesButton, nullptr, m_addOperatorButton));
-    m_deleteOperatorButton =
-        toolButton(panel, "SpeedButton2", QStyle::SP_TrashIcon, "Удалить оператор");
-    m_operatorUpButton =
-        toolButton(panel, "SpeedButton3", QStyle::SP_ArrowUp, "Переместить оператор вверх");
-    m_operatorDownButton =
-        toolButton(panel, "SpeedButton4", QStyle::SP_ArrowDown, "Переместить оператор вниз");
-    m_clearOperatorsButton = toolButton(panel, "SpeedButton12", QStyle::SP_DialogResetButton,
-                                        "Очистить список фильтров");
-    m_debugScriptButton =
-        toolButton(panel, "SpeedButton15", QStyle::SP_FileDialogContentsView, "Отладка скрипта");
+    m_addOperatorButton = toolButton(panel, "SpeedButton1", {"list-add"},
+                                     QStyle::SP_DialogYesButton, "Добавить оператор");
+    m_deleteOperatorButton = toolButton(panel, "SpeedButton2", {"list-remove"},
+                                        QStyle::SP_TrashIcon, "Удалить оператор");
+    m_operatorUpButton = toolButton(panel, "SpeedButton3", {"go-up"}, QStyle::SP_ArrowUp,
+                                    "Переместить оператор вверх");
+    m_operatorDownButton = toolButton(panel, "SpeedButton4", {"go-down"}, QStyle::SP_ArrowDown,
+                                      "Переместить оператор вниз");
+    m_clearOperatorsButton = toolButton(panel, "SpeedButton12", {"edit-clear"},
+                                        QStyle::SP_DialogResetButton, "Очистить список фильтров");
+    m_debugScriptButton = toolButton(panel, "SpeedButton15", {"debug-run", "system-run"},
+                                     QStyle::SP_FileDialogContentsView, "Отладка скрипта");
 }
 
 void MainWindow::layOutScriptPanel() {
@@ -387,7 +389,8 @@ void MainWindow::arrangePanels(QLayout* creditStrip) {
     root->addLayout(creditStrip);
 }
 
-// The small boxes have no captions of their own: their labels act on them.
+// The small boxes have no captions of their own: their labels act on them, and name them (for a
+// screen reader). The other labels name the control beside them.
 void MainWindow::connectCaptionLabels() {
     const std::pair<ClickLabel*, QAbstractButton*> captions[] = {
         {m_singleFolderLabel, m_singleFolderChoice}, {m_folderListLabel, m_folderListChoice},
@@ -397,7 +400,12 @@ void MainWindow::connectCaptionLabels() {
     };
     for (const auto& [caption, box] : captions) {
         connect(caption, &ClickLabel::clicked, box, &QAbstractButton::click);
+        caption->setBuddy(box);
     }
+    m_masksLabel->setBuddy(m_masksEdit);
+    m_sortLabel->setBuddy(m_sortSelector);
+    m_scriptLabel->setBuddy(m_scriptSelector);
+    m_operatorListLabel->setBuddy(m_operatorList);
     connect(m_aboutLink, &ClickLabel::clicked, this, &MainWindow::showAbout);
 }
 

@@ -4,6 +4,8 @@
 #include "batch/Recovery.h"
 #include "models/MainSettings.h"
 #include "storage/TIniFile32.h"
+#include "ui/AccessibleNames.h"
+#include "ui/ClickLabel.h"
 #include "ui/DragListBox.h"
 #include "ui/FolderEdit.h"
 #include "ui/ListItems.h"
@@ -16,16 +18,19 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
+#include <QToolButton>
 
 namespace vantor {
 
 void MainWindow::startUp() {
     // The message table holds its built-in texts from the session's creation on.
     ApplyLanguage(this, m_language, m_session.messages, creditLabels());
+    nameControls();
 
     // A run that was interrupted (a crash, a kill) is finished before anything else is done.
     const RecoveryReport recovered =
@@ -52,6 +57,23 @@ void MainWindow::startUp() {
     }
     m_session.script.modified = false;
     refreshButtons();
+}
+
+// For a screen reader, in the interface language: the controls that a label beside them names
+// without being tied to them, the browse buttons, and by their hints the tool buttons.
+void MainWindow::nameControls() {
+    const auto caption = [](const QLabel* label) {
+        return label->text().remove(QLatin1Char('&')).trimmed();
+    };
+    m_singleFolderEdit->lineEdit()->setAccessibleName(caption(m_singleFolderLabel));
+    m_folderList->setAccessibleName(caption(m_folderListLabel));
+    m_targetFolderEdit->lineEdit()->setAccessibleName(caption(m_intoTargetLabel));
+    const QString choose = toQString(m_session.messages.text(Message::ChooseFolder));
+    for (FolderEdit* edit : {m_singleFolderEdit, m_targetFolderEdit}) {
+        edit->browseButton()->setAccessibleName(choose);
+        edit->browseButton()->setToolTip(choose);
+    }
+    NameUnlabelledControls(this);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -1,5 +1,6 @@
 #include "ui/NameConflictDialog.h"
 
+#include "ui/AccessibleNames.h"
 #include "ui/WindowLanguage.h"
 #include "ui/WindowPlacement.h"
 
@@ -69,6 +70,7 @@ NameConflictDialog::NameConflictDialog(const LanguageFile& language, MessageTabl
     layout->addLayout(buttons);
 
     ApplyLanguage(this, language, messages);
+    NameUnlabelledControls(this);
     resize(500, 113);
 }
 

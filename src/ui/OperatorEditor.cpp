@@ -1,5 +1,6 @@
 #include "ui/OperatorEditor.h"
 
+#include "ui/AccessibleNames.h"
 #include "ui/ClickLabel.h"
 #include "ui/EditorWidgets.h"
 #include "ui/OperatorHelpWindow.h"
@@ -54,6 +55,9 @@ OperatorEditor::OperatorEditor(Session& session, const LanguageFile& language, Q
     setUpDescriptionAndButtons();
     arrange();
     ApplyLanguage(this, language, session.messages);
+    // The tree is the window's list of operators: named after the window.
+    m_operatorTree->setAccessibleName(windowTitle());
+    NameUnlabelledControls(this);
     fitDescription();
     fixSize();
 }
@@ -96,6 +100,7 @@ void OperatorEditor::setUpTargets() {
         m_targetChoices[i]->setObjectName(QStringLiteral("rb%1").arg(i + 1));
         m_targetLabels[i] = new ClickLabel(QString::fromUtf8(targetTexts[i]), m_targetFrame);
         m_targetLabels[i]->setObjectName(QString::fromLatin1(targetLabels[i]));
+        m_targetLabels[i]->setBuddy(m_targetChoices[i]);
         connect(m_targetLabels[i], &ClickLabel::clicked, this, [this, i] {
             if (m_targetChoices[i]->isEnabled()) {
                 m_targetChoices[i]->setChecked(true);
@@ -127,6 +132,9 @@ void OperatorEditor::setUpParameters() {
     m_thirdEdit->setObjectName(QStringLiteral("e3"));
     m_widthEdit->setObjectName(QStringLiteral("e4"));
     m_flagCheck->setObjectName(QStringLiteral("cb1"));
+    m_firstLabel->setBuddy(m_firstEdit);
+    m_secondLabel->setBuddy(m_secondEdit);
+    m_widthLabel->setBuddy(m_widthEdit);
     for (QLineEdit* edit : {m_firstEdit, m_secondEdit, m_thirdEdit}) {
         makeParameterEdit(edit);
     }
@@ -312,6 +320,7 @@ void OperatorEditor::placeFields(const EditorLayout& layout, OperatorTarget targ
     }
     if (layout.thirdLabel != Message::None) {
         m_thirdLabel->setText(message(layout.thirdLabel));
+        m_thirdLabel->setBuddy(m_thirdEdit);
         addRow(m_thirdLabel, m_thirdEdit);
     }
     if (layout.widthField) {
@@ -319,6 +328,7 @@ void OperatorEditor::placeFields(const EditorLayout& layout, OperatorTarget targ
     }
     if (layout.flagLabel != Message::None) {
         m_thirdLabel->setText(message(layout.flagLabel));
+        m_thirdLabel->setBuddy(m_flagCheck);
         static_cast<QHBoxLayout*>(m_flagRow->layout())->insertWidget(1, m_thirdLabel);
         m_thirdLabel->show();
         m_parameterGrid->addWidget(m_flagRow, row, 0, 1, 2);

@@ -1,10 +1,12 @@
 #include "ui/OperatorHelpWindow.h"
 
 #include "models/HelpContents.h"
+#include "ui/AccessibleNames.h"
 #include "ui/OpeningEffect.h"
 #include "ui/QtText.h"
 #include "ui/WindowLanguage.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -50,6 +52,8 @@ OperatorHelpWindow::OperatorHelpWindow(const LanguageFile& language, MessageTabl
     m_closeButton->setObjectName(QStringLiteral("Button1"));
     m_closeButton->setDefault(true);
     m_closeButton->setGeometry(-200, -200, 10, 10);
+    // Named as Qt names a close button.
+    m_closeButton->setAccessibleName(QCoreApplication::translate("QPlatformTheme", "Close"));
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* strip = new QHBoxLayout;
@@ -62,6 +66,7 @@ OperatorHelpWindow::OperatorHelpWindow(const LanguageFile& language, MessageTabl
     layout->addLayout(strip);
 
     ApplyLanguage(this, language, messages);
+    NameUnlabelledControls(this);
     resize(380, 440);
 }
 

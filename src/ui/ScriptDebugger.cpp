@@ -1,8 +1,10 @@
 #include "ui/ScriptDebugger.h"
 
+#include "ui/AccessibleNames.h"
 #include "ui/Hints.h"
 #include "ui/OpeningEffect.h"
 #include "ui/QtText.h"
+#include "ui/ThemeIcon.h"
 #include "ui/WindowLanguage.h"
 #include "ui/WindowPlacement.h"
 
@@ -60,6 +62,8 @@ ScriptDebugger::ScriptDebugger(Session& session, Prompter* prompter, FileSystem&
     const QStyle::StandardPixmap glyphs[5] = {
         QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward, QStyle::SP_MediaPlay,
         QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
+    const char* icons[5] = {"media-skip-backward", "media-seek-backward", "media-playback-start",
+                            "media-seek-forward", "media-skip-forward"};
     const char* hints[5] = {"На начало скрипта", "Предыдущая команда",
                             "Проиграть весь скрипт для одного файла", "Следующая команда",
                             "На конец скрипта"};
@@ -70,7 +74,7 @@ ScriptDebugger::ScriptDebugger(Session& session, Prompter* prompter, FileSystem&
     for (int i = 0; i < 5; ++i) {
         auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("sb%1").arg(i + 1));
-        b->setIcon(style()->standardIcon(glyphs[i], nullptr, this));
+        b->setIcon(themeIcon({icons[i]}, style()->standardIcon(glyphs[i], nullptr, this)));
         b->setAutoRaise(false);
         giveHint(b, QString::fromUtf8(hints[i]));
         const auto action = actions[i];
@@ -102,6 +106,8 @@ ScriptDebugger::ScriptDebugger(Session& session, Prompter* prompter, FileSystem&
     layout->addLayout(buttons);
 
     ApplyLanguage(this, language, session.messages);
+    // Before the lists' hints follow their selected rows.
+    NameUnlabelledControls(this);
     resize(560, 360);
     refresh();
 }

@@ -1,5 +1,6 @@
 #include "ui/SortOptionsDialog.h"
 
+#include "ui/AccessibleNames.h"
 #include "ui/Hints.h"
 #include "ui/OpeningEffect.h"
 #include "ui/QtText.h"
@@ -101,6 +102,11 @@ SortOptionsDialog::SortOptionsDialog(const LanguageFile& language, MessageTable&
     buildExifPanel();
     arrange();
     ApplyLanguage(this, language, messages);
+    // The sample names are the files to sort; the sample shows where the number starts.
+    m_numberSamples->setAccessibleName(windowTitle());
+    m_dateSamples->setAccessibleName(windowTitle());
+    m_numberSample->setAccessibleName(m_positionLabel->text());
+    NameUnlabelledControls(this);
     for (QWidget* panel : m_panels) {
         panel->hide();
     }
@@ -121,6 +127,7 @@ void SortOptionsDialog::buildNumberPanel() {
     m_positionTrack->setObjectName(QStringLiteral("TrackBar1"));
     m_positionTrack->setTickPosition(QSlider::TicksBelow);
     m_positionTrack->setRange(0, 0);
+    m_positionLabel->setBuddy(m_positionTrack);
     m_numberSamples = new QListWidget(numberPanel);
     m_numberSamples->setObjectName(QStringLiteral("ListBox1"));
     m_dynamicPosition = new QCheckBox(QStringLiteral("Динамически"), numberPanel);
@@ -155,6 +162,7 @@ void SortOptionsDialog::buildDatePanel() {
         label->setObjectName(QStringLiteral("Label%1").arg(i + 2));
         QLineEdit* edit = i < 3 ? new SampleEdit(datePanel) : new QLineEdit(datePanel);
         edit->setObjectName(QStringLiteral("Edit%1").arg(i + 2));
+        label->setBuddy(edit);
         dateGrid->addWidget(label, i, 1);
         dateGrid->addWidget(edit, i, 2);
         if (i < 3) {
@@ -190,6 +198,7 @@ void SortOptionsDialog::buildExifPanel() {
     exifLabel->setObjectName(QStringLiteral("Label6"));
     m_exifField = new QComboBox(exifPanel);
     m_exifField->setObjectName(QStringLiteral("ComboBox1"));
+    exifLabel->setBuddy(m_exifField);
     for (const char* field : {"Дата и время - автомат", "Дата и время записи",
                               "Дата и время оригинальные", "Дата и время съемки",
                               "Производитель камеры", "Модель камеры", "Копирайт", "Комментарий"}) {
