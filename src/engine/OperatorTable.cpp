@@ -146,6 +146,7 @@ constexpr std::array<OperatorInfo, kOperatorCount> kOperators = {{
     {K::RegExp, U"regexp", U"RegExp     [%s]: %s|%s", R::WholeName, op::RegExp,
      twoFieldLayout(T::All, M::RegExpLabel, M::RegExpByLabel)},
     {K::Utf8, U"utf8", U"UTF8       [%s]: %s", R::Separately, op::Utf8, caseLayout()},
+    {K::MusicTag, U"musictag", U"MusicTag   [%s]: %s", R::NamePart, op::MusicTag, tagLayout()},
 }};
 
 constexpr bool eachRowHoldsItsCode() {

@@ -86,7 +86,7 @@ struct OperatorInfo {
     VarTargetRule varRule = VarTargetRule::ReferenceInField1;
 };
 
-// The description of an operator code (0..31).
+// The description of an operator code (0 .. kOperatorCount - 1).
 const OperatorInfo& operatorInfo(OperatorKind kind);
 
 // Every operator, row N holding code N.

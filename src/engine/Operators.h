@@ -44,4 +44,6 @@ void AacTag(OperatorRun& run);
 void WmaTag(OperatorRun& run);
 void ApeTag(OperatorRun& run);
 
+void MusicTag(OperatorRun& run);
+
 } // namespace vantor::operators

@@ -44,9 +44,10 @@ enum class OperatorKind : std::uint8_t {
     ApeTag = 29,
     RegExp = 30,
     Utf8 = 31,
+    MusicTag = 32,
 };
 
-inline constexpr std::uint8_t kOperatorCount = 32;
+inline constexpr std::uint8_t kOperatorCount = 33;
 // The operator code of the first record after a failed compilation.
 inline constexpr std::uint8_t kCompileFailed = 255;
 

@@ -1,5 +1,5 @@
 #pragma once
-// The operator editor's node table and its rules, without any window: the 39 tree nodes in seven
+// The operator editor's node table and its rules, without any window: the tree nodes in seven
 // groups, the parameter layout of each node, the line a node writes (through the line format of
 // the operator table) and the reverse, loading a script line back into the editor's fields.
 
@@ -21,15 +21,18 @@ struct EditorNode {
     std::optional<OperatorKind> kind; // none for a group
     const char32_t* description;      // built-in; "\n" stands for a line break
     int helpTopic;                    // section "Help" + topic of the help file; 0 = none
+    // The key "Tip" + number of its description in the language file's section Tips: the first
+    // 39 nodes are numbered in the order they had before any node was added, later nodes after.
+    int tip;
     bool isGroup() const { return !kind.has_value(); }
 };
 
-inline constexpr int kEditorNodeCount = 39;
+inline constexpr int kEditorNodeCount = 40;
 
-// The nodes in display order (index 0..38 over both levels; a group is followed by its
-// operators).
+// The nodes in display order (index 0 .. kEditorNodeCount - 1 over both levels; a group is
+// followed by its operators).
 std::span<const EditorNode> editorNodes();
-// Node `index`; an index outside 0..38 gives node 0 (a group).
+// Node `index`; an index outside the table gives node 0 (a group).
 const EditorNode& editorNode(int index);
 // The node whose operator is `kind`.
 int editorNodeOf(OperatorKind kind);

@@ -58,6 +58,15 @@ std::vector<ReferencePlaceholder> id3Placeholders(bool withGenreId) {
     return list;
 }
 
+// What the operators over the media libraries do with a file they cannot read.
+const Words kMediaFailures{
+    U"The template is always applied: a file the library cannot read, or one without the data "
+    U"the template asks for, gets empty placeholders, and a warning names the first such file of "
+    U"the run; the run goes on.",
+    U"Шаблон применяется всегда: если библиотека не может прочитать файл или в нём нет данных, "
+    U"которые просит шаблон, метки становятся пустыми, а первый такой файл запуска называется в "
+    U"предупреждении; запуск продолжается."};
+
 // The placeholders of a stream that several readers share.
 const ReferencePlaceholder kDuration{
     U"%duration%",
@@ -864,6 +873,47 @@ const std::vector<OperatorReference> kReference = [] {
          {{{U"UTF8       [All ]: "}, {U"РЅРѕРІРѕ.jpg"}, {U"ново.jpg"}},
           {{U"UTF8       [Name]: "}, {U"Привет.txt"}, {U"Привет.txt"}}},
          N::Targets},
+        {K::MusicTag,
+         {U"Music tags", U"Музыкальный тег"},
+         {U"Builds the name of a music file of any common format (MP3, FLAC, M4A, Ogg Vorbis, "
+          U"Opus, WMA, WavPack and more) from its tags and its stream, as TagLib reads them.",
+          U"Строит имя музыкального файла любого распространённого формата (MP3, FLAC, M4A, Ogg "
+          U"Vorbis, Opus, WMA, WavPack и других) из его тегов и параметров звука, которые читает "
+          U"TagLib."},
+         {kTemplateField},
+         {{U"%title%", {U"title", U"название"}},
+          {U"%artist%", {U"artist", U"исполнитель"}},
+          {U"%album%", {U"album", U"альбом"}},
+          {U"%albumartist%", {U"album artist", U"исполнитель альбома"}},
+          {U"%year%", {U"year", U"год"}},
+          {U"%track%", {U"track number, without leading zeros", U"номер трека, без ведущих нулей"}},
+          {U"%disc%", {U"disc number", U"номер диска"}},
+          {U"%genre%", {U"genre", U"жанр"}},
+          {U"%composer%", {U"composer", U"композитор"}},
+          {U"%comment%", {U"comment", U"комментарий"}},
+          kDuration,
+          kBitRate,
+          kSampleRate,
+          {U"%channels%", {U"number of channels", U"число каналов"}}},
+         {{U"Files *.mp3, *.mp2, *.flac, *.m4a, *.m4b, *.mp4, *.ogg, *.oga, *.opus, *.spx, "
+           U"*.wma, *.asf, *.wav, *.aif, *.aiff, *.aifc, *.ape, *.wv, *.mpc, *.mpp and *.tta. The "
+           U"format is recognised by the extension, or by the file's content when the extension "
+           U"names none. The sound parameters are read only when the template holds one of "
+           U"their placeholders.",
+           U"Файлы *.mp3, *.mp2, *.flac, *.m4a, *.m4b, *.mp4, *.ogg, *.oga, *.opus, *.spx, "
+           U"*.wma, *.asf, *.wav, *.aif, *.aiff, *.aifc, *.ape, *.wv, *.mpc, *.mpp и *.tta. "
+           U"Формат определяется по расширению, а если оно ни одного не называет - по "
+           U"содержимому файла. Параметры звука читаются, только если в шаблоне есть их метки."},
+          kMediaFailures},
+         {{{U"MusicTag   [Name]: %artist% - %title%"},
+           {U"01.flac"},
+           {U"Queen - Innuendo.flac"},
+           {{U"%artist%", U"Queen"}, {U"%title%", U"Innuendo"}}},
+          {{U"MusicTag   [Name]: %track% %title% (%duration% s)"},
+           {U"song.opus"},
+           {U"7 Innuendo (1 s).opus"},
+           {{U"%track%", U"7"}, {U"%title%", U"Innuendo"}, {U"%duration%", U"1"}}}},
+         N::ReaderRules},
     };
     std::sort(r.begin(), r.end(), [](const OperatorReference& x, const OperatorReference& y) {
         return x.kind < y.kind;
@@ -894,9 +944,13 @@ const ReferenceNoteText kReaderRules{
       U"Файл читается под тем именем, которое у него было до запуска скрипта, даже если "
       U"предыдущие операторы уже изменили имя."},
      {U"The extension is compared in any letter case: SONG.MP3 is read like song.mp3. With "
-      U"another extension, a missing file or no data found, the name does not change.",
+      U"another extension or a missing file the name does not change; when no data is found in "
+      U"the file, neither does it, except with MusicTag, which then applies the template with "
+      U"empty placeholders.",
       U"Расширение сравнивается без учёта регистра: SONG.MP3 обрабатывается так же, как "
-      U"song.mp3. Если расширение не то, файла нет или данные в нём не найдены, имя не меняется."},
+      U"song.mp3. Если расширение не то или файла нет, имя не меняется; если данные в файле не "
+      U"найдены - тоже, кроме оператора MusicTag, который тогда применяет шаблон с пустыми "
+      U"метками."},
      {U"The result always becomes the name without its extension, whatever the target; the "
       U"extension stays. With Var the result goes into the variable: the parameter is written "
       U"%$name%=template, such as %$t%=%title%.",

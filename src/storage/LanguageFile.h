@@ -1,7 +1,7 @@
 #pragma once
 // The optional language file: an INI file whose section Messages replaces messages of the
 // message table ("Lang01" .. "Lang55", and "Lang56" on for the program's own additions), whose
-// section Tips holds the operator descriptions ("Tip1" .. "Tip39") and whose other sections are
+// section Tips holds the operator descriptions ("Tip1" .. "Tip40") and whose other sections are
 // named after windows, keyed by control name.
 //
 // The file is only read: it is never written back. A missing file, or one that cannot be read,
@@ -43,7 +43,9 @@ private:
 
 class LanguageFile {
 public:
-    static constexpr int kTipCount = 39;
+    // Tip1 .. Tip39 describe the nodes of the operator tree as it first was; the nodes added
+    // since take the numbers after them.
+    static constexpr int kTipCount = 40;
 
     // Reads the file at `path` (typically Vantor.lng in the data folder).
     explicit LanguageFile(const Text& path, FileSystem& fs);
@@ -58,7 +60,7 @@ public:
     // breaks in all texts (also in those the file leaves alone). Does nothing without a file.
     void ApplyLanguage(MessageTable& messages) const;
 
-    // The description of operator-tree node `index` (1..39) from section Tips with "\n" turned
+    // The description number `index` (1 .. kTipCount) from section Tips with "\n" turned
     // into line breaks; nullopt when missing or out of range.
     std::optional<Text> tip(int index) const;
 

@@ -78,6 +78,7 @@ enum class Message : int {
     SettingsNotText = 64,
     SettingsWithoutSections = 65,
     RunSummary = 66,
+    MediaDataMissing = 67,
 };
 
 class MessageTable {
@@ -87,8 +88,9 @@ public:
     // same way ("Lang56"...): 56 lists the files a run could not rename; 57-59 report the
     // recovery of an interrupted run; 60 and 61 refuse a run that could not be recovered; 62 is
     // the help of the command line; 63-65 name a settings file that cannot be used and why; 66
-    // sums up a run from the window (renamed, kept, failed).
-    static constexpr int kLast = 66;
+    // sums up a run from the window (renamed, kept, failed); 67 names a file whose data a media
+    // operator could not read.
+    static constexpr int kLast = 67;
 
     // A table already filled with the built-in texts.
     MessageTable() { FillMessageTable(); }
@@ -113,7 +115,7 @@ public:
     static TextView builtIn(int index);
     static TextView builtIn(Message message) { return builtIn(static_cast<int>(message)); }
 
-    // "Lang01" .. "Lang66".
+    // "Lang01" .. "Lang67".
     static Text key(int index);
 
 private:

@@ -54,6 +54,7 @@ void RunState::ResetRunState() {
     counterValue = -1;
     counterLetters = U"-1";
     restartPerFolder = false;
+    unreadableWarned.reset();
     seedRandomFromClock();
 }
 

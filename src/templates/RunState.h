@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,6 +47,10 @@ public:
     std::int32_t counterValue = -1; // -1: not started
     Text counterLetters = U"-1";    // "-1": not started
     bool restartPerFolder = false;
+
+    // The operators (a bit per operator code) that have warned in this run about a file whose
+    // data they could not read; each warns once a run.
+    std::bitset<64> unreadableWarned;
 
     // 1-based number of the folder being processed; 0 before the first.
     std::int32_t folderNumber = 0;

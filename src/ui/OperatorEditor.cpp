@@ -201,7 +201,7 @@ void OperatorEditor::arrange() {
 void OperatorEditor::fitDescription() {
     int descriptionHeight = 0;
     for (int i = 0; i < kEditorNodeCount; ++i) {
-        m_description->setText(toQString(EditorDescription(i, m_language.tip(i + 1))));
+        m_description->setText(toQString(EditorDescription(i, m_language.tip(editorNode(i).tip))));
         descriptionHeight =
             std::max(descriptionHeight, m_description->heightForWidth(kDescriptionWidth));
     }
@@ -247,7 +247,8 @@ void OperatorEditor::showNode(int index) {
         m_description->setText(toQString(m_session.messages.text(Message::ChooseOperator)));
         m_moreLink->hide();
     } else {
-        m_description->setText(toQString(EditorDescription(index, m_language.tip(index + 1))));
+        m_description->setText(
+            toQString(EditorDescription(index, m_language.tip(editorNode(index).tip))));
         m_moreLink->setVisible(editorNode(index).helpTopic != 0);
     }
     layOut(!m_filling);

@@ -3,6 +3,7 @@
 
 #include "models/OperatorReference.h"
 #include "engine/MediaFileSupport.h"
+#include "fixtures/MediaFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,9 @@ std::string sampleFor(OperatorKind kind, const Text& fileName) {
     case OperatorKind::ApeTag:
         return test::audio(100) +
                test::apeTag({test::apeItem("Artist", "Bach"), test::apeItem("Title", "Air")});
+    case OperatorKind::MusicTag:
+        // The fixture of the example file's format: "music.flac" for "01.flac".
+        return test::mediaFixture("music" + toUtf8Lossless(fileName.substr(fileName.rfind(U'.'))));
     case OperatorKind::Html:
         if (fileName.ends_with(U".fb2")) {
             return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook><description>"

@@ -76,22 +76,24 @@ TEST(LanguageFile, TipsAndWindowSections) {
     const Text path = folder.write("Vantor.lng", "[Tips]\r\n"
                                                  "Tip1=First\\nline two\r\n"
                                                  "tip39=Last\r\n"
-                                                 "Tip40=out of range\r\n"
-                                                 "[Form1]\r\n"
-                                                 "Form1=Main window\r\n"
-                                                 "Label5=Line one\\nLine two\r\n"
-                                                 "Button2=GO\\n!\r\n"
-                                                 "Button2_h=\r\n"
-                                                 "sortb_0=By nothing\r\n"
-                                                 "sortb_2=By size\r\n"
-                                                 "LABEL5=second Label5 loses\r\n"
-                                                 "[Form2]\r\n"
-                                                 "Form2=Editor\r\n");
+                                                 "Tip" +
+                                                     std::to_string(LanguageFile::kTipCount + 1) +
+                                                     "=out of range\r\n"
+                                                     "[Form1]\r\n"
+                                                     "Form1=Main window\r\n"
+                                                     "Label5=Line one\\nLine two\r\n"
+                                                     "Button2=GO\\n!\r\n"
+                                                     "Button2_h=\r\n"
+                                                     "sortb_0=By nothing\r\n"
+                                                     "sortb_2=By size\r\n"
+                                                     "LABEL5=second Label5 loses\r\n"
+                                                     "[Form2]\r\n"
+                                                     "Form2=Editor\r\n");
     LanguageFile language(path, folder.fs);
     EXPECT_EQ(utf8(language.tip(1).value_or(U"<none>")), "First\nline two");
     EXPECT_EQ(utf8(language.tip(39).value_or(U"<none>")), "Last");
     EXPECT_FALSE(language.tip(2));
-    EXPECT_FALSE(language.tip(40));
+    EXPECT_FALSE(language.tip(LanguageFile::kTipCount + 1));
     EXPECT_FALSE(language.tip(0));
 
     const LanguageSection form1 = language.section(U"form1");

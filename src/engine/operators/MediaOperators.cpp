@@ -1,0 +1,124 @@
+// The operators over the media libraries: musictag names music files of every format TagLib
+// reads after their tags and stream.
+//
+// Unlike the older reading operators they always apply their template: a file the library
+// cannot read, or one without the data the template asks for, gets empty placeholders and a
+// warning (the first such file of each operator in a run; the run goes on), and nothing the
+// library throws leaves the operator.
+
+#include "engine/Operators.h"
+#include "engine/operators/Placeholders.h"
+#include "metadata/MusicTags.h"
+#include "platform/CaseMapping.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <initializer_list>
+
+namespace vantor::operators {
+
+namespace {
+
+constexpr std::array<TextView, 21> kMusicExtensions = {
+    U"mp3", U"mp2", U"flac", U"m4a",  U"m4b",  U"mp4", U"ogg", U"oga", U"opus", U"spx", U"wma",
+    U"asf", U"wav", U"aif",  U"aiff", U"aifc", U"ape", U"wv",  U"mpc", U"mpp",  U"tta"};
+
+template <std::size_t N>
+bool extensionAmong(const OperatorRun& run, const std::array<TextView, N>& list) {
+    return std::any_of(list.begin(), list.end(),
+                       [&run](TextView e) { return extensionIs(run, e); });
+}
+
+// Whether the expanded template holds one of the placeholders, in any letter case.
+bool uses(const Text& lowerTemplate, std::initializer_list<TextView> placeholders) {
+    return std::any_of(placeholders.begin(), placeholders.end(),
+                       [&](TextView p) { return lowerTemplate.find(p) != Text::npos; });
+}
+
+// The warning about a file whose data the operator could not have, once per operator and run.
+void warnOnce(OperatorRun& run, const Text& reason) {
+    const std::size_t bit = run.op->code;
+    if (bit >= run.state.unreadableWarned.size() || run.state.unreadableWarned.test(bit)) {
+        return;
+    }
+    run.state.unreadableWarned.set(bit);
+    const TextView format = operatorInfo(run.op->kind()).lineFormat;
+    const Text keyword(format.substr(0, format.find(U' ')));
+    run.showMessage(MessageKind::Warning, Message::MediaDataMissing,
+                    {Text(run.fileName), reason, keyword});
+}
+
+// Loads the file into the reader; whatever escapes the reader is the file's fault, and a reason
+// for the warning.
+template <class Reader> Text loadGuarded(Reader& reader, OperatorRun& run) {
+    try {
+        loadFile(reader, run);
+        return {};
+    } catch (const std::exception& e) {
+        return fromUtf8Lossless(e.what());
+    } catch (...) {
+        return U"the library failed";
+    }
+}
+
+// The shared course of the operators: on their extensions and an existing file, the name part
+// becomes the template expanded; `read(reader, lowerTemplate)` loads the file and says why the
+// data is missing (empty when it is not), and `fill` fills the placeholders.
+template <class Reader, std::size_t N, class Read, class Fill>
+void nameAfterMedia(OperatorRun& run, const std::array<TextView, N>& extensions, Read read,
+                    Fill fill) {
+    if (!extensionAmong(run, extensions) || !run.fileExists()) {
+        return;
+    }
+    run.namePart = run.expand(run.param(1));
+    Reader reader(run.env.fs);
+    const Text missing = read(reader, toLower(run.namePart));
+    if (!missing.empty()) {
+        warnOnce(run, missing);
+    }
+    fill(run.namePart, std::as_const(reader));
+}
+
+} // namespace
+
+void MusicTag(OperatorRun& run) {
+    const auto read = [&run](MusicTags& tags, const Text& lowerTemplate) {
+        const bool wantsTags =
+            uses(lowerTemplate, {U"%title%", U"%artist%", U"%album%", U"%year%", U"%track%",
+                                 U"%disc%", U"%genre%", U"%composer%", U"%comment%"});
+        // The stream and the less common tags cost TagLib more: only when the template asks.
+        tags.setParts(
+            {.stream =
+                 uses(lowerTemplate, {U"%duration%", U"%bitrate%", U"%samplerate%", U"%channels%"}),
+             .moreTags = uses(lowerTemplate, {U"%albumartist%", U"%disc%", U"%composer%"})});
+        if (Text failure = loadGuarded(tags, run); !failure.empty()) {
+            return failure;
+        }
+        if (!tags.Valid()) {
+            return tags.Error();
+        }
+        return wantsTags && !tags.HasTags() ? Text(U"it holds no tags") : Text();
+    };
+    const auto fill = [](Text& name, const MusicTags& tags) {
+        fillPlaceholders(name, {{U"%title%", tags.Title()},
+                                {U"%artist%", tags.Artist()},
+                                {U"%album%", tags.Album()},
+                                {U"%albumartist%", tags.AlbumArtist()},
+                                {U"%year%", tags.Year()},
+                                {U"%track%", tags.Track()},
+                                {U"%disc%", tags.Disc()},
+                                {U"%genre%", tags.Genre()},
+                                {U"%composer%", tags.Composer()},
+                                {U"%comment%", tags.Comment()}});
+        // A stream that was not read (or a file that could not be) gives empty values, not 0.
+        const bool stream = tags.SampleRate() != 0;
+        fillPlaceholders(name, {{U"%duration%", stream ? formatReal(tags.Duration()) : Text()},
+                                {U"%bitrate%", stream ? toText(tags.BitRate()) : Text()},
+                                {U"%samplerate%", stream ? toText(tags.SampleRate()) : Text()},
+                                {U"%channels%", stream ? toText(tags.Channels()) : Text()}});
+    };
+    nameAfterMedia<MusicTags>(run, kMusicExtensions, read, fill);
+}
+
+} // namespace vantor::operators

@@ -1,0 +1,108 @@
+// The operators over the media libraries, on the real files of tests/fixtures/media.
+
+#include "MediaFileSupport.h"
+
+#include "fixtures/MediaFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace vantor {
+namespace {
+
+using test::FileRun;
+using test::mediaFixture;
+using test::PromptRecord;
+using test::shown;
+
+struct Case {
+    const char32_t* line;
+    const char32_t* file;
+    const char* fixture;
+    Text result;
+};
+
+void runCases(const std::vector<Case>& cases) {
+    for (const auto& c : cases) {
+        FileRun r;
+        EXPECT_EQ(shown(r.run({c.line}, c.file, mediaFixture(c.fixture))), shown(c.result))
+            << shown(c.line) << " on " << shown(c.file);
+        EXPECT_TRUE(r.f.prompter.records.empty()) << shown(c.line) << " on " << shown(c.file);
+    }
+}
+
+// make-media-fixtures.sh told ffmpeg these tags for every music file.
+TEST(MusicTag, FillsEveryPlaceholderFromTheFilesOfEachFormat) {
+    const char32_t* tags = U"MusicTag   [Name]: %title%;%artist%;%album%;%albumartist%;%year%;"
+                           U"%track%;%disc%;%genre%;%composer%;%comment%";
+    const char32_t* named = U"Innuendo;Queen;Greatest Hits II;Various Artists;1991;7;2;"
+                            U"Rock;Freddie Mercury;Remastered";
+    const char32_t* stream = U"MusicTag   [Name]: %duration%s %bitrate%k %samplerate%Hz %channels%";
+    runCases({
+        {tags, U"a.flac", "music.flac", Text(named) + U".flac"},
+        {tags, U"a.m4a", "music.m4a", Text(named) + U".m4a"},
+        {tags, U"a.opus", "music.opus", Text(named) + U".opus"},
+        {tags, U"a.wv", "music.wv", Text(named) + U".wv"},
+        {stream, U"a.flac", "music.flac", U"1s 31k 8000Hz 1.flac"},
+        {stream, U"a.opus", "music.opus", U"1s 15k 48000Hz 1.opus"},
+        {stream, U"a.wv", "music.wv", U"1s 50k 8000Hz 1.wv"},
+        // The encoder's priming samples count into the length TagLib gives for AAC in MP4.
+        {U"MusicTag   [Name]: %duration%", U"a.m4a", "music.m4a", U"1.128.m4a"},
+        // The extension in any letter case; placeholders likewise; a macro expands first.
+        {U"MusicTag   [Name]: %TRACK% %Title% (%name%)", U"Song.FLAC", "music.flac",
+         U"7 Innuendo (Song).FLAC"},
+        // Another extension: nothing happens, not even the template.
+        {U"MusicTag   [Name]: %title%", U"a.txt", "music.flac", U"a.txt"},
+        // Placeholders of other operators stay.
+        {U"MusicTag   [Name]: %title% %width%", U"a.flac", "music.flac", U"Innuendo %width%.flac"},
+        {U"MusicTag   [Var ]: %$t%=%artist%", U"a.flac", "music.flac", U"a.flac"},
+    });
+}
+
+TEST(MusicTag, ReadsTheFileOnceAndOnlyWhatTheTemplateAsksFor) {
+    FileRun r;
+    r.put(U"a.flac", mediaFixture("music.flac"));
+    r.run({U"MusicTag   [Var ]: %$a%=%artist%", U"MusicTag   [Name]: %$a% - %title%"}, U"a.flac");
+    EXPECT_EQ(r.f.fs.opens, 1);
+    EXPECT_EQ(shown(r.variable(U"a")), shown(U"Queen"));
+}
+
+// A file the library cannot read among good ones: it gets empty placeholders, the first such
+// file of the run is named in one warning, and the other files are named as always.
+TEST(MusicTag, AnUnreadableFileGetsEmptyPlaceholdersAndOneWarningAndTheRunGoesOn) {
+    FileRun r;
+    const std::string flac = mediaFixture("music.flac");
+    r.put(U"1.flac", flac);
+    r.put(U"2.flac", "this is no FLAC file");
+    r.put(U"3.opus", mediaFixture("music.opus"));
+    r.put(U"4.flac", mediaFixture("untagged.flac"));
+    r.put(U"5.flac", flac.substr(0, 50));
+    r.f.compile({U"MusicTag   [Name]: %track% %artist% - %title%"});
+    const std::vector<Text> names =
+        r.f.runAll({U"1.flac", U"2.flac", U"3.opus", U"4.flac", U"5.flac"});
+    EXPECT_EQ(shown(names),
+              shown(std::vector<Text>{U"7 Queen - Innuendo.flac", U"  - .flac",
+                                      U"7 Queen - Innuendo.opus", U"  - .flac", U"  - .flac"}));
+    ASSERT_EQ(r.f.prompter.records.size(), 1u);
+    EXPECT_EQ(r.f.prompter.records[0].kind, PromptRecord::Kind::Message);
+    EXPECT_EQ(r.f.prompter.records[0].messageKind, MessageKind::Warning);
+    EXPECT_EQ(shown(r.f.prompter.records[0].text),
+              shown(U"Файл \"2.flac\": not a music file that TagLib reads. Метки оператора "
+                    U"MusicTag в его имени пусты; о других таких файлах этого запуска сообщений "
+                    U"не будет."));
+
+    // A new run warns again; a file without tags is named in the warning too.
+    r.f.state.ResetRunState();
+    r.f.prompter.records.clear();
+    EXPECT_EQ(shown(r.f.run(U"4.flac")), shown(U"  - .flac"));
+    ASSERT_EQ(r.f.prompter.records.size(), 1u);
+    EXPECT_NE(r.f.prompter.records[0].text.find(U"\"4.flac\": it holds no tags"), Text::npos);
+    // Asking for its stream only, a file without tags is no reason to warn.
+    r.f.state.ResetRunState();
+    r.f.prompter.records.clear();
+    r.f.compile({U"MusicTag   [Name]: %name% %samplerate%"});
+    EXPECT_EQ(shown(r.f.run(U"4.flac")), shown(U"4 8000.flac"));
+    EXPECT_TRUE(r.f.prompter.records.empty());
+}
+
+} // namespace
+} // namespace vantor
