@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the windows as the program shows them on a real X display (Xvfb): the main window
-# in Russian and in English, and the name-conflict dialog in both, met in a real run.
+# in Russian and in English at its default size, the name-conflict dialog in both, met in a real
+# run, the list at the end of a run whose conflict was answered "Нет для всех", the window after
+# that run (its status line) and made larger.
 #   BUILD_DIR  the build folder holding vantor (default: build)
 #   OUT        where the PNG files go (default: $BUILD_DIR/screenshots)
 # Needs Xvfb, xdotool and ImageMagick's import (scripts/deps.sh installs them).
@@ -22,7 +24,8 @@ for tool in Xvfb xdotool import; do
 done
 mkdir -p "$out"
 # xdotool matches window titles in the encoding of the locale, and the program names its windows
-# in its own: Cyrillic titles need a UTF-8 locale on both sides (C.UTF-8 is always there).
+# in its own: Cyrillic titles need a UTF-8 locale on both sides (C.UTF-8 is always there). The
+# language of the program is chosen by LANGUAGE, which needs no installed locale.
 export LC_ALL=C.UTF-8
 
 work="$(mktemp -d)"
@@ -64,12 +67,19 @@ settings() {
     printf '[Script2]\r\nName=Одно имя\r\nline1=RegExp     [Name]: ^.*$|album\r\n' >>"$home/Vantor.ini"
 }
 
-# Waits for a window whose title matches and prints its id.
+# Waits for a window whose title matches (other than the window ids given after it) and prints
+# its id.
 wait_window() {
     local title="$1"
+    shift
     for _ in $(seq 100); do
-        local id
-        id="$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -1 || true)"
+        local id="" candidate
+        for candidate in $(xdotool search --onlyvisible --name "$title" 2>/dev/null || true); do
+            case " $* " in
+            *" $candidate "*) ;;
+            *) id="$candidate" ;;
+            esac
+        done
         if [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -91,8 +101,9 @@ shoot() {
 }
 
 start() {
-    local home="$1" lang="$2"
-    VANTOR_HOME="$home" LANG="$lang" LC_ALL="" LC_MESSAGES="" QT_QPA_PLATFORM=xcb \
+    local home="$1" language="$2"
+    VANTOR_HOME="$home" LANGUAGE="$language" LANG=C.UTF-8 LC_ALL="" LC_MESSAGES="" \
+        QT_QPA_PLATFORM=xcb \
         "$program" >"$work/vantor.log" 2>&1 &
     app_pid=$!
 }
@@ -105,19 +116,19 @@ stop() {
 
 for lang in ru en; do
     case "$lang" in
-    ru) locale=C.UTF-8 conflict_title="Ошибка, файл существует" ;;
-    en) locale=en_US.UTF-8 conflict_title="File exists" ;;
+    ru) language=ru conflict_title="Ошибка, файл существует" ;;
+    en) language=en conflict_title="File exists" ;;
     esac
 
     settings "$work/home-$lang" 0
-    start "$work/home-$lang" "$locale"
+    start "$work/home-$lang" "$language"
     main_window="$(wait_window '^Vantor [0-9]')"
     shoot "$main_window" "main-$lang.png"
     stop
 
     # A run whose every file wants the same name: the second file meets the conflict dialog.
     settings "$work/home-$lang-conflict" 1
-    start "$work/home-$lang-conflict" "$locale"
+    start "$work/home-$lang-conflict" "$language"
     main_window="$(wait_window '^Vantor [0-9]')"
     sleep 1
     # Without a window manager the window is made active by a click (on the frame's title).
@@ -133,3 +144,34 @@ for lang in ru en; do
     done
     rm -f "$files"/_tmp_out_*
 done
+
+# "Нет для всех" at the first conflict of a run: the kept files in one list at its end.
+many="$work/many"
+mkdir -p "$many"
+for n in 1 2 3 4 5 6; do
+    printf 'x' >"$many/Отпуск 00$n.jpg"
+done
+home="$work/home-end-list"
+mkdir -p "$home"
+printf '[Main]\r\nScriptVer=2.0\r\nDir1=%s/\r\nLastTemplate=0\r\nMasks=*.jpg\r\nShowDoneMessage=1\r\n\r\n' \
+    "$many" >"$home/Vantor.ini"
+printf '[Script1]\r\nName=Одно имя\r\nline1=RegExp     [Name]: ^.*$|album\r\n' >>"$home/Vantor.ini"
+start "$home" ru
+main_window="$(wait_window '^Vantor [0-9]')"
+sleep 1
+xdotool mousemove --window "$main_window" 40 6 click 1
+sleep 0.3
+xdotool key F5
+dialog="$(wait_window '^Ошибка, файл существует$')"
+# The focus is on "Нет"; two tabs on is "Нет для всех".
+xdotool key --window "$dialog" Tab Tab space
+end_list="$(wait_window '^Vantor [0-9]' "$main_window")"
+shoot "$end_list" "end-list-ru.png"
+# Closed, the list leaves the run's summary in the status line.
+xdotool key Return
+sleep 0.3
+shoot "$main_window" "after-run-ru.png"
+# The window made larger: its lists take the room.
+xdotool windowmove "$main_window" 20 20 windowsize "$main_window" 1100 640
+shoot "$main_window" "main-ru-large.png"
+stop
