@@ -147,6 +147,8 @@ constexpr std::array<OperatorInfo, kOperatorCount> kOperators = {{
      twoFieldLayout(T::All, M::RegExpLabel, M::RegExpByLabel)},
     {K::Utf8, U"utf8", U"UTF8       [%s]: %s", R::Separately, op::Utf8, caseLayout()},
     {K::MusicTag, U"musictag", U"MusicTag   [%s]: %s", R::NamePart, op::MusicTag, tagLayout()},
+    {K::PhotoMeta, U"photometa", U"PhotoMeta  [%s]: %s", R::NamePart, op::PhotoMeta,
+     templateLayout(U"%datetimeorig% %model%")},
 }};
 
 constexpr bool eachRowHoldsItsCode() {

@@ -45,5 +45,6 @@ void WmaTag(OperatorRun& run);
 void ApeTag(OperatorRun& run);
 
 void MusicTag(OperatorRun& run);
+void PhotoMeta(OperatorRun& run);
 
 } // namespace vantor::operators

@@ -45,9 +45,10 @@ enum class OperatorKind : std::uint8_t {
     RegExp = 30,
     Utf8 = 31,
     MusicTag = 32,
+    PhotoMeta = 33,
 };
 
-inline constexpr std::uint8_t kOperatorCount = 33;
+inline constexpr std::uint8_t kOperatorCount = 34;
 // The operator code of the first record after a failed compilation.
 inline constexpr std::uint8_t kCompileFailed = 255;
 

@@ -145,6 +145,11 @@ const std::array<EditorNode, kEditorNodeCount> kNodes = {{
      U"всех распространённых форматов: MP3, FLAC, M4A, Ogg Vorbis, Opus, WMA, WAV, AIFF, APE, "
      U"WavPack, Musepack, TrueAudio",
      20, 40},
+    {U"Данные снимка", K::PhotoMeta,
+     U"\"Данные снимка\" - позволяет добавлять дату съёмки и другие данные Exif фотографий "
+     U"любых форматов: JPEG, HEIC, AVIF, TIFF, PNG, WebP и снимков RAW (DNG, CR2, CR3, NEF, ARW, "
+     U"ORF, RW2, PEF)",
+     21, 41},
     {U"Диалоги", std::nullopt,
      U"\"Диалоги\" - содержит операторы, позволяющие общаться с пользователем, при выполнении "
      U"программы",

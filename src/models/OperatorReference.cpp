@@ -914,6 +914,61 @@ const std::vector<OperatorReference> kReference = [] {
            {U"7 Innuendo (1 s).opus"},
            {{U"%track%", U"7"}, {U"%title%", U"Innuendo"}, {U"%duration%", U"1"}}}},
          N::ReaderRules},
+        {K::PhotoMeta,
+         {U"Photo data", U"Данные снимка"},
+         {U"Builds the name of a photograph of any common format (JPEG, HEIC, AVIF, TIFF, PNG, "
+          U"WebP, raw pictures) from its Exif data: when it was taken, the camera, the lens, the "
+          U"exposure and the place.",
+          U"Строит имя фотографии любого распространённого формата (JPEG, HEIC, AVIF, TIFF, PNG, "
+          U"WebP, снимки RAW) из её данных Exif: когда она снята, камера, объектив, экспозиция и "
+          U"место."},
+         {kTemplateField},
+         {{U"%datetimeorig%", {U"date and time the photo was taken", U"дата и время съёмки"}},
+          {U"%make%", {U"camera maker", U"производитель камеры"}},
+          {U"%model%", {U"camera model", U"модель камеры"}},
+          {U"%lens%", {U"lens", U"объектив"}},
+          {U"%iso%", {U"ISO speed", U"светочувствительность ISO"}},
+          {U"%exposure%",
+           {U"exposure time in seconds (a real number: 0.008 for 1/125)",
+            U"выдержка в секундах (дробное число: 0.008 для 1/125)"}},
+          {U"%fnumber%", {U"f-number (a real number)", U"диафрагменное число (дробное)"}},
+          {U"%focal%", {U"focal length, mm", U"фокусное расстояние, мм"}},
+          {U"%orient%", {U"orientation in words", U"ориентация снимка словами"}},
+          {U"%width%", {U"width in pixels", U"ширина в точках"}},
+          {U"%height%", {U"height in pixels", U"высота в точках"}},
+          {U"%lat%",
+           {U"latitude in degrees, south negative (six decimal places)",
+            U"широта в градусах, южная - со знаком минус (шесть знаков после запятой)"}},
+          {U"%lon%",
+           {U"longitude in degrees, west negative (six decimal places)",
+            U"долгота в градусах, западная - со знаком минус (шесть знаков после запятой)"}}},
+         {{U"Files *.jpg, *.jpeg, *.heic, *.heif, *.avif, *.tif, *.tiff, *.dng, *.cr2, *.cr3, "
+           U"*.nef, *.arw, *.orf, *.rw2, *.pef, *.png and *.webp; the format is recognised by "
+           U"the file's content. Exiv2 reads the data, libheif the container of HEIF and AVIF "
+           U"pictures. The date reads as in JpegExif, 2004:05:01 10:20:30 (a picture that keeps "
+           U"it only in its XMP data gives it in the same form); the size is the picture's own.",
+           U"Файлы *.jpg, *.jpeg, *.heic, *.heif, *.avif, *.tif, *.tiff, *.dng, *.cr2, *.cr3, "
+           U"*.nef, *.arw, *.orf, *.rw2, *.pef, *.png и *.webp; формат определяется по "
+           U"содержимому файла. Данные читает Exiv2, контейнер снимков HEIF и AVIF - libheif. "
+           U"Дата выглядит как в JpegExif: 2004:05:01 10:20:30 (если снимок хранит её только в "
+           U"данных XMP, она даётся в том же виде); размеры - самого изображения."},
+          kMediaFailures},
+         {{{U"PhotoMeta  [Name]: %datetimeorig% %model%"},
+           {U"IMG_0001.jpg"},
+           {U"2004 05 01 10 20 30 D70.jpg"},
+           {{U"%datetimeorig%", U"2004:05:01 10:20:30"}, {U"%model%", U"D70"}}},
+          {{U"PhotoMeta  [Name]: %make% %model% f%fnumber% %exposure%s ISO%iso%"},
+           {U"IMG_0002.heic"},
+           {U"Nikon D70 f5.6 0.008s ISO200.heic"},
+           {{U"%make%", U"Nikon"},
+            {U"%fnumber%", U"5.6"},
+            {U"%exposure%", U"0.008"},
+            {U"%iso%", U"200"}}},
+          {{U"PhotoMeta  [Name]: %name% (%lat%, %lon%)"},
+           {U"DSC_0003.png"},
+           {U"DSC_0003 (55.755833, 37.617222).png"},
+           {{U"%lat%", U"55.755833"}, {U"%lon%", U"37.617222"}}}},
+         N::ReaderRules},
     };
     std::sort(r.begin(), r.end(), [](const OperatorReference& x, const OperatorReference& y) {
         return x.kind < y.kind;
@@ -945,12 +1000,12 @@ const ReferenceNoteText kReaderRules{
       U"предыдущие операторы уже изменили имя."},
      {U"The extension is compared in any letter case: SONG.MP3 is read like song.mp3. With "
       U"another extension or a missing file the name does not change; when no data is found in "
-      U"the file, neither does it, except with MusicTag, which then applies the template with "
-      U"empty placeholders.",
+      U"the file, neither does it, except with MusicTag and PhotoMeta, which then apply the "
+      U"template with empty placeholders.",
       U"Расширение сравнивается без учёта регистра: SONG.MP3 обрабатывается так же, как "
       U"song.mp3. Если расширение не то или файла нет, имя не меняется; если данные в файле не "
-      U"найдены - тоже, кроме оператора MusicTag, который тогда применяет шаблон с пустыми "
-      U"метками."},
+      U"найдены - тоже, кроме операторов MusicTag и PhotoMeta, которые тогда применяют шаблон с "
+      U"пустыми метками."},
      {U"The result always becomes the name without its extension, whatever the target; the "
       U"extension stays. With Var the result goes into the variable: the parameter is written "
       U"%$name%=template, such as %$t%=%title%.",

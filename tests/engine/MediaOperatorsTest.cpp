@@ -104,5 +104,64 @@ TEST(MusicTag, AnUnreadableFileGetsEmptyPlaceholdersAndOneWarningAndTheRunGoesOn
     EXPECT_TRUE(r.f.prompter.records.empty());
 }
 
+// make-media-fixtures.sh told exiftool these values for every photograph.
+TEST(PhotoMeta, FillsEveryPlaceholderFromThePicturesOfEachFormat) {
+    const char32_t* line = U"PhotoMeta  [Name]: %datetimeorig%;%make%;%model%;%lens%;%iso%;"
+                           U"%exposure%;%fnumber%;%focal%;%orient%;%width%;%height%;%lat%;%lon%";
+    // The colons of the date and the slash of the lens become blanks at the end.
+    const Text named = U"2004 05 01 10 20 30;Nikon;D70;18-70mm f 3.5-4.5;200;0.008;5.6;35;"
+                       U"Rotated 90 right;64;48;55.755833;37.617222";
+    runCases({
+        {line, U"a.jpg", "photo.jpg", named + U".jpg"},
+        {line, U"a.png", "photo.png", named + U".png"},
+        {line, U"a.webp", "photo.webp", named + U".webp"},
+        {line, U"a.tif", "photo.tif", named + U".tif"},
+        {line, U"a.HEIC", "photo.heic", named + U".HEIC"},
+        {U"PhotoMeta  [Name]: %datetimeorig% %model%", U"IMG_0001.jpeg", "photo.jpg",
+         U"2004 05 01 10 20 30 D70.jpeg"},
+        // The picture's size needs no Exif data.
+        {U"PhotoMeta  [Name]: %name% %width%x%height%", U"plain.jpg", "plain.jpg",
+         U"plain 64x48.jpg"},
+        {U"PhotoMeta  [Name]: %model%", U"a.gif", "photo.jpg", U"a.gif"},
+        {U"PhotoMeta  [Name]: %model% %title%", U"a.jpg", "photo.jpg", U"D70 %title%.jpg"},
+    });
+}
+
+TEST(PhotoMeta, AnUnreadablePictureAmongGoodOnesGetsEmptyPlaceholdersAndOneWarning) {
+    FileRun r;
+    r.put(U"1.jpg", mediaFixture("photo.jpg"));
+    r.put(U"2.jpg", "not a picture");
+    r.put(U"3.heic", mediaFixture("photo.heic"));
+    r.put(U"4.jpg", mediaFixture("plain.jpg"));
+    r.put(U"5.heic", mediaFixture("photo.heic").substr(0, 200));
+    r.f.compile({U"PhotoMeta  [Name]: %name% %model%"});
+    const std::vector<Text> names =
+        r.f.runAll({U"1.jpg", U"2.jpg", U"3.heic", U"4.jpg", U"5.heic"});
+    EXPECT_EQ(shown(names), shown(std::vector<Text>{U"1 D70.jpg", U"2 .jpg", U"3 D70.heic",
+                                                    U"4 .jpg", U"5 .heic"}));
+    ASSERT_EQ(r.f.prompter.records.size(), 1u);
+    EXPECT_EQ(r.f.prompter.records[0].messageKind, MessageKind::Warning);
+    EXPECT_NE(r.f.prompter.records[0].text.find(U"\"2.jpg\": not a picture that Exiv2 reads"),
+              Text::npos)
+        << shown(r.f.prompter.records[0].text);
+    EXPECT_NE(r.f.prompter.records[0].text.find(U"PhotoMeta"), Text::npos);
+
+    r.f.state.ResetRunState();
+    r.f.prompter.records.clear();
+    EXPECT_EQ(shown(r.f.run(U"4.jpg")), shown(U"4 .jpg"));
+    ASSERT_EQ(r.f.prompter.records.size(), 1u);
+    EXPECT_NE(r.f.prompter.records[0].text.find(U"\"4.jpg\": it holds no Exif data"), Text::npos);
+}
+
+TEST(PhotoMeta, ReadsThePictureOnce) {
+    for (const char* file : {"photo.jpg", "photo.heic", "photo.tif"}) {
+        FileRun r;
+        const Text name = U"a." + fromUtf8Lossless(std::string(file).substr(6));
+        r.put(name, mediaFixture(file));
+        r.run({U"PhotoMeta  [Name]: %model% %width%", U"PhotoMeta  [Name]: %make% %name%"}, name);
+        EXPECT_EQ(r.f.fs.opens, 1) << file;
+    }
+}
+
 } // namespace
 } // namespace vantor

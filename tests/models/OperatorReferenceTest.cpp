@@ -50,6 +50,8 @@ std::string sampleFor(OperatorKind kind, const Text& fileName) {
     case OperatorKind::MusicTag:
         // The fixture of the example file's format: "music.flac" for "01.flac".
         return test::mediaFixture("music" + toUtf8Lossless(fileName.substr(fileName.rfind(U'.'))));
+    case OperatorKind::PhotoMeta:
+        return test::mediaFixture("photo" + toUtf8Lossless(fileName.substr(fileName.rfind(U'.'))));
     case OperatorKind::Html:
         if (fileName.ends_with(U".fb2")) {
             return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook><description>"

@@ -1,5 +1,6 @@
 // The operators over the media libraries: musictag names music files of every format TagLib
-// reads after their tags and stream.
+// reads after their tags and stream, photometa photographs of every format Exiv2 and libheif
+// read after their Exif data.
 //
 // Unlike the older reading operators they always apply their template: a file the library
 // cannot read, or one without the data the template asks for, gets empty placeholders and a
@@ -9,6 +10,7 @@
 #include "engine/Operators.h"
 #include "engine/operators/Placeholders.h"
 #include "metadata/MusicTags.h"
+#include "metadata/PhotoMetadata.h"
 #include "platform/CaseMapping.h"
 
 #include <algorithm>
@@ -23,6 +25,10 @@ namespace {
 constexpr std::array<TextView, 21> kMusicExtensions = {
     U"mp3", U"mp2", U"flac", U"m4a",  U"m4b",  U"mp4", U"ogg", U"oga", U"opus", U"spx", U"wma",
     U"asf", U"wav", U"aif",  U"aiff", U"aifc", U"ape", U"wv",  U"mpc", U"mpp",  U"tta"};
+
+constexpr std::array<TextView, 17> kPhotoExtensions = {
+    U"jpg", U"jpeg", U"heic", U"heif", U"avif", U"tif", U"tiff", U"dng", U"cr2",
+    U"cr3", U"nef",  U"arw",  U"orf",  U"rw2",  U"pef", U"png",  U"webp"};
 
 template <std::size_t N>
 bool extensionAmong(const OperatorRun& run, const std::array<TextView, N>& list) {
@@ -119,6 +125,52 @@ void MusicTag(OperatorRun& run) {
                                 {U"%channels%", stream ? toText(tags.Channels()) : Text()}});
     };
     nameAfterMedia<MusicTags>(run, kMusicExtensions, read, fill);
+}
+
+namespace {
+
+// A real number of the picture, empty when it has none.
+Text realOrEmpty(double value) {
+    return value != 0 ? formatReal(value) : Text();
+}
+
+} // namespace
+
+void PhotoMeta(OperatorRun& run) {
+    const auto read = [&run](PhotoMetadata& photo, const Text& lowerTemplate) {
+        if (Text failure = loadGuarded(photo, run); !failure.empty()) {
+            return failure;
+        }
+        if (!photo.Valid()) {
+            return photo.Error();
+        }
+        // The size comes from the picture itself; everything else from its Exif data.
+        const bool wantsExif =
+            uses(lowerTemplate,
+                 {U"%datetimeorig%", U"%make%", U"%model%", U"%lens%", U"%iso%", U"%exposure%",
+                  U"%fnumber%", U"%focal%", U"%orient%", U"%lat%", U"%lon%"});
+        return wantsExif && !photo.HasExif() ? Text(U"it holds no Exif data") : Text();
+    };
+    const auto fill = [](Text& name, const PhotoMetadata& photo) {
+        const auto number = [](std::uint32_t value) { return value != 0 ? toText(value) : Text(); };
+        const auto degrees = [](std::optional<double> value) {
+            return value ? formatReal(*value) : Text();
+        };
+        fillPlaceholders(name, {{U"%datetimeorig%", photo.DateTimeOriginal()},
+                                {U"%make%", photo.Make()},
+                                {U"%model%", photo.Model()},
+                                {U"%lens%", photo.Lens()},
+                                {U"%iso%", number(photo.Iso())},
+                                {U"%exposure%", realOrEmpty(photo.Exposure())},
+                                {U"%fnumber%", realOrEmpty(photo.FNumber())},
+                                {U"%focal%", realOrEmpty(photo.Focal())},
+                                {U"%orient%", photo.OrientationText()},
+                                {U"%width%", number(photo.Width())},
+                                {U"%height%", number(photo.Height())},
+                                {U"%lat%", degrees(photo.Latitude())},
+                                {U"%lon%", degrees(photo.Longitude())}});
+    };
+    nameAfterMedia<PhotoMetadata>(run, kPhotoExtensions, read, fill);
 }
 
 } // namespace vantor::operators
