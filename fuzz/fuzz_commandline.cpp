@@ -38,7 +38,7 @@ bool sameLine(const CommandLine& a, const CommandLine& b) {
            a.scriptIndex == b.scriptIndex && a.lines == b.lines && a.json == b.json &&
            a.quiet == b.quiet && a.verbose == b.verbose && a.filesFrom == b.filesFrom &&
            a.nulSeparated == b.nulSeparated && a.operators == b.operators && a.macros == b.macros &&
-           a.error == b.error;
+           a.planOut == b.planOut && a.apply == b.apply && a.error == b.error;
 }
 
 bool isOptionLike(const Text& a) {
@@ -72,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // Every value belongs to an option.
     std::size_t values = line.lines.size();
-    for (const auto* value : {&line.mask, &line.sort, &line.sortParam, &line.foldersFile,
-                              &line.filesFrom, &line.scriptFile, &line.scriptIndex}) {
+    for (const auto* value :
+         {&line.mask, &line.sort, &line.sortParam, &line.foldersFile, &line.filesFrom,
+          &line.scriptFile, &line.scriptIndex, &line.planOut, &line.apply}) {
         values += value->has_value() ? 1 : 0;
     }
     check(values <= static_cast<std::size_t>(
@@ -86,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              {std::pair{U"--mask", &line.mask}, std::pair{U"--sort", &line.sort},
               std::pair{U"--sort-param", &line.sortParam},
               std::pair{U"--folders", &line.foldersFile},
-              std::pair{U"--files-from", &line.filesFrom},
-              std::pair{U"--script-file", &line.scriptFile},
+              std::pair{U"--files-from", &line.filesFrom}, std::pair{U"--plan-out", &line.planOut},
+              std::pair{U"--apply", &line.apply}, std::pair{U"--script-file", &line.scriptFile},
               std::pair{U"--script", &line.scriptIndex}}) {
             if (value->has_value()) {
                 rebuilt.push_back(option);

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ clang clang-format clang-tidy pkg-config python3
     libicu-dev libpcre2-dev libjpeg-dev
-    libtag1-dev libexiv2-dev libheif-dev libmediainfo-dev
+    libtag1-dev libexiv2-dev libheif-dev libmediainfo-dev nlohmann-json3-dev
     qt6-base-dev qt6-translations-l10n
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core xdotool imagemagick

@@ -64,7 +64,7 @@ function __vantor_position
             case --line --script-file
                 set from_options 1
                 set value 1
-            case --mask --sort --sort-param --folders --script --files-from
+            case --mask --sort --sort-param --folders --script --files-from --plan-out --apply
                 set value 1
             case '-*'
             case '*'
@@ -111,6 +111,8 @@ complete -c vantor -l json -d 'one JSON object per file'
 complete -c vantor -s q -l quiet -d 'print errors only'
 complete -c vantor -s v -l verbose -d 'print every rename'
 complete -c vantor -s n -l dry-run -d 'show old -> new and rename nothing'
+complete -c vantor -l plan-out -r -F -d 'write the plan to a file, rename nothing'
+complete -c vantor -l apply -r -F -d 'carry out a plan written by --plan-out'
 complete -c vantor -l undo -d 'roll the last run back'
 complete -c vantor -l recover -d 'finish an interrupted run'
 complete -c vantor -l operators -d 'the operators of a script line, or one in full'

@@ -30,8 +30,10 @@ Text errorText(int error) {
 // plan journalled and carried out, then the next folder is planned.
 class Run {
 public:
-    Run(Session& session, const RunSettings& settings, RunEnvironment& env)
-        : m_session(session), m_settings(settings), m_env(env) {}
+    // `given`: a plan made before, carried out as it stands instead of planning anew.
+    Run(Session& session, const RunSettings& settings, RunEnvironment& env,
+        const RunPlan* given = nullptr)
+        : m_session(session), m_settings(settings), m_env(env), m_given(given) {}
 
     RunOutcome execute();
 
@@ -45,6 +47,8 @@ private:
     void renameFiles(FolderPlanner& planner);
     bool renameFolderFiles(FolderPlanner& planner, const Text& folder, const Text& target,
                            std::size_t folderCount);
+    void carryOutGiven();
+    FolderExecution carryOut(const FolderPlan& plan, bool crossDevice);
     bool onOtherDevice(const Text& folder, const Text& target);
     [[noreturn]] void journalFailed(int error);
     void addLog(std::string_view line);
@@ -60,6 +64,7 @@ private:
     Session& m_session;
     const RunSettings& m_settings;
     RunEnvironment& m_env;
+    const RunPlan* m_given;
     CompiledScript m_script;
     RunOutcome m_outcome;
     // The undo log, written as the run goes and put in place at its normal end.
@@ -73,15 +78,19 @@ private:
 RunOutcome Run::execute() {
     prepare();
     try {
-        if (!compile() || !openJournal()) {
+        if ((m_given == nullptr && !compile()) || !openJournal()) {
             commonEnd();
             return m_outcome;
         }
-        FolderPlanner planner(m_session, m_settings, m_env, m_script, PlanOptions{false});
-        if (m_settings.renameFolders) {
-            renameFolders(planner);
+        if (m_given != nullptr) {
+            carryOutGiven();
         } else {
-            renameFiles(planner);
+            FolderPlanner planner(m_session, m_settings, m_env, m_script, PlanOptions{false});
+            if (m_settings.renameFolders) {
+                renameFolders(planner);
+            } else {
+                renameFiles(planner);
+            }
         }
         if (m_outcome.status == RunOutcome::Status::Completed) {
             m_journal->flush();
@@ -277,6 +286,18 @@ bool Run::renameFolderFiles(FolderPlanner& planner, const Text& folder, const Te
     }
     const bool crossDevice = onOtherDevice(folder, target);
     planner.release(plan);
+    const FolderExecution done = carryOut(plan, crossDevice);
+    planner.settle(plan, true);
+    // The next folder sees the target as it is on disk when it holds files the simulation does
+    // not know by their inodes (copies, files moved across file systems) or not where planned.
+    if (!done.asPlanned || !plan.copies.empty() || crossDevice) {
+        planner.forgetFolders();
+    }
+    return true;
+}
+
+// The folder's plan journalled and carried out; what went otherwise is reported.
+FolderExecution Run::carryOut(const FolderPlan& plan, bool crossDevice) {
     FolderExecution done = ExecuteFolderPlan(
         m_env.fs, *m_journal, m_env.prompter, plan, crossDevice,
         [this](std::string_view line) { addLog(line); }, m_env.events);
@@ -287,13 +308,24 @@ bool Run::renameFolderFiles(FolderPlanner& planner, const Text& folder, const Te
         m_outcome.failures.push_back(std::move(failure));
     }
     m_stranded = m_stranded || done.stranded;
-    planner.settle(plan, true);
-    // The next folder sees the target as it is on disk when it holds files the simulation does
-    // not know by their inodes (copies, files moved across file systems) or not where planned.
-    if (!done.asPlanned || !plan.copies.empty() || crossDevice) {
-        planner.forgetFolders();
+    return done;
+}
+
+// A plan made before: every folder's plan carried out as it stands, in its order.
+void Run::carryOutGiven() {
+    m_outcome.processed = m_given->outcome.processed;
+    m_outcome.kept = m_given->outcome.kept;
+    for (const FolderPlan& plan : m_given->folders) {
+        if (plan.target != plan.folder) {
+            m_env.fs.createFolders(plan.target);
+        }
+        for (const PlannedFailure& failure : plan.failures) {
+            m_outcome.failures.push_back({plan.oldPath(plan.files[failure.file]), failure.wanted,
+                                          failure.error, failure.keptAs});
+        }
+        carryOut(plan, onOtherDevice(plan.folder, plan.target));
     }
-    return true;
+    m_outcome.status = RunOutcome::Status::Completed;
 }
 
 bool Run::onOtherDevice(const Text& folder, const Text& target) {
@@ -391,6 +423,12 @@ void Run::reportFailures() {
 
 RunOutcome RunBatch(Session& session, const RunSettings& settings, RunEnvironment& env) {
     Run run(session, settings, env);
+    return run.execute();
+}
+
+RunOutcome ApplyRunPlan(Session& session, const RunSettings& settings, const RunPlan& plan,
+                        RunEnvironment& env) {
+    Run run(session, settings, env, &plan);
     return run.execute();
 }
 

@@ -87,4 +87,12 @@ struct RunOutcome {
 // Runs one batch with the settings, the current script of the session and its answers.
 RunOutcome RunBatch(Session& session, const RunSettings& settings, RunEnvironment& env);
 
+// Carries out a plan made before by PlanRun in file mode, folder by folder as RunBatch carries
+// out the plans it makes (each journalled, then executed; the undo log written at the end),
+// without running the script again. `settings.move` must be the mode the plan was made in.
+// It trusts that the files are where the plan found them: check that first (FindPlanObstacles).
+struct RunPlan;
+RunOutcome ApplyRunPlan(Session& session, const RunSettings& settings, const RunPlan& plan,
+                        RunEnvironment& env);
+
 } // namespace vantor

@@ -1,11 +1,13 @@
 #include "cli/AutoMode.h"
 
 #include "batch/BatchRun.h"
+#include "batch/PlanCheck.h"
 #include "batch/Recovery.h"
 #include "batch/Rollback.h"
 #include "batch/Session.h"
 #include "cli/AutoPrompter.h"
 #include "cli/DryRun.h"
+#include "cli/PlanFile.h"
 #include "cli/RunOptions.h"
 #include "cli/ScriptLineForm.h"
 #include "cli/TerminalText.h"
@@ -14,6 +16,7 @@
 #include "models/MainSettings.h"
 #include "models/ReferenceText.h"
 #include "platform/DataFolder.h"
+#include "platform/Paths.h"
 #include "storage/LanguageChoice.h"
 #include "storage/LanguageFile.h"
 #include "storage/SampleScripts.h"
@@ -173,10 +176,15 @@ private:
     void readFolders();
     void readFolderList(const Text& path);
     void readFileList(const Text& path);
+    bool writesIntoFiles() const;
     void fillSettings();
+    void makeAbsolute();
     std::optional<int> applySort();
     int runAndReport();
-    RunOutcome dryRun(RunEnvironment& env);
+    RunOutcome runOnce(RunEnvironment& env);
+    RunOutcome dryRun(RunEnvironment& env, RunPlan* plan);
+    void writePlan(const RunPlan& plan);
+    std::optional<int> readPlan();
     void tellFile(const RunEvent& event);
     void reportMissing();
     Text dryRunSummary(const RunOutcome& outcome) const;
@@ -188,6 +196,8 @@ private:
     // a file list does.
     std::size_t firstMode() const { return m_line.scriptFromOptions() ? 0 : 1; }
     Text positional(std::size_t index) const { return argument(m_line, firstMode() + index); }
+    // Nothing moves: a dry run, or a plan written for later.
+    bool preview() const { return m_line.dryRun || m_line.planOut.has_value(); }
     bool folderList() const {
         return m_line.foldersFile.has_value() || !m_line.folders.empty() ||
                m_line.filesFrom.has_value();
@@ -207,6 +217,8 @@ private:
     std::vector<MissingFile> m_missing;
     Text m_target;
     Text m_errors;                     // what is wrong with the arguments
+    std::optional<PlanFile> m_applied; // --apply: the plan, read and checked
+    bool m_planUnwritten = false;      // --plan-out could not write the plan
     int m_counts[kStatusCount] = {};   // files by fate
     int m_markCounts[kMarkCount] = {}; // files of a dry run by mark
 };
@@ -234,7 +246,7 @@ int AutomaticRun::execute() {
     if (m_line.operators || m_line.macros) {
         return printReference();
     }
-    if (!m_line.undo && !m_line.recover) {
+    if (!m_line.undo && !m_line.recover && !m_line.apply) {
         if (const auto code = checkArguments()) {
             return *code;
         }
@@ -245,8 +257,17 @@ int AutomaticRun::execute() {
     if (m_line.undo) {
         return rollBack();
     }
+    if (m_line.apply) {
+        const auto code = readPlan();
+        return code ? *code : runAndReport();
+    }
     if (const auto code = loadScript()) {
         return *code;
+    }
+    if (m_line.planOut && writesIntoFiles()) {
+        m_prompter.print(U"--plan-out cannot hold what ChangeMP3 and DelMP3tag write into the "
+                         U"files: run such a script without a plan");
+        return kExitRejected;
     }
     readFolders();
     if (!m_errors.empty()) {
@@ -258,6 +279,16 @@ int AutomaticRun::execute() {
         return *code;
     }
     return runAndReport();
+}
+
+// Whether the script writes into the files it renames (tags), which a plan cannot hold.
+bool AutomaticRun::writesIntoFiles() const {
+    SilentPrompter silent;
+    const CompiledScript script = CompileScript(m_session.script.lines, m_session.messages, silent);
+    return std::any_of(script.records.begin(), script.records.end(), [](const auto& record) {
+        return record.code == static_cast<std::uint8_t>(OperatorKind::ChangeMp3) ||
+               record.code == static_cast<std::uint8_t>(OperatorKind::DelMp3Tag);
+    });
 }
 
 // Options that cannot go together, and values that cannot be used.
@@ -272,6 +303,15 @@ std::optional<int> AutomaticRun::checkOptions() {
                                     m_line.nested || m_line.renameFolders)) {
         problem = U"--files-from names the files itself: it cannot go with --folders, folders "
                   U"after --, --nested or --rename-folders";
+    } else if (m_line.apply &&
+               (!m_line.positional.empty() || m_line.scriptFromOptions() || m_line.mask ||
+                m_line.sort || m_line.sortParam || m_line.foldersFile || m_line.filesFrom ||
+                !m_line.folders.empty() || m_line.nested || m_line.renameFolders ||
+                m_line.planOut || m_line.dryRun)) {
+        problem = U"--apply carries out the plan as it stands: it takes no script, folders, "
+                  U"masks, sort or other arguments";
+    } else if (m_line.planOut && m_line.renameFolders) {
+        problem = U"--plan-out writes plans of files, not of --rename-folders";
     }
     if (problem.empty()) {
         return std::nullopt;
@@ -491,6 +531,9 @@ void AutomaticRun::readFileList(const Text& path) {
 }
 
 void AutomaticRun::fillSettings() {
+    if (m_line.planOut) {
+        makeAbsolute();
+    }
     if (m_line.nested) {
         std::vector<Text> withNested;
         for (const Text& folder : m_folderTexts) {
@@ -511,6 +554,30 @@ void AutomaticRun::fillSettings() {
     if (m_line.mask) {
         m_settings.masks = *m_line.mask;
     }
+}
+
+// A plan file names its folders from the root, so that it holds wherever it is applied.
+void AutomaticRun::makeAbsolute() {
+    const auto absolute = [](const Text& path) {
+        if (path.empty() || path.front() == U'/') {
+            return path;
+        }
+        std::string cwd(4096, '\0');
+        if (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+            return path;
+        }
+        return withTrailingSlash(fromUtf8Lossless(cwd.c_str())) + path;
+    };
+    for (Text& folder : m_folderTexts) {
+        folder = absolute(folder);
+    }
+    m_settings.dir1 = absolute(m_settings.dir1);
+    m_target = absolute(m_target);
+    std::unordered_map<Text, std::unordered_set<Text>> onlyFiles;
+    for (auto& [folder, names] : m_settings.onlyFiles) {
+        onlyFiles.emplace(absolute(folder), std::move(names));
+    }
+    m_settings.onlyFiles = std::move(onlyFiles);
 }
 
 std::optional<int> AutomaticRun::applySort() {
@@ -542,14 +609,7 @@ int AutomaticRun::runAndReport() {
         {}};
     env.events = [this](const RunEvent& event) { tellFile(event); };
     reportMissing();
-    RunOutcome outcome;
-    if (m_line.filesFrom && m_settings.folderList.empty()) {
-        outcome.notRunReason = RunOutcome::NotRunReason::NoFiles; // nothing listed is there
-    } else if (m_line.dryRun) {
-        outcome = dryRun(env);
-    } else {
-        outcome = RunBatch(m_session, m_settings, env);
-    }
+    const RunOutcome outcome = runOnce(env);
     if (!outcome.error.empty()) {
         m_prompter.print(outcome.error);
     }
@@ -558,41 +618,130 @@ int AutomaticRun::runAndReport() {
     if (code == kExitOk && !m_missing.empty()) {
         code = kExitSomeFailed;
     }
+    if (m_planUnwritten) {
+        code = std::max(code, static_cast<int>(kExitNotCompleted));
+    }
     if (m_line.json) {
         writeSummary(outcome, code);
-    } else if (m_line.dryRun && !m_line.quiet) {
+    } else if (preview() && !m_line.quiet) {
         m_prompter.print(dryRunSummary(outcome));
     }
-    if (m_line.done && code == kExitOk && outcome.processed > 0 && !m_line.dryRun) {
+    if (m_line.done && code == kExitOk && outcome.processed > 0 && !preview()) {
         m_prompter.print(m_session.messages.text(Message::RenameDone));
     }
     std::fflush(stdout);
     return code;
 }
 
+// The run itself: a plan made before carried out, a dry run (whose plan --plan-out writes), or
+// a run.
+RunOutcome AutomaticRun::runOnce(RunEnvironment& env) {
+    if (m_applied) {
+        return ApplyRunPlan(m_session, m_settings, m_applied->plan, env);
+    }
+    if (m_line.filesFrom && m_settings.folderList.empty()) {
+        RunOutcome none; // nothing listed is there
+        none.notRunReason = RunOutcome::NotRunReason::NoFiles;
+        return none;
+    }
+    if (!preview()) {
+        return RunBatch(m_session, m_settings, env);
+    }
+    RunPlan plan;
+    RunOutcome outcome = dryRun(env, m_line.planOut ? &plan : nullptr);
+    if (m_line.planOut) {
+        writePlan(plan);
+    }
+    return outcome;
+}
+
+// --plan-out: the plan of a run that would take place, with every source's inode, size and
+// modification time.
+void AutomaticRun::writePlan(const RunPlan& plan) {
+    const Text& path = *m_line.planOut;
+    m_planUnwritten = true;
+    if (plan.outcome.status != RunOutcome::Status::Completed) {
+        m_prompter.print(U"no plan written to " + path + U": the run would not take place");
+        return;
+    }
+    if (const FsResult written = m_fs.writeFileAtomic(path, PlanFileText(plan, m_settings.move));
+        !written) {
+        m_prompter.print(U"cannot write the plan " + path + U": " +
+                         fromUtf8Lossless(std::strerror(written.error)));
+        return;
+    }
+    m_planUnwritten = false;
+}
+
+// What stands in the way of a plan, as a line.
+Text obstacleText(const PlanObstacle& obstacle) {
+    switch (obstacle.kind) {
+    case PlanObstacle::Kind::SourceGone:
+        return U"gone since the plan: " + obstacle.path;
+    case PlanObstacle::Kind::SourceChanged:
+        return U"changed since the plan: " + obstacle.path;
+    case PlanObstacle::Kind::NameTaken:
+        break;
+    }
+    return U"taken since the plan: " + obstacle.path;
+}
+
+// --apply: the plan file read and checked against the folders before anything moves.
+std::optional<int> AutomaticRun::readPlan() {
+    const Text& path = *m_line.apply;
+    FsResult read;
+    const auto bytes = m_fs.readFile(path, &read);
+    Text error;
+    if (!bytes) {
+        error = fromUtf8Lossless(std::strerror(read.error));
+    } else if (auto file = ReadPlanFile(*bytes, error)) {
+        m_applied = std::move(*file);
+    }
+    if (!m_applied) {
+        m_prompter.print(U"the plan " + path + U" is refused, nothing moved: " + error);
+        return kExitRejected;
+    }
+    const std::vector<PlanObstacle> obstacles = FindPlanObstacles(m_applied->plan, m_fs);
+    for (std::size_t i = 0; i < obstacles.size() && i < 20; ++i) {
+        m_prompter.print(obstacleText(obstacles[i]));
+    }
+    if (!obstacles.empty()) {
+        m_prompter.print(U"the plan " + path + U" is refused, nothing moved: " +
+                         toText(static_cast<std::int64_t>(obstacles.size())) +
+                         U" of its files and names changed since it was made");
+        return kExitRejected;
+    }
+    m_settings.move = m_applied->move;
+    return std::nullopt;
+}
+
 // What the run would do, a line a file: "old -> new" with its marks (a file that keeps its name
 // only with --verbose or a mark), or with --json the file's JSON line.
-RunOutcome AutomaticRun::dryRun(RunEnvironment& env) {
-    return DryRun(m_session, m_settings, env, [this](const DryRunLine& line) {
-        const RunEvent event{dryRunKind(line), line.oldPath, line.newPath, line.error};
-        for (int bit = 0; bit < kMarkCount; ++bit) {
-            m_markCounts[bit] += (line.marks >> bit) & 1;
-        }
-        if (m_line.json) {
-            std::string marks;
-            for (const char* word : MarkWords(line.marks)) {
-                marks += std::string(marks.empty() ? "" : ",") + "\"" + word + "\"";
+RunOutcome AutomaticRun::dryRun(RunEnvironment& env, RunPlan* plan) {
+    const PlanOptions options{true, plan != nullptr, nullptr};
+    return DryRun(
+        m_session, m_settings, env,
+        [this](const DryRunLine& line) {
+            const RunEvent event{dryRunKind(line), line.oldPath, line.newPath, line.error};
+            for (int bit = 0; bit < kMarkCount; ++bit) {
+                m_markCounts[bit] += (line.marks >> bit) & 1;
+            }
+            if (m_line.json) {
+                std::string marks;
+                for (const char* word : MarkWords(line.marks)) {
+                    marks += std::string(marks.empty() ? "" : ",") + "\"" + word + "\"";
+                }
+                ++m_counts[static_cast<int>(event.kind)];
+                OutputLines::raw(
+                    JsonFileLine(event, true, marks.empty() ? "" : ",\"marks\":[" + marks + "]"));
+                return;
             }
             ++m_counts[static_cast<int>(event.kind)];
-            OutputLines::raw(
-                JsonFileLine(event, true, marks.empty() ? "" : ",\"marks\":[" + marks + "]"));
-            return;
-        }
-        ++m_counts[static_cast<int>(event.kind)];
-        if (m_line.verbose || event.kind != RunEvent::Kind::Unchanged || line.marks != 0) {
-            m_out.text(DryRunText(line));
-        }
-    });
+            if (m_line.verbose || event.kind != RunEvent::Kind::Unchanged || line.marks != 0) {
+                m_out.text(DryRunText(line));
+            }
+        },
+        options, plan);
 }
 
 // What became of a file: counted, and written as a JSON line, or with --verbose when it was
@@ -600,7 +749,7 @@ RunOutcome AutomaticRun::dryRun(RunEnvironment& env) {
 void AutomaticRun::tellFile(const RunEvent& event) {
     ++m_counts[static_cast<int>(event.kind)];
     if (m_line.json) {
-        OutputLines::raw(JsonFileLine(event, m_line.dryRun));
+        OutputLines::raw(JsonFileLine(event, preview()));
     } else if (m_line.verbose &&
                (event.kind == RunEvent::Kind::Renamed || event.kind == RunEvent::Kind::Copied)) {
         m_out.text(event.oldPath + U" -> " + event.newPath);
@@ -670,7 +819,7 @@ void AutomaticRun::writeSummary(const RunOutcome& outcome, int code) {
                    "\":" + std::to_string(m_counts[kind]);
     }
     summary += ",\"exit\":" + std::to_string(code);
-    if (m_line.dryRun) {
+    if (preview()) {
         summary += ",\"dry_run\":true,\"marks\":{";
         for (int bit = 0; bit < kMarkCount; ++bit) {
             summary += std::string(bit == 0 ? "" : ",") + "\"" + kMarkNames[bit] +

@@ -40,6 +40,8 @@ constexpr Option kOptions[] = {
     {"files-from", 0, nullptr, &CommandLine::filesFrom},
     {"script-file", 0, nullptr, &CommandLine::scriptFile},
     {"script", 0, nullptr, &CommandLine::scriptIndex},
+    {"plan-out", 0, nullptr, &CommandLine::planOut},
+    {"apply", 0, nullptr, &CommandLine::apply},
     {"line", 0, nullptr, nullptr, &CommandLine::lines},
 };
 constexpr int kOptionCount = static_cast<int>(std::size(kOptions));

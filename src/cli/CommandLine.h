@@ -37,6 +37,8 @@ struct CommandLine {
     std::optional<Text> scriptFile;  // --script-file FILE
     std::optional<Text> scriptIndex; // --script N (in the script file)
     std::vector<Text> lines;         // --line TEXT, repeatable
+    std::optional<Text> planOut;     // --plan-out FILE: the plan written, nothing moved
+    std::optional<Text> apply;       // --apply FILE: a plan written before, carried out
     bool json = false;               // --json
     bool quiet = false;              // --quiet, -q
     bool verbose = false;            // --verbose, -v
