@@ -3,6 +3,7 @@
 // the automatic mode, one other argument is the folder to open).
 
 #include "cli/AutoMode.h"
+#include "cli/AutoPrompter.h"
 #include "storage/MessageTable.h"
 
 #ifdef VANTOR_WITH_UI
@@ -30,9 +31,7 @@ int main(int argc, char** argv) {
 #else
     // Built without the windows: the usage text of the automatic mode.
     vantor::MessageTable messages;
-    const std::string usage =
-        vantor::toUtf8Lossless(messages.text(vantor::Message::AutomaticModeUsage));
-    std::fprintf(stderr, "%s\n", usage.c_str());
+    vantor::AutoPrompter().print(messages.text(vantor::Message::AutomaticModeUsage));
     return 1;
 #endif
 }

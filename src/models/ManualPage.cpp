@@ -250,11 +250,13 @@ std::string scriptFormat() {
         U"my photo 001.jpg (the second line replaces _ by a blank). On the command line, --line "
         U"also takes the loose form KEYWORD [Target]: parameters, with any blanks between the "
         U"parts, such as RegUp [Name]: or Replace [Name]: file|doc, and puts it into the columns "
-        U"before compiling; a line already in columns is taken as it is. The scripts stored in "
+        U"before compiling (one blank after the colon is the separator, so Replace [Name]:  |_ "
+        U"replaces blanks); a line already in columns is taken as it is. The scripts stored in "
         U"Vantor.ini keep the columns.");
     out += paragraph(
         U"An unknown keyword stops the run before any file is touched, with the message Error in "
-        U"line N: Unknown operator (N counts the lines from 0). The templates in the parameters "
+        U"line N: Unknown operator (N counts the lines from 0) and, on the next line, the keyword "
+        U"read and the nearest known one. The templates in the parameters "
         U"are expanded for each file at run time (see MACROS); at the end, characters that "
         U"cannot stand in a file name become blanks.");
     const ReferenceNoteText& targets = sharedNote(SharedNote::Targets);

@@ -16,7 +16,7 @@ int RunApplication(int& argc, char** argv, const CommandLine& line, FileSystem& 
     if (const std::string problem = displayProblem(); !problem.empty()) {
         std::fprintf(stderr,
                      "vantor: %s.\n"
-                     "The window needs a display; runs without it: vantor --help\n",
+                     "vantor: the window needs a display; runs without it: vantor --help\n",
                      problem.c_str());
         return 1;
     }
