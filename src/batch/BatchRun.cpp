@@ -1,5 +1,6 @@
 #include "batch/BatchRun.h"
 
+#include "batch/FolderLocks.h"
 #include "batch/FolderPlanner.h"
 #include "batch/PlanExecutor.h"
 #include "batch/RunJournal.h"
@@ -41,6 +42,7 @@ private:
     void prepare();
     bool compile();
     bool openJournal();
+    bool lockFolders(const std::vector<Text>& folders);
     void renameFolders(FolderPlanner& planner);
     void renameFolder(const PlannedFolderRename& planned);
     bool checkMasks();
@@ -72,7 +74,8 @@ private:
     std::string m_logBuffer;
     std::size_t m_logLines = 0;
     std::unique_ptr<RunJournal> m_journal;
-    bool m_stranded = false; // a file could not leave its temporary name
+    FolderLocks m_locks{m_env.fs}; // every folder the run works in, until it ends
+    bool m_stranded = false;       // a file could not leave its temporary name
 };
 
 RunOutcome Run::execute() {
@@ -170,6 +173,19 @@ bool Run::openJournal() {
     return true;
 }
 
+// Every folder the run works in is locked before the first of them is planned; a folder that
+// another run works in refuses the run before anything moves.
+bool Run::lockFolders(const std::vector<Text>& folders) {
+    for (const Text& folder : folders) {
+        if (!m_locks.lock(folder)) {
+            m_outcome.status = RunOutcome::Status::Failed;
+            m_outcome.error = m_locks.refusal(m_session.messages);
+            return false;
+        }
+    }
+    return true;
+}
+
 void Run::pump(int position) {
     m_env.progress.setPosition(position);
     m_env.prompter.pump();
@@ -182,6 +198,17 @@ void Run::warn(Message message, std::initializer_list<FormatArg> args) {
 // Folder-rename mode: every listed folder is planned first (the deepest first, as each is to be
 // renamed after everything in it), then renamed in that order.
 void Run::renameFolders(FolderPlanner& planner) {
+    // A folder is renamed in its parent, and its entries are moved when it goes into another.
+    std::vector<Text> locked;
+    locked.reserve(2 * m_settings.folderList.size());
+    for (const Text& folder : m_settings.folderList) {
+        const Text path = withoutFinalSlashes(withTrailingSlash(folder));
+        locked.push_back(path);
+        locked.push_back(parentFolder(path));
+    }
+    if (!lockFolders(locked)) {
+        return;
+    }
     std::vector<PlannedFolderRename> renames;
     if (!planner.planFolderRenames(renames, m_outcome)) {
         m_outcome.status = RunOutcome::Status::Stopped;
@@ -253,6 +280,17 @@ void Run::renameFiles(FolderPlanner& planner) {
     }
     if (m_settings.intoTarget) {
         m_env.fs.createFolders(m_outcome.dir2);
+    }
+    std::vector<Text> locked;
+    locked.reserve(folders.size() + 1);
+    for (const Text& folder : folders) {
+        locked.push_back(FolderOrHome(folder));
+    }
+    if (m_settings.intoTarget) {
+        locked.push_back(m_outcome.dir2);
+    }
+    if (!lockFolders(locked)) {
+        return;
     }
     m_outcome.status = RunOutcome::Status::Completed;
     for (std::size_t k = 0; k < folders.size(); ++k) {

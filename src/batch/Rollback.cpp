@@ -1,5 +1,6 @@
 #include "batch/Rollback.h"
 
+#include "batch/FolderLocks.h"
 #include "batch/RunJournal.h"
 #include "batch/TemporaryName.h"
 #include "batch/UndoLog.h"
@@ -90,6 +91,16 @@ RollbackOutcome Rollback::run() {
     m_prompter.pump();
 
     std::vector<Pair> pairs = pairsOfLog(*lines);
+    // The folders it works in, as a run locks them, before anything moves.
+    FolderLocks locks(m_fs);
+    for (const Pair& pair : pairs) {
+        if (!locks.lock(pair.folder) || !locks.lock(parentFolder(pair.old))) {
+            m_outcome.error = locks.refusal(m_session.messages);
+            m_outcome.rollbackEnabled = true;
+            m_progress.hide();
+            return m_outcome;
+        }
+    }
     if (!pairs.empty() && !beginJournal(pairs)) {
         m_outcome.rollbackEnabled = true;
         m_progress.hide();

@@ -63,6 +63,13 @@ public:
     virtual FsResult sync() = 0;
 };
 
+// An advisory lock on a folder, held while the object lives (and released when the process
+// ends, however it ends).
+class FolderLock {
+public:
+    virtual ~FolderLock() = default;
+};
+
 // A file open for reading, for a reader that reads several parts of one file: one open for
 // all of them.
 class ReadableFile {
@@ -184,6 +191,12 @@ public:
     // another process holds the lock. A file system without it answers ENOSYS.
     virtual std::unique_ptr<AppendFile> openAppend(const Text& path, FsResult* result);
 
+    // Takes an exclusive advisory lock on a folder itself (links followed), which no other
+    // holder, in this process or another, can take while it is held: EWOULDBLOCK then. ENOENT,
+    // ENOTDIR or EACCES when the folder cannot be opened. The default, for a file system without
+    // locks of its own, gives a lock that holds nothing.
+    virtual std::unique_ptr<FolderLock> lockFolder(const Text& path, FsResult* result = nullptr);
+
     // The calls of the tag writers. A file system that does not offer them answers ENOSYS.
     //
     // Writes bytes into an existing file at `offset` (never creates it; an offset at the end
@@ -226,6 +239,7 @@ public:
     std::unique_ptr<AtomicFile> writeAtomically(const Text& path) override;
     std::optional<std::uint64_t> fileSize(const Text& path) override;
     std::unique_ptr<AppendFile> openAppend(const Text& path, FsResult* result) override;
+    std::unique_ptr<FolderLock> lockFolder(const Text& path, FsResult* result = nullptr) override;
     FsResult writeRange(const Text& path, std::uint64_t offset, std::string_view bytes) override;
     FsResult truncate(const Text& path, std::uint64_t size) override;
     FsResult replaceHead(const Text& path, std::uint64_t oldHeadSize,

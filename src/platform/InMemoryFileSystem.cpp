@@ -77,6 +77,18 @@ private:
     std::shared_ptr<Node> m_node;
 };
 
+// A folder's lock, held while it lives.
+class InMemoryFileSystem::Locker : public FolderLock {
+public:
+    explicit Locker(std::shared_ptr<Node> node) : m_node(std::move(node)) { m_node->locked = true; }
+    ~Locker() override { m_node->locked = false; }
+    Locker(const Locker&) = delete;
+    Locker& operator=(const Locker&) = delete;
+
+private:
+    std::shared_ptr<Node> m_node;
+};
+
 InMemoryFileSystem::InMemoryFileSystem() : m_root(std::make_shared<Node>()) {
     m_root->isFolder = true;
     m_root->inode = 1;
@@ -407,6 +419,22 @@ std::unique_ptr<FolderHandle> InMemoryFileSystem::openFolder(const Text& path, F
         return nullptr;
     }
     return std::make_unique<Handle>(*this, at.node);
+}
+
+std::unique_ptr<FolderLock> InMemoryFileSystem::lockFolder(const Text& path, FsResult* result) {
+    const Location at = locate(path.empty() ? Text(U".") : path);
+    const int error = at.error != 0        ? at.error
+                      : !at.node           ? ENOENT
+                      : !at.node->isFolder ? ENOTDIR
+                      : at.node->locked    ? EWOULDBLOCK
+                                           : 0;
+    if (result != nullptr) {
+        result->error = error;
+    }
+    if (error != 0) {
+        return nullptr;
+    }
+    return std::make_unique<Locker>(at.node);
 }
 
 FsResult InMemoryFileSystem::copyFile(const Text& from, const Text& to) {

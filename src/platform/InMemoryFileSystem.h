@@ -1,10 +1,10 @@
 #pragma once
 // A file system held in memory: folders and files under one root "/", with inode numbers,
 // sizes, the three times, the owner's read and write permission of every file, and the locks
-// of files open for appending. It keeps the promises of the FileSystem interface the way the
-// real one does (a move replaces nothing unless asked, a write that must not be lost gives the
-// file a new inode, a failure is the errno value the kernel gives, as an ordinary user sees
-// it), so tests and fuzz targets run the core's own code paths without touching the disk.
+// of files open for appending and of locked folders. It keeps the promises of the FileSystem
+// interface the way the real one does (a move replaces nothing unless asked, a write that must not
+// be lost gives the file a new inode, a failure is the errno value the kernel gives, as an ordinary
+// user sees it), so tests and fuzz targets run the core's own code paths without touching the disk.
 //
 // A relative path counts from the root. There are no symbolic links, and one device. An open
 // folder (openFolder) holds on to its folder as a descriptor does. Every
@@ -69,6 +69,7 @@ public:
     FsResult makeOwnerWritable(const Text& path) override;
     std::optional<std::uint64_t> fileSize(const Text& path) override;
     std::unique_ptr<AppendFile> openAppend(const Text& path, FsResult* result) override;
+    std::unique_ptr<FolderLock> lockFolder(const Text& path, FsResult* result = nullptr) override;
     FsResult writeRange(const Text& path, std::uint64_t offset, std::string_view bytes) override;
     FsResult truncate(const Text& path, std::uint64_t size) override;
     FsResult replaceHead(const Text& path, std::uint64_t oldHeadSize,
@@ -78,6 +79,7 @@ private:
     struct Node;
     struct Location;
     class Appender;
+    class Locker;
     class Handle;
     class Reading;
 

@@ -787,6 +787,51 @@ std::unique_ptr<AppendFile> PosixFileSystem::openAppend(const Text& path, FsResu
     return std::make_unique<PosixAppendFile>(fd, parentOf(bytes));
 }
 
+namespace {
+
+// A lock held by an open descriptor of the folder (flock), released when it is closed.
+class PosixFolderLock final : public FolderLock {
+public:
+    explicit PosixFolderLock(int fd) : m_fd(fd) {}
+    ~PosixFolderLock() override { ::close(m_fd); }
+    PosixFolderLock(const PosixFolderLock&) = delete;
+    PosixFolderLock& operator=(const PosixFolderLock&) = delete;
+
+private:
+    int m_fd;
+};
+
+// A lock that holds nothing, for a file system that has no locks.
+class NoFolderLock final : public FolderLock {};
+
+} // namespace
+
+std::unique_ptr<FolderLock> FileSystem::lockFolder(const Text& /*path*/, FsResult* result) {
+    if (result != nullptr) {
+        result->error = 0;
+    }
+    return std::make_unique<NoFolderLock>();
+}
+
+std::unique_ptr<FolderLock> PosixFileSystem::lockFolder(const Text& path, FsResult* result) {
+    const std::string bytes = pathBytes(path);
+    const int fd = retryEintr([&] {
+        return ::open(bytes.empty() ? "." : bytes.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    });
+    int error = fd < 0 ? errno : 0;
+    if (error == 0 && retryEintr([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) != 0) {
+        error = errno;
+        ::close(fd);
+    }
+    if (result != nullptr) {
+        result->error = error;
+    }
+    if (error != 0) {
+        return nullptr;
+    }
+    return std::make_unique<PosixFolderLock>(fd);
+}
+
 FsResult PosixFileSystem::makeOwnerWritable(const Text& path) {
     const std::string bytes = pathBytes(path);
     struct stat st {};

@@ -79,6 +79,7 @@ enum class Message : int {
     SettingsWithoutSections = 65,
     RunSummary = 66,
     MediaDataMissing = 67,
+    FolderBusy = 68,
 };
 
 class MessageTable {
@@ -89,8 +90,8 @@ public:
     // recovery of an interrupted run; 60 and 61 refuse a run that could not be recovered; 62 is
     // the help of the command line; 63-65 name a settings file that cannot be used and why; 66
     // sums up a run from the window (renamed, kept, failed); 67 names a file whose data a media
-    // operator could not read.
-    static constexpr int kLast = 67;
+    // operator could not read; 68 refuses a run or a rollback in a folder another run works in.
+    static constexpr int kLast = 68;
 
     // A table already filled with the built-in texts.
     MessageTable() { FillMessageTable(); }
@@ -115,7 +116,7 @@ public:
     static TextView builtIn(int index);
     static TextView builtIn(Message message) { return builtIn(static_cast<int>(message)); }
 
-    // "Lang01" .. "Lang67".
+    // "Lang01" .. "Lang68".
     static Text key(int index);
 
 private:

@@ -277,6 +277,28 @@ TYPED_TEST(FileSystemContract, AnAppendFileIsLockedWhileItIsOpen) {
     EXPECT_EQ(result.error, ENOENT);
 }
 
+TYPED_TEST(FileSystemContract, AFolderLockIsHeldUntilItIsReleased) {
+    this->put(U"folder/file", "f");
+    FsResult result;
+    {
+        auto lock = this->fs.lockFolder(this->at(U"folder/"), &result);
+        ASSERT_TRUE(lock);
+        EXPECT_FALSE(this->fs.lockFolder(this->at(U"folder"), &result));
+        EXPECT_EQ(result.error, EWOULDBLOCK);
+        // The lock is the folder's, not its path's, and holds nothing else.
+        EXPECT_TRUE(this->fs.move(this->at(U"folder"), this->at(U"moved")));
+        EXPECT_FALSE(this->fs.lockFolder(this->at(U"moved"), &result));
+        EXPECT_EQ(result.error, EWOULDBLOCK);
+        EXPECT_TRUE(this->fs.lockFolder(this->at(U""), &result));
+        EXPECT_EQ(this->read(U"moved/file"), "f");
+    }
+    EXPECT_TRUE(this->fs.lockFolder(this->at(U"moved"), &result));
+    EXPECT_FALSE(this->fs.lockFolder(this->at(U"moved/file"), &result));
+    EXPECT_EQ(result.error, ENOTDIR);
+    EXPECT_FALSE(this->fs.lockFolder(this->at(U"nowhere"), &result));
+    EXPECT_EQ(result.error, ENOENT);
+}
+
 TYPED_TEST(FileSystemContract, ThePermissionsOfAFileHoldForItsOwner) {
     if (!TypeParam::permissionsHold()) {
         GTEST_SKIP() << "the superuser is not held by permissions";
