@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 
 #include <cerrno>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -326,12 +327,46 @@ void logFolderRenames(FileSystem& fs, const std::vector<JournalFolderRename>& re
     }
 }
 
+// The journal of a run that could not be finished (files of it were not found) is not removed:
+// it is renamed aside, with the date and time in its name, so that the next run may start and
+// the records of the missing files are not lost.
+void keepJournalAside(FileSystem& fs, const Text& journalPath, RecoveryReport& report) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &local);
+    const Text base = journalPath + U"." + fromUtf8Lossless(stamp);
+    for (int serial = 1; serial < 100; ++serial) {
+        const Text aside = serial == 1 ? base : base + U"-" + formatMessage(U"%d", {serial});
+        const FsResult moved = fs.move(journalPath, aside);
+        if (moved) {
+            report.journalKept = aside;
+            return;
+        }
+        if (moved.error != EEXIST) {
+            break;
+        }
+    }
+    // It stays where it is: the next start tries again.
+    report.error = formatMessage(U"Cannot rename file %s", {journalPath});
+}
+
+// The journal's end: removed when the run is finished, kept aside when files of it are missing.
+void closeJournal(FileSystem& fs, const Text& journalPath, RecoveryReport& report) {
+    if (report.lost.empty()) {
+        fs.removeFile(journalPath);
+    } else {
+        keepJournalAside(fs, journalPath, report);
+    }
+}
+
 // The undo log for what was done; the journal goes once the log is on disk. A run that leaves
 // nothing to roll back keeps the undo log of the run before, as a stopped run does.
 void writeUndoLog(FileSystem& fs, const Text& log, const Text& journalPath,
                   const std::vector<LogLine>& logLines, RecoveryReport& report) {
     if (logLines.empty()) {
-        fs.removeFile(journalPath);
+        closeJournal(fs, journalPath, report);
         return;
     }
     report.logPath = log;
@@ -352,7 +387,7 @@ void writeUndoLog(FileSystem& fs, const Text& log, const Text& journalPath,
     written = written ? file->append(piece) : written;
     if (written && file->commit()) {
         report.logWritten = true;
-        fs.removeFile(journalPath);
+        closeJournal(fs, journalPath, report);
     } else {
         report.error = formatMessage(U"Cannot create file %s", {log});
     }
@@ -382,11 +417,12 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
         return report;
     }
     report.journalRead = true;
-    const Text log = journal->logPath.value_or(logPath);
+    // The undo log belongs beside the journal, whatever path the journal's header names.
+    const Text& log = logPath;
     if (journal->mode == RunJournal::Mode::Rollback) {
         finishRollback(fs, *journal, report);
         report.logPath = log;
-        fs.removeFile(journalPath);
+        closeJournal(fs, journalPath, report);
         return report;
     }
     std::vector<LogLine> logLines;
@@ -420,6 +456,10 @@ Text RecoveryMessage(const RecoveryReport& report, const MessageTable& messages)
         text += U'\n';
         text += messages.format(Message::RecoveryFailures,
                                 {static_cast<long long>(report.lost.size()), list});
+    }
+    if (!report.journalKept.empty()) {
+        text += U'\n';
+        text += messages.format(Message::JournalKept, {report.journalKept});
     }
     if (!report.error.empty()) {
         text += U"\n" + report.error;

@@ -2,7 +2,8 @@
 // Finishing a run that was interrupted (a crash, a kill, a power cut): every file still under
 // a temporary name gets its old name back, files that already have their new names keep them,
 // and the undo log is written for what was done, so the rollback can restore the rest. Safe to
-// interrupt and to run again.
+// interrupt and to run again. The undo log is written only beside the journal (never where the
+// journal's header says); a journal whose files could not all be found is kept, renamed aside.
 
 #include "platform/FileSystem.h"
 #include "storage/MessageTable.h"
@@ -19,6 +20,7 @@ struct RecoveryReport {
     int copiesRemoved = 0;  // unfinished copies removed
     std::vector<Text> lost; // files that could not be found or renamed (their paths)
     Text logPath;           // the undo log written
+    Text journalKept;       // files were lost: where the journal was renamed aside
     bool logWritten = false;
     Text error; // the journal could not be read, or the log not written
     // False when the journal could not be read or is not a run journal: nothing was touched.

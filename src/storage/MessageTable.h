@@ -80,6 +80,7 @@ enum class Message : int {
     RunSummary = 66,
     MediaDataMissing = 67,
     FolderBusy = 68,
+    JournalKept = 69,
 };
 
 class MessageTable {
@@ -90,8 +91,9 @@ public:
     // recovery of an interrupted run; 60 and 61 refuse a run that could not be recovered; 62 is
     // the help of the command line; 63-65 name a settings file that cannot be used and why; 66
     // sums up a run from the window (renamed, kept, failed); 67 names a file whose data a media
-    // operator could not read; 68 refuses a run or a rollback in a folder another run works in.
-    static constexpr int kLast = 68;
+    // operator could not read; 68 refuses a run or a rollback in a folder another run works in; 69
+    // says where the journal of a run that recovery could not finish was kept.
+    static constexpr int kLast = 69;
 
     // A table already filled with the built-in texts.
     MessageTable() { FillMessageTable(); }
@@ -116,7 +118,7 @@ public:
     static TextView builtIn(int index);
     static TextView builtIn(Message message) { return builtIn(static_cast<int>(message)); }
 
-    // "Lang01" .. "Lang68".
+    // "Lang01" .. "Lang69".
     static Text key(int index);
 
 private:

@@ -44,6 +44,8 @@ struct Row {
 
 const std::string kJournal = "state/vantor.journal";
 const std::string kLog = "state/vantor.log";
+// The journal renamed aside by a recovery that could not finish, its date in its name.
+const std::string kAside = "state/vantor.journal.{date}";
 
 const std::string kMove = "VANTOR-JOURNAL\t1\tmove\t{R}state/vantor.log\n";
 const std::string kCopy = "VANTOR-JOURNAL\t1\tcopy\t{R}state/vantor.log\n";
@@ -156,11 +158,57 @@ TEST(RecoveryTable, EachInterruptedRunOrRollbackIsFinishedFromItsJournal) {
                          "FILE\t{b}\tb.t\t\t\n"
                          "FILE\t{c}\tREADME\t\tREADME.\n"
                          "FILE\t1\tgone.t\t\t\n"}},
-         {{"in/a.t", "a"}, {"in/b.t", "b"}, {"in/README", "c"}, {kLog, kPrevious}},
+         // The journal is kept, renamed aside, for the file that was not found.
+         {{"in/a.t", "a"},
+          {"in/b.t", "b"},
+          {"in/README", "c"},
+          {kLog, kPrevious},
+          {kAside, kMove + kInPlace +
+                       "FILE\t{a}\ta.t\t\t\n"
+                       "FILE\t{b}\tb.t\t\t\n"
+                       "FILE\t{c}\tREADME\t\tREADME.\n"
+                       "FILE\t1\tgone.t\t\t\n"}},
          "Прерванный запуск завершён. Получили старые имена: 2. Сохранили новые имена: 0 (их "
          "можно вернуть откатом).\n"
          "Не удалось найти или переименовать файлы (1):\n"
-         "{R}in/gone.t\n"},
+         "{R}in/gone.t\n\n"
+         "Журнал прерванного запуска сохранён как \"{R}{aside}\": найдены не все его файлы."},
+
+        {"a folder moved away mid-run: its files are reported, the log holds the rest, the "
+         "journal is kept aside",
+         {{"in/A.t", "a"},
+          {kLog, kPrevious},
+          {kJournal, kMove + kInPlace +
+                         "FILE\t{a}\ta.t\t\t\n"
+                         "DONE\t{a}\tA.t\t\n"
+                         "FOLDER\t{R}moved/\t{R}moved/\n"
+                         "FILE\t7\tx.t\t\t\n"
+                         "FILE\t8\ty.t\t\t\n"
+                         "DONE\t7\tX.t\t\n"}},
+         {{"in/A.t", "a"},
+          {kLog, "{R}in/a.t -> {R}in/A.t\r\n", true},
+          {kAside, kMove + kInPlace +
+                       "FILE\t{a}\ta.t\t\t\n"
+                       "DONE\t{a}\tA.t\t\n"
+                       "FOLDER\t{R}moved/\t{R}moved/\n"
+                       "FILE\t7\tx.t\t\t\n"
+                       "FILE\t8\ty.t\t\t\n"
+                       "DONE\t7\tX.t\t\n"}},
+         "Прерванный запуск завершён. Получили старые имена: 0. Сохранили новые имена: 1 (их "
+         "можно вернуть откатом).\n"
+         "Не удалось найти или переименовать файлы (2):\n"
+         "{R}moved/x.t\n{R}moved/y.t\n\n"
+         "Журнал прерванного запуска сохранён как \"{R}{aside}\": найдены не все его файлы."},
+
+        {"a journal whose header names another undo log: the log is written beside the journal",
+         {{"in/A.t", "a"},
+          {kLog, kPrevious},
+          {kJournal, "VANTOR-JOURNAL\t1\tmove\t{R}elsewhere/evil.log\n" + kInPlace +
+                         "FILE\t{a}\ta.t\t\t\n"
+                         "DONE\t{a}\tA.t\t\n"}},
+         {{"in/A.t", "a"}, {kLog, "{R}in/a.t -> {R}in/A.t\r\n", true}},
+         "Прерванный запуск завершён. Получили старые имена: 0. Сохранили новые имена: 1 (их "
+         "можно вернуть откатом)."},
 
         {"another temporary name taken, as the TEMP record says",
          {{"in/_tmp_out_1_a.t", "a"},
@@ -435,7 +483,27 @@ TEST(RecoveryTable, EachInterruptedRunOrRollbackIsFinishedFromItsJournal) {
         const RecoveryReport report = RecoverInterruptedRun(fs, root.path() + U"state/vantor.log");
         holder.reset();
 
-        EXPECT_EQ(test::utf8(RecoveryMessage(report, messages)), expand(row.message, r, inodes));
+        std::map<std::string, Found> found = tree(r);
+        // The journal kept aside: its name holds the date and time of the recovery.
+        std::string aside;
+        for (auto it = found.begin(); it != found.end(); ++it) {
+            const std::string prefix = kJournal + ".";
+            if (it->first.starts_with(prefix)) {
+                aside = it->first;
+                const std::string stamp = aside.substr(prefix.size());
+                EXPECT_EQ(stamp.size(), 17u) << aside; // 2026-12-25-004512
+                EXPECT_EQ(stamp.find_first_not_of("0123456789-"), std::string::npos) << aside;
+                const Found kept = it->second;
+                found.erase(it);
+                found[kAside] = kept;
+                break;
+            }
+        }
+        std::string message = row.message;
+        if (const std::size_t at = message.find("{aside}"); at != std::string::npos) {
+            message.replace(at, 7, aside);
+        }
+        EXPECT_EQ(test::utf8(RecoveryMessage(report, messages)), expand(message, r, inodes));
 
         std::map<std::string, Found> expected;
         for (const Entry& e : row.after) {
@@ -447,7 +515,6 @@ TEST(RecoveryTable, EachInterruptedRunOrRollbackIsFinishedFromItsJournal) {
             }
             expected[e.path] = {content, original && same != written.end() ? same->second : 0};
         }
-        const std::map<std::string, Found> found = tree(r);
         std::vector<std::string> expectedPaths;
         std::vector<std::string> foundPaths;
         for (const auto& [path, f] : expected) {

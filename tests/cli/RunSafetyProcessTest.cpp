@@ -1,0 +1,77 @@
+// Runs of the program as separate processes where a careless run would lose files or undo data:
+// an interrupted run whose files cannot all be found.
+
+#include "fixtures/ProcessSupport.h"
+#include "fixtures/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace vantor {
+namespace {
+
+using test::TempFolder;
+using Names = std::vector<std::string>;
+
+const char* kSettings = "[Main]\r\nScriptVer=2.0\r\n\r\n"
+                        "[Script1]\r\nName=upper\r\nline1=RegUp      [Name]: \r\n";
+
+struct RunSafety : ::testing::Test {
+    TempFolder home;
+    TempFolder dir;
+    void SetUp() override { home.write("Vantor.ini", kSettings); }
+    test::ProcessResult run(const std::vector<std::string>& args) {
+        return test::runProgram(args, home.bytes());
+    }
+};
+
+// A folder moved away in the middle of a run: the recovery finishes what it finds, names the
+// files it cannot find and keeps the journal aside, and the next run is not refused.
+TEST_F(RunSafety, AJournalWithMissingFilesSurvivesRecovery) {
+    dir.write("in/A.t", "a");
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.bytes() + "in/A.t").c_str(), &st), 0);
+    const std::string journal = "VANTOR-JOURNAL\t1\tmove\t" + home.bytes() +
+                                "vantor.log\n"
+                                "FOLDER\t" +
+                                dir.bytes() + "in/\t" + dir.bytes() +
+                                "in/\n"
+                                "FILE\t" +
+                                std::to_string(st.st_ino) +
+                                "\ta.t\t\t\n"
+                                "DONE\t" +
+                                std::to_string(st.st_ino) +
+                                "\tA.t\t\n"
+                                "FOLDER\t" +
+                                dir.bytes() + "gone/\t" + dir.bytes() +
+                                "gone/\n"
+                                "FILE\t91\tx.t\t\t\n";
+    home.write("vantor.journal", journal);
+
+    test::ProcessResult r = run({"--recover"});
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find(dir.bytes() + "gone/x.t"), std::string::npos) << r.err;
+    EXPECT_FALSE(home.exists("vantor.journal"));
+    std::string kept;
+    for (const std::string& name : home.names()) {
+        if (name.starts_with("vantor.journal.")) {
+            kept = name;
+        }
+    }
+    ASSERT_FALSE(kept.empty()) << "the journal was removed";
+    EXPECT_EQ(home.read(kept), journal);
+    EXPECT_NE(r.err.find(home.bytes() + kept), std::string::npos) << r.err;
+    EXPECT_EQ(home.read("vantor.log"), dir.bytes() + "in/a.t -> " + dir.bytes() + "in/A.t\r\n");
+
+    // Nothing is left to recover, and a run may start.
+    dir.write("in/b.t", "b");
+    r = run({"1", "m", "skip", dir.bytes() + "in"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dir.names("in"), (Names{"A.t", "B.t"}));
+}
+
+} // namespace
+} // namespace vantor
