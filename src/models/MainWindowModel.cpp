@@ -187,6 +187,16 @@ void MainWindowModel::operatorsReordered() {
 
 std::optional<RunOutcome> MainWindowModel::runBatch(const RunSettings& settings,
                                                     RunEnvironment& env) {
+    return run(settings, env, nullptr);
+}
+
+std::optional<RunOutcome> MainWindowModel::applyPlan(const RunSettings& settings,
+                                                     const RunPlan& plan, RunEnvironment& env) {
+    return run(settings, env, &plan);
+}
+
+std::optional<RunOutcome> MainWindowModel::run(const RunSettings& settings, RunEnvironment& env,
+                                               const RunPlan* plan) {
     if (m_busy) {
         return std::nullopt;
     }
@@ -194,7 +204,8 @@ std::optional<RunOutcome> MainWindowModel::runBatch(const RunSettings& settings,
     ++m_runsStarted;
     RunOutcome outcome;
     try {
-        outcome = RunBatch(m_session, settings, env);
+        outcome = plan != nullptr ? ApplyRunPlan(m_session, settings, *plan, env)
+                                  : RunBatch(m_session, settings, env);
     } catch (const std::exception& error) {
         env.progress.hide();
         outcome.status = RunOutcome::Status::Failed;

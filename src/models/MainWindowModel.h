@@ -123,12 +123,17 @@ public:
     // as they were and the error's text, the progress hidden. The folder list of folder mode
     // comes back sorted and replaces this one; the outcome decides whether rollback is enabled.
     std::optional<RunOutcome> runBatch(const RunSettings& settings, RunEnvironment& env);
+    // The same, carrying out a plan made before (a preview) instead of planning anew.
+    std::optional<RunOutcome> applyPlan(const RunSettings& settings, const RunPlan& plan,
+                                        RunEnvironment& env);
     // The rollback of the last run from the undo log at `logPath`. An error raised by it keeps
     // rollback enabled and gives the error's text, the progress hidden.
     std::optional<RollbackOutcome> rollBack(ProgressSink& progress, const Text& logPath);
 
 private:
     void linesChanged(bool changed);
+    std::optional<RunOutcome> run(const RunSettings& settings, RunEnvironment& env,
+                                  const RunPlan* plan);
 
     Session& m_session;
     Prompter& m_prompter;

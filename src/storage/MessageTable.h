@@ -81,6 +81,15 @@ enum class Message : int {
     MediaDataMissing = 67,
     FolderBusy = 68,
     JournalKept = 69,
+    PreviewColumns = 70,
+    PreviewFilters = 71,
+    PreviewMarks = 72,
+    PreviewCounts = 73,
+    PreviewComputing = 74,
+    PreviewOutdated = 75,
+    PreviewUnseenProblems = 76,
+    PreviewCaption = 77,
+    PreviewFilterCaption = 78,
 };
 
 class MessageTable {
@@ -92,8 +101,12 @@ public:
     // the help of the command line; 63-65 name a settings file that cannot be used and why; 66
     // sums up a run from the window (renamed, kept, failed); 67 names a file whose data a media
     // operator could not read; 68 refuses a run or a rollback in a folder another run works in; 69
-    // says where the journal of a run that recovery could not finish was kept.
-    static constexpr int kLast = 69;
+    // says where the journal of a run that recovery could not finish was kept; 70-78 are the main
+    // window's preview of a run (its columns, its filters, the marks of its rows separated by
+    // "|", its counts, the note while it is made, the question when the files changed after it,
+    // the refusal of a run whose problems were not looked at, the table's name and the filter's
+    // caption).
+    static constexpr int kLast = 78;
 
     // A table already filled with the built-in texts.
     MessageTable() { FillMessageTable(); }
@@ -118,7 +131,7 @@ public:
     static TextView builtIn(int index);
     static TextView builtIn(Message message) { return builtIn(static_cast<int>(message)); }
 
-    // "Lang01" .. "Lang69".
+    // "Lang01" .. "Lang78".
     static Text key(int index);
 
 private:

@@ -9,6 +9,7 @@
 #include "ui/ListItems.h"
 #include "ui/NameConflictDialog.h"
 #include "ui/OperatorEditor.h"
+#include "ui/PreviewMaker.h"
 #include "ui/QtText.h"
 #include "ui/ScriptDebugger.h"
 #include "ui/SortOptionsDialog.h"
@@ -60,6 +61,7 @@ MainWindow::MainWindow(FileSystem& fs, DataFolder folders, std::vector<Text> arg
 
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
+    m_previewMaker->stop();
 }
 
 void MainWindow::connectControls() {
@@ -178,6 +180,8 @@ void MainWindow::refreshButtons() {
     for (const auto& [control, enabled] : controls) {
         control->setEnabled(enabled);
     }
+    // Every change of the lists, the script and the choices comes through here.
+    schedulePreview();
 }
 
 void MainWindow::showChoices() {

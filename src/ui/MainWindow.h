@@ -16,8 +16,10 @@
 #include <QSet>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class QCheckBox;
@@ -30,10 +32,13 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
+class QSplitter;
+class QTimer;
 class QToolButton;
 
 namespace vantor {
 
+class RunTally;
 class ClickLabel;
 class DragListBox;
 class FolderEdit;
@@ -41,6 +46,10 @@ class OperatorEditor;
 class SortOptionsDialog;
 class ScriptDebugger;
 class NameConflictDialog;
+class PreviewMaker;
+class PreviewPanel;
+class RunPreview;
+struct PreviewInputs;
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -73,8 +82,17 @@ public:
     // Runs started from the window so far.
     int runsStarted() const { return m_model.runsStarted(); }
 
+    // The preview below the controls, and whether what it shows is the run the controls
+    // describe now (made from their values, nothing newer being made).
+    PreviewPanel* previewPanel() const { return m_previewPanel; }
+    bool previewCurrent() const;
+
 public slots:
-    void startRun(); // "GO !", F5, Ctrl+F9: one run
+    // "GO !", F5, Ctrl+F9: one run. While the preview is current and stands for the run, the run
+    // carries out its plan, after checking that the files are still as it found them; a preview
+    // with problems not looked at yet refuses the run once and shows them. Otherwise (no preview
+    // yet, an input box in the script, folder-rename mode) the run plans anew and asks.
+    void startRun();
     void rollBack(); // "Откат"
 
     // Where the folders come from, into a target folder or not, and folder-rename mode.
@@ -187,6 +205,22 @@ private:
                    const std::vector<GatheredMessage>& gathered);
     void showError(const Text& text);
 
+    // The preview: made a moment after the last change, on its own thread.
+    void createPreview();
+    void schedulePreview();
+    void makePreview();
+    void previewMade(std::shared_ptr<const RunPreview> preview);
+    PreviewInputs previewInputs() const;
+    // The shown preview, when the run may carry out its plan.
+    std::shared_ptr<const RunPreview> previewToCarryOut() const;
+    void carryOutPreview(const std::shared_ptr<const RunPreview>& preview);
+    // Refuses the run when the preview has problems not looked at: they are shown, with why.
+    bool refuseUnseenProblems(const RunPreview& preview);
+    void markProblemsSeen(const RunPreview& preview);
+    std::size_t unseenProblems(const RunPreview& preview) const;
+    void runAnew();
+    void afterRun(const std::optional<RunOutcome>& outcome, const RunTally& tally);
+
     FileSystem& m_fs;
     DataFolder m_folders;
     std::vector<Text> m_arguments;
@@ -262,6 +296,20 @@ private:
     QLabel* m_statusLine = nullptr;
     // Over the credits strip while a run or a rollback goes on.
     QProgressBar* m_progressBar = nullptr;
+
+    // Below the controls: the preview.
+    QSplitter* m_splitter = nullptr;
+    PreviewPanel* m_previewPanel = nullptr;
+    PreviewMaker* m_previewMaker = nullptr;
+    QTimer* m_previewTimer = nullptr;
+    // The folders changed (a run, a rollback): the preview is made again even for the same
+    // controls.
+    bool m_previewOutdated = true;
+    // GO found the files changed since the preview: the new one is shown, then asked about.
+    bool m_askWhenPreviewed = false;
+    Text m_changedSincePreview;
+    // The problem rows the user was shown (the hashes of RunPreview::problemKey).
+    std::unordered_set<std::size_t> m_seenProblems;
 };
 
 } // namespace vantor

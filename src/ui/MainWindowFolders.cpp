@@ -144,6 +144,7 @@ void MainWindow::openSortOptions() {
             m_session.sort, runSettings(),
             QRect(m_sortOptionsButton->mapToGlobal(QPoint()), m_sortOptionsButton->size()));
     }
+    schedulePreview();
 }
 
 } // namespace vantor

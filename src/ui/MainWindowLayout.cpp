@@ -7,6 +7,7 @@
 #include "ui/FolderEdit.h"
 #include "ui/Hints.h"
 #include "ui/MainWindow.h"
+#include "ui/PreviewPanel.h"
 #include "ui/QtText.h"
 #include "ui/ThemeIcon.h"
 #include "vantor/Version.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSplitter>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QToolButton>
@@ -130,6 +132,7 @@ void MainWindow::buildControls() {
     layOutScriptPanel();
     createRunControls();
     layOutRunPanel();
+    createPreview();
     QLayout* strip = createCreditStrip();
     arrangePanels(strip);
     connectCaptionLabels();
@@ -378,14 +381,24 @@ void MainWindow::arrangePanels(QLayout* creditStrip) {
     rightColumn->addWidget(m_scriptPanel, 1);
     rightColumn->addWidget(m_runPanel);
     // Both columns grow with the window, the script's more: its lines are the longer.
-    auto* top = new QHBoxLayout;
+    auto* controls = new QWidget(this);
+    auto* top = new QHBoxLayout(controls);
+    top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(6);
     top->addWidget(m_mainSettingsPanel, 1);
     top->addLayout(rightColumn, 2);
+    // The preview below the controls; the splitter shares the height between them.
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("previewSplitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(controls);
+    m_splitter->addWidget(m_previewPanel);
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 2);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 4);
     root->setSpacing(4);
-    root->addLayout(top, 1);
+    root->addWidget(m_splitter, 1);
     root->addLayout(creditStrip);
 }
 

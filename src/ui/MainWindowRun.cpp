@@ -43,25 +43,6 @@ RunEnvironment MainWindow::runEnvironment() {
         SortContext{m_fs, [settingsPath, &fs = m_fs] { return ReadMonthNames(settingsPath, fs); }}};
 }
 
-void MainWindow::startRun() {
-    if (m_model.busy()) {
-        // One run at a time: the run processes the window's events, so a second start reaches
-        // here while the first one is still going.
-        QApplication::beep();
-        return;
-    }
-    RunEnvironment env = runEnvironment();
-    RunTally tally;
-    env.events = [&tally](const RunEvent& event) { tally.add(event); };
-    m_prompter.beginRun();
-    const auto outcome = m_model.runBatch(runSettings(), env);
-    const std::vector<GatheredMessage> gathered = m_prompter.endRun();
-    if (outcome) {
-        showRunOutcome(*outcome);
-        reportRun(*outcome, toQString(RunSummaryText(tally, m_session.messages)), gathered);
-    }
-}
-
 void MainWindow::reportRun(const RunOutcome& outcome, const QString& summary,
                            const std::vector<GatheredMessage>& gathered) {
     const bool ran = outcome.status != RunOutcome::Status::NotRun;
@@ -100,6 +81,7 @@ void MainWindow::rollBack() {
     }
     m_statusLine->clear();
     m_statusLine->setToolTip(QString());
+    m_previewOutdated = true;
     refreshButtons();
     if (!outcome->error.empty()) {
         showError(outcome->error);

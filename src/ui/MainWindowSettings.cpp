@@ -10,6 +10,7 @@
 #include "ui/FolderEdit.h"
 #include "ui/ListItems.h"
 #include "ui/MainWindow.h"
+#include "ui/PreviewPanel.h"
 #include "ui/QtText.h"
 #include "ui/WindowLanguage.h"
 #include "ui/WindowPlacement.h"
@@ -30,6 +31,7 @@ namespace vantor {
 void MainWindow::startUp() {
     // The message table holds its built-in texts from the session's creation on.
     ApplyLanguage(this, m_language, m_session.messages, creditLabels());
+    m_previewPanel->setTexts(m_session.messages);
     nameControls();
 
     // A run that was interrupted (a crash, a kill) is finished before anything else is done.
@@ -86,6 +88,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     resize(defaultSize());
     centreOnScreen(this);
     readSettings();
+    schedulePreview();
 }
 
 namespace {
