@@ -30,7 +30,7 @@ for package in vantor vantor-cli; do
     [ "$(dpkg-deb -f "$deb" Priority)" = optional ] || fail "$deb: priority is not optional"
     depends="$(dpkg-deb -f "$deb" Depends)"
     for library in libc6 libicu72 libpcre2-32-0 libjpeg62-turbo libstdc++6 libtag1v5 libexiv2-27 \
-        libheif1; do
+        libheif1 libmediainfo0v5; do
         grep -q "$library" <<<"$depends" || fail "$deb does not depend on $library: $depends"
     done
     if [ "$package" = vantor ]; then

@@ -7,7 +7,7 @@
 set -l __vantor_keywords RegDown RegUp Capitalize RegShablon PrintQuote Translite Russian Add \
     Delete Insert Replace Counter123 CounterABC OnNameExis PictSize MP3tag Input MpegAudio \
     MpegPlus Monkey OGGtag TwinVQtag WAV HTML JpegExif ChangeMP3 DelMP3tag AACtag WMAtag APEtag \
-    RegExp UTF8 MusicTag PhotoMeta
+    RegExp UTF8 MusicTag PhotoMeta VideoMeta
 
 # The settings file the program reads: in $VANTOR_HOME, beside the program (a portable copy), or
 # in $XDG_CONFIG_HOME/vantor.

@@ -149,6 +149,8 @@ constexpr std::array<OperatorInfo, kOperatorCount> kOperators = {{
     {K::MusicTag, U"musictag", U"MusicTag   [%s]: %s", R::NamePart, op::MusicTag, tagLayout()},
     {K::PhotoMeta, U"photometa", U"PhotoMeta  [%s]: %s", R::NamePart, op::PhotoMeta,
      templateLayout(U"%datetimeorig% %model%")},
+    {K::VideoMeta, U"videometa", U"VideoMeta  [%s]: %s", R::NamePart, op::VideoMeta,
+     templateLayout(U"%recorded%")},
 }};
 
 constexpr bool eachRowHoldsItsCode() {

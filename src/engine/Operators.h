@@ -46,5 +46,6 @@ void ApeTag(OperatorRun& run);
 
 void MusicTag(OperatorRun& run);
 void PhotoMeta(OperatorRun& run);
+void VideoMeta(OperatorRun& run);
 
 } // namespace vantor::operators

@@ -46,9 +46,10 @@ enum class OperatorKind : std::uint8_t {
     Utf8 = 31,
     MusicTag = 32,
     PhotoMeta = 33,
+    VideoMeta = 34,
 };
 
-inline constexpr std::uint8_t kOperatorCount = 34;
+inline constexpr std::uint8_t kOperatorCount = 35;
 // The operator code of the first record after a failed compilation.
 inline constexpr std::uint8_t kCompileFailed = 255;
 

@@ -150,6 +150,10 @@ const std::array<EditorNode, kEditorNodeCount> kNodes = {{
      U"любых форматов: JPEG, HEIC, AVIF, TIFF, PNG, WebP и снимков RAW (DNG, CR2, CR3, NEF, ARW, "
      U"ORF, RW2, PEF)",
      21, 41},
+    {U"Данные видео", K::VideoMeta,
+     U"\"Данные видео\" - позволяет добавлять время записи, длительность, размеры кадра, "
+     U"частоту кадров и кодек видеофайлов: MP4, MOV, M4V, 3GP, MKV, WebM, AVI, MTS",
+     22, 42},
     {U"Диалоги", std::nullopt,
      U"\"Диалоги\" - содержит операторы, позволяющие общаться с пользователем, при выполнении "
      U"программы",

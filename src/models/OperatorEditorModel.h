@@ -27,7 +27,7 @@ struct EditorNode {
     bool isGroup() const { return !kind.has_value(); }
 };
 
-inline constexpr int kEditorNodeCount = 41;
+inline constexpr int kEditorNodeCount = 42;
 
 // The nodes in display order (index 0 .. kEditorNodeCount - 1 over both levels; a group is
 // followed by its operators).

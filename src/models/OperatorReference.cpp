@@ -969,6 +969,48 @@ const std::vector<OperatorReference> kReference = [] {
            {U"DSC_0003 (55.755833, 37.617222).png"},
            {{U"%lat%", U"55.755833"}, {U"%lon%", U"37.617222"}}}},
          N::ReaderRules},
+        {K::VideoMeta,
+         {U"Video data", U"Данные видео"},
+         {U"Builds the name of a video (MP4, MOV, M4V, 3GP, MKV, WebM, AVI, MTS) from what "
+          U"MediaInfo finds in its container: when it was recorded, how long it runs, its "
+          U"picture size, frame rate and codec.",
+          U"Строит имя видеофайла (MP4, MOV, M4V, 3GP, MKV, WebM, AVI, MTS) из того, что "
+          U"MediaInfo находит в его контейнере: когда он записан, сколько длится, размеры кадра, "
+          U"частота кадров и кодек."},
+         {kTemplateField},
+         {{U"%recorded%",
+           {U"date and time of recording, local time, written as Exif dates are "
+            U"(2022:07:08 09:10:11)",
+            U"дата и время записи, местное время, в том виде, в каком пишутся даты Exif "
+            U"(2022:07:08 09:10:11)"}},
+          kDuration,
+          {U"%width%", {U"picture width in pixels", U"ширина кадра в точках"}},
+          {U"%height%", {U"picture height in pixels", U"высота кадра в точках"}},
+          {U"%fps%", {U"frames a second (a real number)", U"кадров в секунду (дробное число)"}},
+          {U"%codec%",
+           {U"the video format (AVC, HEVC, MPEG-4 Visual, ...)",
+            U"формат видео (AVC, HEVC, MPEG-4 Visual, ...)"}}},
+         {{U"Files *.mp4, *.mov, *.m4v, *.3gp, *.3g2, *.mkv, *.webm, *.avi, *.mts and *.m2ts. "
+           U"The recording time is the camera's own clock where the file keeps it (the QuickTime "
+           U"creation date phones write); otherwise the container's time, which is UTC, turned "
+           U"into local time. MediaInfo reads only the header of the container.",
+           U"Файлы *.mp4, *.mov, *.m4v, *.3gp, *.3g2, *.mkv, *.webm, *.avi, *.mts и *.m2ts. "
+           U"Время записи - по часам самой камеры, если файл их хранит (дата создания QuickTime, "
+           U"которую пишут телефоны); иначе - время контейнера, которое записано по UTC и "
+           U"переводится в местное. MediaInfo читает только заголовок контейнера."},
+          kMediaFailures},
+         {{{U"VideoMeta  [Name]: %recorded%"},
+           {U"IMG_0001.mov"},
+           {U"2021 03 04 05 06 07.mov"},
+           {{U"%recorded%", U"2021:03:04 05:06:07"}}},
+          {{U"VideoMeta  [Name]: %name% %width%x%height% %fps%fps %codec%"},
+           {U"VID_0002.mp4"},
+           {U"VID_0002 32x24 10fps MPEG-4 Visual.mp4"},
+           {{U"%width%", U"32"},
+            {U"%height%", U"24"},
+            {U"%fps%", U"10"},
+            {U"%codec%", U"MPEG-4 Visual"}}}},
+         N::ReaderRules},
     };
     std::sort(r.begin(), r.end(), [](const OperatorReference& x, const OperatorReference& y) {
         return x.kind < y.kind;
@@ -1000,12 +1042,12 @@ const ReferenceNoteText kReaderRules{
       U"предыдущие операторы уже изменили имя."},
      {U"The extension is compared in any letter case: SONG.MP3 is read like song.mp3. With "
       U"another extension or a missing file the name does not change; when no data is found in "
-      U"the file, neither does it, except with MusicTag and PhotoMeta, which then apply the "
-      U"template with empty placeholders.",
+      U"the file, neither does it, except with MusicTag, PhotoMeta and VideoMeta, which then "
+      U"apply the template with empty placeholders.",
       U"Расширение сравнивается без учёта регистра: SONG.MP3 обрабатывается так же, как "
       U"song.mp3. Если расширение не то или файла нет, имя не меняется; если данные в файле не "
-      U"найдены - тоже, кроме операторов MusicTag и PhotoMeta, которые тогда применяют шаблон с "
-      U"пустыми метками."},
+      U"найдены - тоже, кроме операторов MusicTag, PhotoMeta и VideoMeta, которые тогда "
+      U"применяют шаблон с пустыми метками."},
      {U"The result always becomes the name without its extension, whatever the target; the "
       U"extension stays. With Var the result goes into the variable: the parameter is written "
       U"%$name%=template, such as %$t%=%title%.",

@@ -1,7 +1,7 @@
 #pragma once
 // The optional language file: an INI file whose section Messages replaces messages of the
 // message table ("Lang01" .. "Lang55", and "Lang56" on for the program's own additions), whose
-// section Tips holds the operator descriptions ("Tip1" .. "Tip41") and whose other sections are
+// section Tips holds the operator descriptions ("Tip1" .. "Tip42") and whose other sections are
 // named after windows, keyed by control name.
 //
 // The file is only read: it is never written back. A missing file, or one that cannot be read,
@@ -45,7 +45,7 @@ class LanguageFile {
 public:
     // Tip1 .. Tip39 describe the nodes of the operator tree as it first was; the nodes added
     // since take the numbers after them.
-    static constexpr int kTipCount = 41;
+    static constexpr int kTipCount = 42;
 
     // Reads the file at `path` (typically Vantor.lng in the data folder).
     explicit LanguageFile(const Text& path, FileSystem& fs);

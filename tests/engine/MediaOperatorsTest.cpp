@@ -3,6 +3,7 @@
 #include "MediaFileSupport.h"
 
 #include "fixtures/MediaFixtures.h"
+#include "fixtures/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,49 @@ TEST(PhotoMeta, ReadsThePictureOnce) {
         r.run({U"PhotoMeta  [Name]: %model% %width%", U"PhotoMeta  [Name]: %make% %name%"}, name);
         EXPECT_EQ(r.f.fs.opens, 1) << file;
     }
+}
+
+// ffmpeg made each video of 1 s, 32 by 24 pixels at 10 frames a second, with the creation time
+// it was told in UTC; the phone's video also keeps its own wall clock (make-media-fixtures.sh).
+TEST(VideoMeta, FillsEveryPlaceholderFromTheVideosOfEachContainer) {
+    const test::ScopedEnvironment utc{{"TZ", "UTC0"}};
+    const char32_t* line =
+        U"VideoMeta  [Name]: %recorded%;%duration%;%width%;%height%;%fps%;%codec%";
+    runCases({
+        {line, U"a.mp4", "clip.mp4", U"2022 07 08 09 10 11;1;32;24;10;MPEG-4 Visual.mp4"},
+        {line, U"a.MOV", "clip.mov", U"2021 02 03 04 05 06;1;32;24;10;MPEG-4 Visual.MOV"},
+        {line, U"a.mkv", "clip.mkv", U"2020 01 02 03 04 05;1;32;24;10;MPEG-4 Visual.mkv"},
+        {U"VideoMeta  [Name]: %recorded%", U"IMG_0001.mov", "phone.mov",
+         U"2021 03 04 05 06 07.mov"},
+        {U"VideoMeta  [Name]: %recorded%", U"a.jpg", "clip.mp4", U"a.jpg"},
+        {U"VideoMeta  [Name]: %recorded% %model%", U"a.mp4", "clip.mp4",
+         U"2022 07 08 09 10 11 %model%.mp4"},
+    });
+}
+
+TEST(VideoMeta, AVideoItCannotReadOrWithoutATimeGetsEmptyPlaceholdersAndOneWarning) {
+    const test::ScopedEnvironment utc{{"TZ", "UTC0"}};
+    FileRun r;
+    r.put(U"1.mp4", mediaFixture("clip.mp4"));
+    r.put(U"2.mp4", "not a video");
+    r.put(U"3.mov", mediaFixture("phone.mov"));
+    r.put(U"4.mp4", mediaFixture("music.m4a"));
+    r.f.compile({U"VideoMeta  [Name]: %recorded% %name%"});
+    const std::vector<Text> names = r.f.runAll({U"1.mp4", U"2.mp4", U"3.mov", U"4.mp4"});
+    EXPECT_EQ(shown(names), shown(std::vector<Text>{U"2022 07 08 09 10 11 1.mp4", U" 2.mp4",
+                                                    U"2021 03 04 05 06 07 3.mov", U" 4.mp4"}));
+    ASSERT_EQ(r.f.prompter.records.size(), 1u);
+    EXPECT_NE(r.f.prompter.records[0].text.find(U"\"2.mp4\": not a video that MediaInfo reads"),
+              Text::npos)
+        << shown(r.f.prompter.records[0].text);
+
+    r.f.state.ResetRunState();
+    r.f.prompter.records.clear();
+    EXPECT_EQ(shown(r.f.run(U"4.mp4")), shown(U" 4.mp4"));
+    ASSERT_EQ(r.f.prompter.records.size(), 1u);
+    EXPECT_NE(r.f.prompter.records[0].text.find(U"\"4.mp4\": it holds no recording time"),
+              Text::npos);
+    EXPECT_EQ(r.f.fs.opens, 5);
 }
 
 } // namespace

@@ -52,6 +52,9 @@ std::string sampleFor(OperatorKind kind, const Text& fileName) {
         return test::mediaFixture("music" + toUtf8Lossless(fileName.substr(fileName.rfind(U'.'))));
     case OperatorKind::PhotoMeta:
         return test::mediaFixture("photo" + toUtf8Lossless(fileName.substr(fileName.rfind(U'.'))));
+    case OperatorKind::VideoMeta:
+        // A phone's video keeps its local time of recording, whatever the time zone here.
+        return test::mediaFixture(fileName.ends_with(U".mov") ? "phone.mov" : "clip.mp4");
     case OperatorKind::Html:
         if (fileName.ends_with(U".fb2")) {
             return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><FictionBook><description>"

@@ -40,7 +40,7 @@ constexpr int kLetterCounterNode = 18;
 constexpr int kChangeMp3Node = 24;
 constexpr int kDelMp3Node = 25;
 constexpr int kMpegPlusNode = 27;
-constexpr int kInputNode = 40;
+constexpr int kInputNode = 41;
 
 TEST(OperatorEditorTable, SevenGroupsAndEveryOperatorOnce) {
     std::vector<int> groups;
@@ -55,7 +55,7 @@ TEST(OperatorEditorTable, SevenGroupsAndEveryOperatorOnce) {
             EXPECT_EQ(editorNodeOf(*node.kind), i);
         }
     }
-    EXPECT_EQ(groups, (std::vector<int>{0, 5, 10, 16, 19, 21, 39}));
+    EXPECT_EQ(groups, (std::vector<int>{0, 5, 10, 16, 19, 21, 40}));
     EXPECT_EQ(kinds.size(), kOperatorCount);
     EXPECT_EQ(utf8(editorNode(28).text), "Monkey Аudio тег");
     EXPECT_EQ(editorNode(30).helpTopic, 17);

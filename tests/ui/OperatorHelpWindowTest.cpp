@@ -101,7 +101,7 @@ void expectEveryTopicHasItsHelp(const Text& path) {
             topics.insert(editorNode(i).helpTopic);
         }
     }
-    EXPECT_EQ(topics.size(), 21u);
+    EXPECT_EQ(topics.size(), 22u);
     for (int topic : topics) {
         const std::vector<Text> lines = ReadHelpTopic(contents, topic);
         EXPECT_GE(lines.size(), 8u) << "Help" << topic;

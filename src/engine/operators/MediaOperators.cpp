@@ -1,6 +1,6 @@
 // The operators over the media libraries: musictag names music files of every format TagLib
 // reads after their tags and stream, photometa photographs of every format Exiv2 and libheif
-// read after their Exif data.
+// read after their Exif data, videometa videos after what MediaInfo finds in their containers.
 //
 // Unlike the older reading operators they always apply their template: a file the library
 // cannot read, or one without the data the template asks for, gets empty placeholders and a
@@ -11,6 +11,7 @@
 #include "engine/operators/Placeholders.h"
 #include "metadata/MusicTags.h"
 #include "metadata/PhotoMetadata.h"
+#include "metadata/VideoMetadata.h"
 #include "platform/CaseMapping.h"
 
 #include <algorithm>
@@ -29,6 +30,9 @@ constexpr std::array<TextView, 21> kMusicExtensions = {
 constexpr std::array<TextView, 17> kPhotoExtensions = {
     U"jpg", U"jpeg", U"heic", U"heif", U"avif", U"tif", U"tiff", U"dng", U"cr2",
     U"cr3", U"nef",  U"arw",  U"orf",  U"rw2",  U"pef", U"png",  U"webp"};
+
+constexpr std::array<TextView, 10> kVideoExtensions = {U"mp4", U"mov",  U"m4v", U"3gp", U"3g2",
+                                                       U"mkv", U"webm", U"avi", U"mts", U"m2ts"};
 
 template <std::size_t N>
 bool extensionAmong(const OperatorRun& run, const std::array<TextView, N>& list) {
@@ -171,6 +175,30 @@ void PhotoMeta(OperatorRun& run) {
                                 {U"%lon%", degrees(photo.Longitude())}});
     };
     nameAfterMedia<PhotoMetadata>(run, kPhotoExtensions, read, fill);
+}
+
+void VideoMeta(OperatorRun& run) {
+    const auto read = [&run](VideoMetadata& video, const Text& lowerTemplate) {
+        if (Text failure = loadGuarded(video, run); !failure.empty()) {
+            return failure;
+        }
+        if (!video.Valid()) {
+            return video.Error();
+        }
+        return uses(lowerTemplate, {U"%recorded%"}) && video.Recorded().empty()
+                   ? Text(U"it holds no recording time")
+                   : Text();
+    };
+    const auto fill = [](Text& name, const VideoMetadata& video) {
+        const auto number = [](std::uint32_t value) { return value != 0 ? toText(value) : Text(); };
+        fillPlaceholders(name, {{U"%recorded%", video.Recorded()},
+                                {U"%duration%", realOrEmpty(video.Duration())},
+                                {U"%width%", number(video.Width())},
+                                {U"%height%", number(video.Height())},
+                                {U"%fps%", realOrEmpty(video.Fps())},
+                                {U"%codec%", video.Codec()}});
+    };
+    nameAfterMedia<VideoMetadata>(run, kVideoExtensions, read, fill);
 }
 
 } // namespace vantor::operators

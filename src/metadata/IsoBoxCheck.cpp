@@ -1,0 +1,233 @@
+#include "metadata/IsoBoxCheck.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <optional>
+
+namespace vantor {
+
+namespace {
+
+// A header box larger than this is not checked (no camera writes one).
+constexpr std::uint64_t kMostHeaderBytes = std::uint64_t{64} << 20;
+// The top-level boxes looked at; a fragmented file may hold thousands of fragments, of which a
+// reader at its lowest speed looks at the first.
+constexpr int kMostTopLevelBoxes = 256;
+constexpr int kMostDepth = 16;
+
+struct Box {
+    std::string type;
+    std::size_t headerSize = 0;
+    std::uint64_t size = 0; // the whole box, header included
+};
+
+std::uint32_t be32(std::string_view bytes, std::size_t at) {
+    if (at + 4 > bytes.size()) {
+        return 0;
+    }
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+// The box whose header starts `bytes` (16 bytes at least where a 64-bit size follows); `room`
+// is what is left of its parent (a size of 0 runs to the parent's end).
+std::optional<Box> boxAt(std::string_view bytes, std::uint64_t room) {
+    if (bytes.size() < 8 || room < 8) {
+        return std::nullopt;
+    }
+    Box box;
+    box.type = std::string(bytes.substr(4, 4));
+    box.size = be32(bytes, 0);
+    box.headerSize = 8;
+    if (box.size == 1) {
+        if (bytes.size() < 16) {
+            return std::nullopt;
+        }
+        box.size = std::uint64_t{be32(bytes, 8)} << 32 | be32(bytes, 12);
+        box.headerSize = 16;
+    } else if (box.size == 0) {
+        box.size = room;
+    }
+    if (box.size < box.headerSize) {
+        return std::nullopt;
+    }
+    return box;
+}
+
+bool isContainer(std::string_view type) {
+    static constexpr std::array<std::string_view, 17> kContainers = {
+        "moov", "trak", "mdia", "minf", "stbl", "edts", "dinf", "udta", "mvex",
+        "moof", "traf", "mfra", "tref", "sinf", "schi", "meta", "iprp"};
+    for (const std::string_view c : kContainers) {
+        if (type == c) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the table of a full box (`payload` after its header, version and flags first) holds
+// the entries it counts; true for a box without a table.
+bool tableFits(std::string_view type, std::string_view payload) {
+    if (payload.size() < 4) {
+        return true; // no count to trust
+    }
+    const std::uint32_t version = static_cast<unsigned char>(payload[0]);
+    const std::uint32_t flags = be32(payload, 0) & 0xffffff;
+    const std::uint64_t size = payload.size();
+    // The count at `at` (from the version on), then entries of `entry` bytes each.
+    const auto fits = [&](std::size_t at, std::uint64_t entry) {
+        if (at + 4 > size) {
+            return false;
+        }
+        return std::uint64_t{be32(payload, at)} * entry <= size - at - 4;
+    };
+    if (type == "stts" || type == "ctts" || type == "co64") {
+        return fits(4, 8);
+    }
+    if (type == "stss" || type == "stps" || type == "stco") {
+        return fits(4, 4);
+    }
+    if (type == "stsc") {
+        return fits(4, 12);
+    }
+    if (type == "stsd" || type == "dref" || type == "keys") {
+        return fits(4, 8); // each entry is a box of 8 bytes at least
+    }
+    if (type == "elst") {
+        return fits(4, version == 1 ? 20 : 12);
+    }
+    if (type == "subs") {
+        return fits(4, 6);
+    }
+    if (type == "stsz") {
+        return be32(payload, 4) != 0 || fits(8, 4);
+    }
+    if (type == "stz2") {
+        if (size < 12) {
+            return false;
+        }
+        const std::uint64_t bits = static_cast<unsigned char>(payload[7]);
+        return (std::uint64_t{be32(payload, 8)} * bits + 7) / 8 <= size - 12;
+    }
+    if (type == "sbgp") {
+        // The grouping type (and in version 1 its parameter) comes before the count.
+        return fits(version == 1 ? 12 : 8, 8);
+    }
+    if (type == "sgpd") {
+        // The grouping type, a default length (version 1 on) and a default description (version
+        // 2 on) come before the count; no entry is shorter than a byte.
+        return fits(8 + (version >= 1 ? 4 : 0) + (version >= 2 ? 4 : 0), 1);
+    }
+    if (type == "trun") {
+        // The count, an optional data offset and first sample's flags, then the entries.
+        const std::size_t table = 8 + ((flags & 0x1) != 0 ? 4 : 0) + ((flags & 0x4) != 0 ? 4 : 0);
+        const std::uint64_t entry = 4 * std::uint64_t(std::popcount(flags & 0xf00));
+        return table <= size && std::uint64_t{be32(payload, 4)} * entry <= size - table;
+    }
+    if (type == "padb") {
+        return size >= 8 && (std::uint64_t{be32(payload, 4)} + 1) / 2 <= size - 8;
+    }
+    if (type == "tfra") {
+        if (size < 16) {
+            return false;
+        }
+        const std::uint32_t lengths = be32(payload, 8);
+        const std::uint64_t entry = (version == 1 ? 16 : 8) + ((lengths >> 4) & 3) + 1 +
+                                    ((lengths >> 2) & 3) + 1 + (lengths & 3) + 1;
+        return fits(12, entry);
+    }
+    if (type == "saiz") {
+        const std::size_t at = 4 + ((flags & 0x1) != 0 ? 8 : 0);
+        if (at + 5 > size) {
+            return false;
+        }
+        return static_cast<unsigned char>(payload[at]) != 0 || fits(at + 1, 1);
+    }
+    if (type == "saio") {
+        return fits(4 + ((flags & 0x1) != 0 ? 8 : 0), version == 1 ? 8 : 4);
+    }
+    return true;
+}
+
+bool isTable(std::string_view type) {
+    static constexpr std::array<std::string_view, 21> kTables = {
+        "stts", "ctts", "co64", "stss", "stps", "stco", "stsc", "stsd", "dref", "keys", "elst",
+        "subs", "stsz", "stz2", "sbgp", "sgpd", "trun", "tfra", "saiz", "saio", "padb"};
+    for (const std::string_view t : kTables) {
+        if (type == t) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string overrunIn(std::string_view boxes, int depth) {
+    std::size_t at = 0;
+    while (at + 8 <= boxes.size()) {
+        const auto box = boxAt(boxes.substr(at), boxes.size() - at);
+        if (!box) {
+            return {};
+        }
+        const std::size_t end =
+            static_cast<std::size_t>(std::min<std::uint64_t>(box->size, boxes.size() - at));
+        std::string_view payload = boxes.substr(at + box->headerSize, end - box->headerSize);
+        if (isTable(box->type)) {
+            if (!tableFits(box->type, payload)) {
+                return box->type;
+            }
+        } else if (isContainer(box->type) && depth < kMostDepth) {
+            // ISO's meta box has a version and flags before its children; QuickTime's has none
+            // (its first child, the handler, follows at once).
+            if (box->type == "meta" && payload.substr(4, 4) != "hdlr") {
+                payload = payload.substr(std::min<std::size_t>(4, payload.size()));
+            }
+            if (std::string inner = overrunIn(payload, depth + 1); !inner.empty()) {
+                return inner;
+            }
+        }
+        if (box->size > boxes.size() - at) {
+            return {};
+        }
+        at += static_cast<std::size_t>(box->size);
+    }
+    return {};
+}
+
+} // namespace
+
+std::string FindOverrunTable(std::string_view boxes) {
+    return overrunIn(boxes, 0);
+}
+
+std::string FindOverrunTable(ByteSource& source) {
+    std::uint64_t at = 0;
+    for (int i = 0; i < kMostTopLevelBoxes && at + 8 <= source.size(); ++i) {
+        auto header = source.read(at, 16);
+        if (!header) {
+            return {};
+        }
+        const auto box = boxAt(header->all(), source.size() - at);
+        if (!box) {
+            return {};
+        }
+        if (isContainer(box->type) && box->size <= kMostHeaderBytes) {
+            auto whole = source.read(at, static_cast<std::size_t>(box->size));
+            if (!whole) {
+                return {};
+            }
+            if (std::string type = overrunIn(whole->all(), 0); !type.empty()) {
+                return type;
+            }
+        }
+        at += box->size;
+    }
+    return {};
+}
+
+} // namespace vantor

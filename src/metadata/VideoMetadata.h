@@ -1,0 +1,56 @@
+#pragma once
+// What MediaInfo finds in a video file (MP4, MOV, M4V, 3GP, MKV, WebM, AVI, MTS): when it was
+// recorded, how long it runs, its picture size, frame rate and codec. The file is read once,
+// through the source it is loaded from, and MediaInfo parses as little of it as it can: the
+// container's header, with the parser the extension names chosen up front.
+
+#include "metadata/FormatReader.h"
+#include "platform/FileSystem.h"
+#include "platform/Text.h"
+
+#include <cstdint>
+
+namespace vantor {
+
+class VideoMetadata : public FormatReader {
+public:
+    explicit VideoMetadata(FileSystem& fs) : FormatReader(fs) {}
+
+    // Load(path), loadFromMemory(bytes) and loadFrom(source) reset every field and read; they
+    // return false only when the path names no file. No error of the library leaves a load: a
+    // file MediaInfo cannot read leaves Valid false and says why in Error.
+
+    // MediaInfo recognised the file.
+    bool Valid() const { return m_valid; }
+    // Why the file could not be read; empty when it was.
+    const Text& Error() const { return m_error; }
+
+    // When the video was recorded, in local time as Exif writes dates ("2022:07:08 09:10:11"):
+    // the camera's own local time where the file keeps one (QuickTime's creation date with its
+    // zone), else the container's recording or encoding time (UTC) converted to the local time
+    // of the process's TZ rules; empty without one.
+    const Text& Recorded() const { return m_recorded; }
+    // Seconds; 0 when unknown.
+    double Duration() const { return m_duration; }
+    // The first video stream: its size in pixels, frames a second and format ("AVC", "HEVC");
+    // 0 and empty without one.
+    std::uint32_t Width() const { return m_width; }
+    std::uint32_t Height() const { return m_height; }
+    double Fps() const { return m_fps; }
+    const Text& Codec() const { return m_codec; }
+
+private:
+    void reset() override;
+    bool read(ByteSource& source) override;
+
+    bool m_valid = false;
+    Text m_error;
+    Text m_recorded;
+    double m_duration = 0;
+    std::uint32_t m_width = 0;
+    std::uint32_t m_height = 0;
+    double m_fps = 0;
+    Text m_codec;
+};
+
+} // namespace vantor

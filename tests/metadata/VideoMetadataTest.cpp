@@ -1,0 +1,127 @@
+#include "metadata/VideoMetadata.h"
+
+#include "fixtures/FaultyFileSystem.h"
+#include "fixtures/MediaFixtures.h"
+#include "fixtures/MemoryFolder.h"
+#include "fixtures/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace vantor {
+namespace {
+
+using test::mediaFixture;
+
+std::string u8(const Text& text) {
+    return toUtf8Lossless(text);
+}
+
+// The local time of the tests: three hours ahead of UTC, without summer time.
+constexpr std::pair<const char*, const char*> kThreeHoursAhead{"TZ", "MSK-3"};
+
+// ffmpeg made each video of 1 s, 32 by 24 pixels at 10 frames a second in MPEG-4 Part 2, with
+// the creation time it was told in UTC (make-media-fixtures.sh).
+TEST(VideoMetadata, ReadsTheRecordingTimeAndTheStreamOfEachContainer) {
+    const test::ScopedEnvironment local{kThreeHoursAhead};
+    struct Case {
+        const char* file;
+        const char* recorded;
+    };
+    for (const Case& c :
+         {Case{"clip.mp4", "2022:07:08 12:10:11"}, Case{"clip.mov", "2021:02:03 07:05:06"},
+          Case{"clip.mkv", "2020:01:02 06:04:05"},
+          // The phone's own wall clock, whatever the local time here.
+          Case{"phone.mov", "2021:03:04 05:06:07"}}) {
+        SCOPED_TRACE(c.file);
+        test::MemoryFolder dir;
+        VideoMetadata video(dir.fs);
+        ASSERT_TRUE(video.Load(dir.write(c.file, mediaFixture(c.file))));
+        EXPECT_TRUE(video.Valid());
+        EXPECT_EQ(u8(video.Error()), "");
+        EXPECT_EQ(u8(video.Recorded()), c.recorded);
+        EXPECT_DOUBLE_EQ(video.Duration(), 1.0);
+        EXPECT_EQ(video.Width(), 32u);
+        EXPECT_EQ(video.Height(), 24u);
+        EXPECT_DOUBLE_EQ(video.Fps(), 10.0);
+        EXPECT_EQ(u8(video.Codec()), "MPEG-4 Visual");
+    }
+}
+
+TEST(VideoMetadata, AContainerUnderAnotherContainersNameOrInMemoryIsFoundByItsContent) {
+    const test::ScopedEnvironment utc{{"TZ", "UTC0"}};
+    test::MemoryFolder dir;
+    VideoMetadata video(dir.fs);
+    video.Load(dir.write("clip.mkv", mediaFixture("clip.mp4")));
+    EXPECT_EQ(u8(video.Recorded()), "2022:07:08 09:10:11");
+    VideoMetadata fromMemory(dir.fs);
+    fromMemory.loadFromMemory(mediaFixture("clip.mkv"));
+    EXPECT_EQ(u8(fromMemory.Recorded()), "2020:01:02 03:04:05");
+    EXPECT_EQ(fromMemory.Width(), 32u);
+}
+
+TEST(VideoMetadata, AVideoWithoutATimeOrAFileMediaInfoCannotReadIsNoError) {
+    test::MemoryFolder dir;
+    // Sound only, no recording time: valid, with its duration.
+    VideoMetadata music(dir.fs);
+    music.Load(dir.write("song.mp4", mediaFixture("music.m4a")));
+    EXPECT_TRUE(music.Valid());
+    EXPECT_EQ(u8(music.Recorded()), "");
+    EXPECT_EQ(music.Width(), 0u);
+    EXPECT_GT(music.Duration(), 0.9);
+
+    const std::string mp4 = mediaFixture("clip.mp4");
+    for (const std::string& bytes : {std::string("no video"), std::string()}) {
+        VideoMetadata video(dir.fs);
+        EXPECT_NO_THROW(video.Load(dir.write("broken.mp4", bytes)));
+        EXPECT_FALSE(video.Valid());
+        EXPECT_EQ(u8(video.Error()), "not a video that MediaInfo reads");
+        EXPECT_EQ(u8(video.Recorded()), "");
+    }
+    // The file type box alone: an MP4 file, but nothing in it.
+    VideoMetadata cut(dir.fs);
+    EXPECT_NO_THROW(cut.Load(dir.write("cut.mp4", mp4.substr(0, 24))));
+    EXPECT_EQ(u8(cut.Recorded()), "");
+    EXPECT_EQ(cut.Width(), 0u);
+    const Text path = dir.write("locked.mp4", mp4);
+    test::FaultyFileSystem faulty(dir.fs);
+    faulty.failFrom(test::FaultyFileSystem::Op::Read, 1, EIO);
+    VideoMetadata locked(faulty);
+    locked.Load(path);
+    EXPECT_FALSE(locked.Valid());
+    EXPECT_EQ(u8(locked.Error()), "the file cannot be read");
+}
+
+// A damaged count in a sample table (an edit list of 1.9 billion entries, a size table of
+// 4 billion) would have MediaInfo make room for, or walk, every entry: such a file is refused
+// before MediaInfo sees it, at once.
+TEST(VideoMetadata, ATableCountingMoreEntriesThanItsBoxHoldsIsRefused) {
+    struct Case {
+        const char* file;
+        const char* box;
+        std::size_t countAfterType; // bytes from the box type to its count
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{"clip.mp4", "elst", 8, "its elst table holds fewer entries than it counts"},
+             Case{"clip.mov", "stsz", 12, "its stsz table holds fewer entries than it counts"},
+             Case{"music.m4a", "stco", 8, "its stco table holds fewer entries than it counts"},
+         }) {
+        SCOPED_TRACE(c.box);
+        std::string bytes = mediaFixture(c.file);
+        const std::size_t type = bytes.find(c.box);
+        ASSERT_NE(type, std::string::npos);
+        bytes.replace(type + c.countAfterType, 4, "\x73\xff\xff\xf0");
+        test::MemoryFolder dir;
+        VideoMetadata video(dir.fs);
+        video.Load(dir.write(c.file, bytes));
+        EXPECT_FALSE(video.Valid());
+        EXPECT_EQ(u8(video.Error()), c.error);
+        EXPECT_EQ(u8(video.Recorded()), "");
+    }
+}
+
+} // namespace
+} // namespace vantor
