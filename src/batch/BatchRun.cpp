@@ -3,6 +3,7 @@
 #include "batch/FolderLocks.h"
 #include "batch/FolderPlanner.h"
 #include "batch/PlanExecutor.h"
+#include "batch/RunFolders.h"
 #include "batch/RunJournal.h"
 #include "batch/UndoLog.h"
 #include "collect/FileCollection.h"
@@ -32,9 +33,13 @@ Text errorText(int error) {
 class Run {
 public:
     // `given`: a plan made before, carried out as it stands instead of planning anew.
+    // The run works with every folder as a full path (see RunFolders.h); the controls keep
+    // the texts they were given.
     Run(Session& session, const RunSettings& settings, RunEnvironment& env,
         const RunPlan* given = nullptr)
-        : m_session(session), m_settings(settings), m_env(env), m_given(given) {}
+        : m_session(session), m_shown(settings),
+          m_full(given != nullptr ? settings : WithFullFolderPaths(settings, env.fs)),
+          m_settings(m_full), m_env(env), m_given(given) {}
 
     RunOutcome execute();
 
@@ -64,6 +69,8 @@ private:
     void reportFailures();
 
     Session& m_session;
+    const RunSettings& m_shown;
+    const RunSettings m_full;
     const RunSettings& m_settings;
     RunEnvironment& m_env;
     const RunPlan* m_given;
@@ -131,8 +138,8 @@ RunOutcome Run::execute() {
 }
 
 void Run::prepare() {
-    m_outcome.dir1 = FolderOrHome(m_settings.dir1);
-    m_outcome.dir2 = FolderOrHome(m_settings.dir2);
+    m_outcome.dir1 = FolderOrHome(m_shown.dir1);
+    m_outcome.dir2 = FolderOrHome(m_shown.dir2);
     if (!m_session.autoMode) {
         m_session.answerForAll = false;
     }
@@ -270,7 +277,7 @@ bool Run::checkMasks() {
 
 void Run::renameFiles(FolderPlanner& planner) {
     const std::vector<Text> folders =
-        m_settings.singleFolder ? std::vector<Text>{m_outcome.dir1} : m_settings.folderList;
+        m_settings.singleFolder ? std::vector<Text>{m_settings.dir1} : m_settings.folderList;
     planner.progressMaximum = kFolderBudget * static_cast<int>(folders.size());
     m_session.runState.folderNumber = 0;
     m_env.progress.show(planner.progressMaximum);
@@ -279,7 +286,7 @@ void Run::renameFiles(FolderPlanner& planner) {
         return;
     }
     if (m_settings.intoTarget) {
-        m_env.fs.createFolders(m_outcome.dir2);
+        m_env.fs.createFolders(m_settings.dir2);
     }
     std::vector<Text> locked;
     locked.reserve(folders.size() + 1);
@@ -287,7 +294,7 @@ void Run::renameFiles(FolderPlanner& planner) {
         locked.push_back(FolderOrHome(folder));
     }
     if (m_settings.intoTarget) {
-        locked.push_back(m_outcome.dir2);
+        locked.push_back(m_settings.dir2);
     }
     if (!lockFolders(locked)) {
         return;
@@ -296,7 +303,7 @@ void Run::renameFiles(FolderPlanner& planner) {
     for (std::size_t k = 0; k < folders.size(); ++k) {
         m_session.runState.beginFolder(static_cast<std::int32_t>(k + 1));
         const Text folder = FolderOrHome(folders[k]);
-        const Text target = m_settings.intoTarget ? m_outcome.dir2 : folder;
+        const Text target = m_settings.intoTarget ? m_settings.dir2 : folder;
         if (!renameFolderFiles(planner, folder, target, folders.size())) {
             return;
         }

@@ -1,6 +1,7 @@
 #include "batch/RunPlan.h"
 
 #include "batch/FolderPlanner.h"
+#include "batch/RunFolders.h"
 #include "collect/FileCollection.h"
 #include "engine/ScriptCompiler.h"
 #include "platform/Paths.h"
@@ -24,13 +25,13 @@ void planFiles(FolderPlanner& planner, const RunSettings& settings, Session& ses
                RunPlan& plan) {
     RunOutcome& outcome = plan.outcome;
     const std::vector<Text> folders =
-        settings.singleFolder ? std::vector<Text>{outcome.dir1} : settings.folderList;
+        settings.singleFolder ? std::vector<Text>{settings.dir1} : settings.folderList;
     planner.progressMaximum = kFolderBudget * static_cast<int>(folders.size());
     session.runState.folderNumber = 0;
     for (std::size_t k = 0; k < folders.size(); ++k) {
         session.runState.beginFolder(static_cast<std::int32_t>(k + 1));
         const Text folder = FolderOrHome(folders[k]);
-        const Text target = settings.intoTarget ? outcome.dir2 : folder;
+        const Text target = settings.intoTarget ? settings.dir2 : folder;
         FolderPlan folderPlan;
         switch (planner.planFolder(folder, target, folders.size(), folderPlan, outcome)) {
         case FolderPlanner::Result::NoFiles:
@@ -91,12 +92,14 @@ std::vector<PlannedFile> ListRunFiles(Session& session, const RunSettings& setti
     return planner.listFiles(folder, sort, sortError);
 }
 
-RunPlan PlanRun(Session& session, const RunSettings& settings, RunEnvironment& env,
+RunPlan PlanRun(Session& session, const RunSettings& shownSettings, RunEnvironment& env,
                 const PlanOptions& options) {
     RunPlan plan;
     RunOutcome& outcome = plan.outcome;
-    outcome.dir1 = FolderOrHome(settings.dir1);
-    outcome.dir2 = FolderOrHome(settings.dir2);
+    outcome.dir1 = FolderOrHome(shownSettings.dir1);
+    outcome.dir2 = FolderOrHome(shownSettings.dir2);
+    // Planned with every folder as a full path, as the run goes.
+    const RunSettings settings = WithFullFolderPaths(shownSettings, env.fs);
     if (!session.autoMode) {
         session.answerForAll = false;
     }

@@ -197,6 +197,12 @@ public:
     // locks of its own, gives a lock that holds nothing.
     virtual std::unique_ptr<FolderLock> lockFolder(const Text& path, FsResult* result = nullptr);
 
+    // The path from the root that `path` names: relative to the working folder, with symbolic
+    // links resolved, "." and ".." gone, and no final "/" (the root is "/"). The part of the path
+    // that does not exist (yet) is taken by its names. The default, for a file system without
+    // links or a working folder, only tidies the names (lexicallyNormal).
+    virtual Text fullPath(const Text& path);
+
     // The calls of the tag writers. A file system that does not offer them answers ENOSYS.
     //
     // Writes bytes into an existing file at `offset` (never creates it; an offset at the end
@@ -240,6 +246,7 @@ public:
     std::optional<std::uint64_t> fileSize(const Text& path) override;
     std::unique_ptr<AppendFile> openAppend(const Text& path, FsResult* result) override;
     std::unique_ptr<FolderLock> lockFolder(const Text& path, FsResult* result = nullptr) override;
+    Text fullPath(const Text& path) override;
     FsResult writeRange(const Text& path, std::uint64_t offset, std::string_view bytes) override;
     FsResult truncate(const Text& path, std::uint64_t size) override;
     FsResult replaceHead(const Text& path, std::uint64_t oldHeadSize,

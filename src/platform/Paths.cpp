@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include <vector>
+
 namespace vantor {
 
 Text withTrailingSlash(TextView folder) {
@@ -47,6 +49,37 @@ Text parentPath(TextView path) {
         return {};
     }
     return slash == 0 ? Text(U"/") : Text(path.substr(0, slash));
+}
+
+Text lexicallyNormal(TextView path) {
+    const bool absolute = !path.empty() && path.front() == U'/';
+    std::vector<Text> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t end = path.find(U'/', at);
+        if (end == TextView::npos) {
+            end = path.size();
+        }
+        const TextView part = path.substr(at, end - at);
+        if (part == U"..") {
+            if (!parts.empty() && parts.back() != U"..") {
+                parts.pop_back();
+            } else if (!absolute) {
+                parts.emplace_back(part);
+            }
+        } else if (!part.empty() && part != U".") {
+            parts.emplace_back(part);
+        }
+        at = end + 1;
+    }
+    Text out = absolute ? Text(U"/") : Text();
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        out += parts[i];
+        if (i + 1 < parts.size()) {
+            out.push_back(U'/');
+        }
+    }
+    return out.empty() && !path.empty() ? Text(U".") : out;
 }
 
 } // namespace vantor

@@ -29,4 +29,9 @@ Text parentFolder(TextView path);
 // last "/", "/" itself for an entry of the root; empty when the path has no "/".
 Text parentPath(TextView path);
 
+// The path with "." and empty components gone and each ".." taking the component before it
+// away ("/a/./b//../c/" -> "/a/c"), without a final "/" (the root stays "/"). Names only:
+// links are not known here. A relative path stays relative ("./" -> ".").
+Text lexicallyNormal(TextView path);
+
 } // namespace vantor

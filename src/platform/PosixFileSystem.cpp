@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/Paths.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE (1 << 0)
@@ -830,6 +833,40 @@ std::unique_ptr<FolderLock> PosixFileSystem::lockFolder(const Text& path, FsResu
         return nullptr;
     }
     return std::make_unique<PosixFolderLock>(fd);
+}
+
+Text FileSystem::fullPath(const Text& path) {
+    return lexicallyNormal(path);
+}
+
+Text PosixFileSystem::fullPath(const Text& path) {
+    Text absolute = path;
+    if (absolute.empty() || absolute.front() != U'/') {
+        char cwd[PATH_MAX];
+        if (::getcwd(cwd, sizeof cwd) == nullptr) {
+            return lexicallyNormal(path);
+        }
+        absolute = withTrailingSlash(fromUtf8Lossless(cwd)) + path;
+    }
+    // The longest part that exists is resolved by the system (so ".." after a link goes where
+    // the link leads); the names after it are added.
+    Text head = withoutFinalSlashes(absolute);
+    std::vector<Text> missing;
+    while (true) {
+        if (char* real = ::realpath(pathBytes(head).c_str(), nullptr)) {
+            Text out = fromUtf8Lossless(real);
+            std::free(real);
+            for (auto name = missing.rbegin(); name != missing.rend(); ++name) {
+                out = withTrailingSlash(out) + *name;
+            }
+            return lexicallyNormal(out);
+        }
+        if (head == U"/" || head.find(U'/') == Text::npos) {
+            return lexicallyNormal(absolute);
+        }
+        missing.push_back(lastComponent(head));
+        head = withoutFinalSlashes(parentPath(head));
+    }
 }
 
 FsResult PosixFileSystem::makeOwnerWritable(const Text& path) {

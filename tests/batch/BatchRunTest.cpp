@@ -37,6 +37,28 @@ TEST(BatchRun, RenamesInPlaceAndLogsInProcessingOrder) {
     EXPECT_TRUE(h.prompter.records.empty());
 }
 
+// However a folder is named (with or without a final "/", with "." and "..", through a link),
+// the run takes it once and logs its files by their paths from the root.
+TEST(BatchRun, AFolderNamedInManyWaysIsTakenOnceAndLoggedByItsFullPath) {
+    BatchFixture h;
+    h.dir.write("d/a.t", "a");
+    h.dir.write("d/sub/keep", "k");
+    ASSERT_EQ(::symlink("d", (h.dir.bytes() + "link").c_str()), 0);
+    h.settings.singleFolder = false;
+    h.settings.folderList = {h.path("d"),    h.path("d/"),       h.path("d/./"),
+                             h.path("link"), h.path("d/sub/.."), h.path("link/")};
+    const RunOutcome outcome = h.run({U"Insert     [Name]: X|1"});
+    EXPECT_EQ(outcome.status, Status::Completed);
+    EXPECT_EQ(outcome.processed, 1);
+    EXPECT_EQ(h.dir.names("d"), (Names{"Xa.t", "sub"}));
+    EXPECT_EQ(h.log(), logLine(h, "d/a.t", "d/Xa.t"));
+    // The folder text of the window stays as it was typed.
+    h.settings.singleFolder = true;
+    h.settings.dir1 = h.path("link/../d/.");
+    EXPECT_EQ(h.run({U"Insert     [Name]: Y|1"}).dir1, h.path("link/../d/./"));
+    EXPECT_EQ(h.log(), logLine(h, "d/Xa.t", "d/YXa.t"));
+}
+
 TEST(BatchRun, SwappingTwoNamesNeedsNoQuestion) {
     BatchFixture h;
     h.dir.write("a.txt", "was a");

@@ -1,5 +1,6 @@
 // Runs of the program as separate processes where a careless run would lose files or undo data:
-// an interrupted run whose files cannot all be found.
+// folders named relative to the working folder or twice, an interrupted run whose files cannot
+// all be found.
 
 #include "fixtures/ProcessSupport.h"
 #include "fixtures/TempFolder.h"
@@ -8,6 +9,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace vantor {
@@ -17,7 +19,18 @@ using test::TempFolder;
 using Names = std::vector<std::string>;
 
 const char* kSettings = "[Main]\r\nScriptVer=2.0\r\n\r\n"
-                        "[Script1]\r\nName=upper\r\nline1=RegUp      [Name]: \r\n";
+                        "[Script1]\r\nName=upper\r\nline1=RegUp      [Name]: \r\n\r\n"
+                        "[Script2]\r\nName=prefix\r\nline1=Insert     [Name]: X|1\r\n";
+
+// Runs a callable in another working folder.
+template <typename Call> auto inFolder(const std::string& folder, Call&& call) {
+    char before[4096];
+    EXPECT_NE(::getcwd(before, sizeof before), nullptr);
+    EXPECT_EQ(::chdir(folder.c_str()), 0);
+    auto result = call();
+    EXPECT_EQ(::chdir(before), 0);
+    return result;
+}
 
 struct RunSafety : ::testing::Test {
     TempFolder home;
@@ -27,6 +40,36 @@ struct RunSafety : ::testing::Test {
         return test::runProgram(args, home.bytes());
     }
 };
+
+// A run started on "." logs its files by their paths from the root, so the undo finds them from
+// any other working folder; so does a run on "../name".
+TEST_F(RunSafety, ARunOnDotLogsFullPathsAndIsUndoneFromAnotherFolder) {
+    dir.write("d/a.t", "a");
+    dir.write("e/b.t", "b");
+    test::ProcessResult r = inFolder(dir.bytes() + "d", [&] {
+        return run({"1", "m", "skip", "."});
+    });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dir.names("d"), (Names{"A.t"}));
+    EXPECT_EQ(home.read("vantor.log"), dir.bytes() + "d/a.t -> " + dir.bytes() + "d/A.t\r\n");
+    r = inFolder(home.bytes(), [&] { return run({"--undo"}); });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dir.names("d"), (Names{"a.t"}));
+
+    r = inFolder(dir.bytes() + "d", [&] { return run({"1", "m", "skip", "../e/"}); });
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(home.read("vantor.log"), dir.bytes() + "e/b.t -> " + dir.bytes() + "e/B.t\r\n");
+}
+
+// "-- D D/" names one folder twice: its files are renamed once.
+TEST_F(RunSafety, AFolderGivenTwiceIsProcessedOnce) {
+    dir.write("d/a.t", "a");
+    const test::ProcessResult r =
+        run({"2", "m", "skip", "--", dir.bytes() + "d", dir.bytes() + "d/"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dir.names("d"), (Names{"Xa.t"}));
+    EXPECT_EQ(home.read("vantor.log"), dir.bytes() + "d/a.t -> " + dir.bytes() + "d/Xa.t\r\n");
+}
 
 // A folder moved away in the middle of a run: the recovery finishes what it finds, names the
 // files it cannot find and keeps the journal aside, and the next run is not refused.

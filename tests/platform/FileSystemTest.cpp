@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vantor {
 namespace {
@@ -20,6 +22,39 @@ protected:
     PosixFileSystem fs;
     Text path(const char32_t* name) const { return dir.path() + name; }
 };
+
+// The path from the root for every way of naming a folder: relative to the working folder,
+// through a link, with "." and "..", with a final "/", and below a part that does not exist yet.
+TEST_F(FileSystemTest, FullPathsResolveLinksAndTheWorkingFolder) {
+    dir.write("real/sub/f", "f");
+    char* resolved = ::realpath(dir.bytes().c_str(), nullptr);
+    ASSERT_NE(resolved, nullptr);
+    const Text root = fromUtf8Lossless(resolved) + U"/";
+    std::free(resolved);
+    ASSERT_EQ(::symlink("real", (dir.bytes() + "link").c_str()), 0);
+    ASSERT_EQ(::symlink("real/sub", (dir.bytes() + "sublink").c_str()), 0);
+    char before[4096];
+    ASSERT_NE(::getcwd(before, sizeof before), nullptr);
+    ASSERT_EQ(::chdir((dir.bytes() + "real/sub").c_str()), 0);
+    const std::pair<Text, Text> cases[] = {
+        {U".", root + U"real/sub"},
+        {U"./", root + U"real/sub"},
+        {U"..", root + U"real"},
+        {U"../sub/", root + U"real/sub"},
+        {U"f", root + U"real/sub/f"},
+        {dir.path() + U"link", root + U"real"},
+        {dir.path() + U"link/sub/../", root + U"real"},
+        {dir.path() + U"link//sub/.", root + U"real/sub"},
+        {dir.path() + U"sublink/..", root + U"real"}, // where the link leads, then up
+        {dir.path() + U"new/deeper/", root + U"new/deeper"},
+        {U"new/../x", root + U"real/sub/x"},
+        {U"/", U"/"},
+    };
+    for (const auto& [path, full] : cases) {
+        EXPECT_EQ(fs.fullPath(path), full) << toUtf8Lossless(path);
+    }
+    ASSERT_EQ(::chdir(before), 0);
+}
 
 TEST_F(FileSystemTest, MoveNeverReplacesAnExistingFile) {
     dir.write("a.txt", "first");

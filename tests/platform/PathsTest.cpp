@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace vantor {
 namespace {
 
@@ -48,6 +50,25 @@ TEST(Paths, FinalSlashAndDotComeAndGoOnce) {
     EXPECT_EQ(withoutFinalDot(U"a.txt"), U"a.txt");
     EXPECT_EQ(withoutFinalDot(U"."), U"");
     EXPECT_EQ(withoutFinalDot(U""), U"");
+}
+
+TEST(Paths, LexicallyNormalTidiesNamesOnly) {
+    const std::pair<const char32_t*, const char32_t*> cases[] = {
+        {U"/a/./b//../c/", U"/a/c"},
+        {U"/a/b/", U"/a/b"},
+        {U"/..", U"/"},
+        {U"/a/../..", U"/"},
+        {U"//", U"/"},
+        {U"./", U"."},
+        {U"../x", U"../x"},
+        {U"a/../../b", U"../b"},
+        {U"a/..", U"."},
+        {U"", U""},
+        {U"/a. /b..", U"/a. /b.."},
+    };
+    for (const auto& [path, normal] : cases) {
+        EXPECT_EQ(lexicallyNormal(path), normal) << toUtf8Lossless(path);
+    }
 }
 
 } // namespace

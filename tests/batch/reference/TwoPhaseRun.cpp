@@ -1,6 +1,7 @@
 // The run as it was before runs were planned: every file of a folder goes to a temporary name,
-// then each gets the name the script gives it while the folder is half renamed. Kept unchanged
-// as the reference the planned run is held to.
+// then each gets the name the script gives it while the folder is half renamed. Kept as the
+// reference the planned run is held to, changed only where the run changed on purpose: a folder
+// listed twice is taken once.
 
 #include "batch/reference/TwoPhaseRun.h"
 
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vantor::reference {
 
@@ -330,8 +332,16 @@ void Run::journalFailed(int error) {
 }
 
 void Run::renameFiles() {
-    const std::vector<Text> folders =
-        m_settings.singleFolder ? std::vector<Text>{m_outcome.dir1} : m_settings.folderList;
+    // A folder listed twice is taken once, where it is first listed.
+    std::vector<Text> folders;
+    std::unordered_set<Text> seen;
+    for (const Text& listed :
+         m_settings.singleFolder ? std::vector<Text>{m_outcome.dir1} : m_settings.folderList) {
+        Text folder = withTrailingSlash(lexicallyNormal(FolderOrHome(listed)));
+        if (seen.insert(folder).second) {
+            folders.push_back(std::move(folder));
+        }
+    }
     m_maximum = kFolderBudget * static_cast<int>(folders.size());
     m_session.runState.folderNumber = 0;
     m_env.progress.show(m_maximum);
