@@ -2,7 +2,8 @@
 # Pictures of the windows as the program shows them on a real X display (Xvfb): the main window
 # in Russian and in English at its default size, the name-conflict dialog in both, met in a real
 # run, the list at the end of a run whose conflict was answered "Нет для всех", the window after
-# that run (its status line) and made larger.
+# that run (its status line) and made larger, and the window's preview of a run in both languages
+# and at twice the scale.
 #   BUILD_DIR  the build folder holding vantor (default: build)
 #   OUT        where the PNG files go (default: $BUILD_DIR/screenshots)
 # Needs Xvfb, xdotool and ImageMagick's import (scripts/deps.sh installs them).
@@ -44,7 +45,7 @@ while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
     display=$((display + 1))
 done
 export DISPLAY=":$display"
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$DISPLAY" -screen 0 2560x1600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X$display" ] && break
@@ -59,10 +60,10 @@ done
 
 # A data folder of its own: two scripts, the second one naming every file alike.
 settings() {
-    local home="$1" last="$2"
+    local home="$1" last="$2" folder="${3:-$files}"
     mkdir -p "$home"
     printf '[Main]\r\nScriptVer=2.0\r\nDir1=%s/\r\nLastTemplate=%s\r\nMasks=*.jpg\r\n\r\n' \
-        "$files" "$last" >"$home/Vantor.ini"
+        "$folder" "$last" >"$home/Vantor.ini"
     printf '[Script1]\r\nName=Фото по дате\r\nline1=RegDown    [Ext ]:\r\nline2=Replace    [Name]: Отпуск|Море\r\nline3=Counter123 [Name]: 1|9999|3|%%name%%_%%count%%\r\n\r\n' >>"$home/Vantor.ini"
     printf '[Script2]\r\nName=Одно имя\r\nline1=RegExp     [Name]: ^.*$|album\r\n' >>"$home/Vantor.ini"
 }
@@ -101,9 +102,9 @@ shoot() {
 }
 
 start() {
-    local home="$1" language="$2"
+    local home="$1" language="$2" scale="${3:-1}"
     VANTOR_HOME="$home" LANGUAGE="$language" LANG=C.UTF-8 LC_ALL="" LC_MESSAGES="" \
-        QT_QPA_PLATFORM=xcb \
+        QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
         "$program" >"$work/vantor.log" 2>&1 &
     app_pid=$!
 }
@@ -130,11 +131,10 @@ for lang in ru en; do
     settings "$work/home-$lang-conflict" 1
     start "$work/home-$lang-conflict" "$language"
     main_window="$(wait_window '^Vantor [0-9]')"
-    sleep 1
+    # F5 at once, before the window's preview is shown: such a run plans anew and asks at the
+    # taken name (with the preview shown, GO would first point at the collision it shows).
     # Without a window manager the window is made active by a click (on the frame's title).
-    xdotool mousemove --window "$main_window" 40 6 click 1
-    sleep 0.3
-    xdotool key F5
+    xdotool mousemove --window "$main_window" 40 6 click 1 key F5
     dialog="$(wait_window "^$conflict_title\$")"
     shoot "$dialog" "conflict-$lang.png"
     stop
@@ -158,10 +158,7 @@ printf '[Main]\r\nScriptVer=2.0\r\nDir1=%s/\r\nLastTemplate=0\r\nMasks=*.jpg\r\n
 printf '[Script1]\r\nName=Одно имя\r\nline1=RegExp     [Name]: ^.*$|album\r\n' >>"$home/Vantor.ini"
 start "$home" ru
 main_window="$(wait_window '^Vantor [0-9]')"
-sleep 1
-xdotool mousemove --window "$main_window" 40 6 click 1
-sleep 0.3
-xdotool key F5
+xdotool mousemove --window "$main_window" 40 6 click 1 key F5
 dialog="$(wait_window '^Ошибка, файл существует$')"
 # The focus is on "Нет"; two tabs on is "Нет для всех".
 xdotool key --window "$dialog" Tab Tab space
@@ -175,3 +172,25 @@ shoot "$main_window" "after-run-ru.png"
 xdotool windowmove "$main_window" 20 20 windowsize "$main_window" 1100 640
 shoot "$main_window" "main-ru-large.png"
 stop
+
+# The preview below the controls, once it is shown: what the run would do with every file, the
+# name a folder holds marked.
+preview_files="$work/preview"
+mkdir -p "$preview_files/Море 002_002.jpg"
+for n in 1 2 3 4 5; do
+    printf 'x' >"$preview_files/Отпуск 00$n.jpg"
+done
+printf 'x' >"$preview_files/Документ.txt"
+for shot in ru en ru-2x; do
+    case "$shot" in
+    ru) language=ru scale=1 ;;
+    en) language=en scale=1 ;;
+    ru-2x) language=ru scale=2 ;;
+    esac
+    settings "$work/home-preview-$shot" 0 "$preview_files"
+    start "$work/home-preview-$shot" "$language" "$scale"
+    main_window="$(wait_window '^Vantor [0-9]')"
+    sleep 1.5
+    shoot "$main_window" "preview-$shot.png"
+    stop
+done
