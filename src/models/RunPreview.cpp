@@ -246,7 +246,7 @@ Text RunPreview::folderOf(const PreviewRow& row) const {
 
 Text PreviewSummary(const RunPreview& preview, const MessageTable& messages) {
     const RunOutcome& outcome = preview.plan().outcome;
-    const Text counts =
+    Text counts =
         messages.format(Message::PreviewCounts, {static_cast<long long>(preview.rows().size()),
                                                  static_cast<long long>(preview.changes()),
                                                  static_cast<long long>(preview.problems())});

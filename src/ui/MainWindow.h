@@ -209,7 +209,7 @@ private:
     void createPreview();
     void schedulePreview();
     void makePreview();
-    void previewMade(std::shared_ptr<const RunPreview> preview);
+    void previewMade(const std::shared_ptr<const RunPreview>& preview);
     PreviewInputs previewInputs() const;
     // The shown preview, when the run may carry out its plan.
     std::shared_ptr<const RunPreview> previewToCarryOut() const;

@@ -90,7 +90,7 @@ void MainWindow::makePreview() {
         PreviewRequest{m_session, std::move(inputs), m_folders.data(), m_store->settingsPath()});
 }
 
-void MainWindow::previewMade(std::shared_ptr<const RunPreview> preview) {
+void MainWindow::previewMade(const std::shared_ptr<const RunPreview>& preview) {
     m_previewOutdated = false;
     m_previewPanel->show(preview);
     if (m_previewPanel->filter() == PreviewFilter::Problems) {
