@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <exception>
 
 namespace vantor {
@@ -397,6 +396,11 @@ void FolderPlanner::finishFile(std::uint32_t j, const Text& result, RunOutcome& 
             giveNameBack(j);
             return;
         }
+        if (m_placed.count(to.path) != 0) {
+            collide(j, to);
+            giveNameBack(j);
+            return;
+        }
         file.marks |= kMarkOverwrite;
     } else if (m_sim.exists(to.path)) {
         file.marks |= kMarkTakenOutside; // a folder: the move will fail
@@ -427,6 +431,21 @@ bool FolderPlanner::takeAnswer(std::uint32_t j, const Destination& to, RunOutcom
     return replace;
 }
 
+// "Overwrite" replaces only what was there before the run: a name that a file of this run got
+// in it (in any folder so far) is a collision, reported as a kept name is, and a failure.
+void FolderPlanner::collide(std::uint32_t j, const Destination& to) {
+    PlannedFile& file = m_plan->files[j];
+    file.marks |= kMarkCollision;
+    if (!m_options.preview) {
+        m_env.prompter.message(
+            MessageKind::Warning,
+            NameTakenMessage(m_session.messages, file.listed(), file.result, m_plan->target));
+    }
+    file.action = PlanAction::Fail;
+    file.error = EEXIST;
+    fail(j, to.shown, EEXIST);
+}
+
 // Marks the collision of file j with what holds the name it wants.
 void FolderPlanner::markTaker(const Text& path, std::uint32_t j) {
     using Kind = SimulatedFolders::Entry::Kind;
@@ -452,6 +471,9 @@ bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool r
     }
     st.atTemp = false;
     st.done = true;
+    if (to.path != m_plan->folder + file.onDisk) {
+        m_placed.insert(to.path);
+    }
     file.action =
         to.path == m_plan->folder + file.onDisk ? PlanAction::Unchanged : PlanAction::Rename;
     st.logIndex = static_cast<std::uint32_t>(m_plan->log.size());
@@ -467,27 +489,28 @@ bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool r
 }
 
 // Copy: the source keeps its name. A copy onto the source's own old name copies nothing. A copy
-// that cannot be made ends the run.
+// that cannot be made (a folder has the name, the name is too long) is a failure of its file,
+// and the run goes on.
 void FolderPlanner::copyToNewName(std::uint32_t j, const Destination& to, bool replace) {
     PlannedFile& file = m_plan->files[j];
     if (to.path == m_plan->folder + file.onDisk) {
         file.action = PlanAction::Unchanged;
         return;
     }
-    if (replace) {
-        m_sim.removeFile(to.path);
+    FsResult copied{EISDIR};
+    if (!m_sim.isFolder(to.path)) {
+        if (replace) {
+            m_sim.removeFile(to.path);
+        }
+        copied = m_sim.copyFile(m_plan->folder + temp(j), to.path);
     }
-    if (m_sim.isFolder(to.path)) {
-        throw RunError{formatMessage(U"Cannot create file %s", {to.path})};
+    if (!copied) {
+        file.action = PlanAction::Fail;
+        file.error = copied.error;
+        fail(j, to.shown, copied.error);
+        return;
     }
-    const Text from = m_plan->folder + temp(j);
-    if (const FsResult copied = m_sim.copyFile(from, to.path); !copied) {
-        const bool sourceFailed = copied.error == ENOENT && !m_sim.exists(from);
-        throw RunError{
-            formatMessage(sourceFailed ? U"Cannot open file %s" : U"Cannot create file %s",
-                          {sourceFailed ? from : to.path}) +
-            U" (" + fromUtf8Lossless(std::strerror(copied.error)) + U")"};
-    }
+    m_placed.insert(to.path);
     file.action = PlanAction::Copy;
 }
 
@@ -544,6 +567,7 @@ bool FolderPlanner::undoRenameOf(const Text& name, std::vector<std::uint32_t>& p
         return false;
     }
     m_renamedHere.erase(owner);
+    m_placed.erase(folder + name); // its owner comes back to it
     Sim& st = m_files[other];
     st.renamedHere = false;
     st.atTemp = true;
@@ -567,6 +591,7 @@ void FolderPlanner::placeElsewhere(std::uint32_t k, int error) {
     }
     if (const auto variant = MoveToFreeVariant(m_sim, folder + temp(k), folder, file.onDisk)) {
         m_files[k].atTemp = false;
+        m_placed.insert(folder + *variant);
         m_plan->log.push_back({k, true, static_cast<std::uint32_t>(m_plan->variantNames.size())});
         m_plan->variantNames.push_back(*variant);
         m_logUndone.push_back(false);

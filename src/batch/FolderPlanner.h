@@ -14,11 +14,12 @@
 
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vantor {
 
-// An error that ends the run after its clean-up (a copy that cannot be made), with its message.
+// An error that ends the run after its clean-up (the journal cannot be written), with its message.
 struct RunError {
     Text message;
 };
@@ -105,6 +106,7 @@ private:
     void fail(std::uint32_t j, Text wanted, int error, Text keptAs = {});
     void destroyed(const SimulatedFolders::Entry& entry, const Text& path);
     void markTaker(const Text& path, std::uint32_t j);
+    void collide(std::uint32_t j, const Destination& to);
     void finishPlan();
     PlannedFolderRename planFolderRename(const Text& path, const Text& folder, const Text& name,
                                          const Text& result);
@@ -132,6 +134,9 @@ private:
     std::unordered_map<Text, std::uint32_t> m_renamedHere; // built when first needed
     bool m_renamedHereBuilt = false;
     bool m_toTemporaryName = false; // a move to a temporary name is being made
+    // Every path a file of the run took in it that was not its own (a new name, a copy, a free
+    // variant), in every folder planned so far: "overwrite" never replaces what is there.
+    std::unordered_set<Text> m_placed;
 };
 
 } // namespace vantor

@@ -3,11 +3,9 @@
 #include "batch/FolderPlanner.h"
 #include "batch/TemporaryName.h"
 #include "batch/UndoLog.h"
-#include "platform/Format.h"
 #include "platform/Paths.h"
 
 #include <cerrno>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -66,6 +64,7 @@ private:
     FsResult removeFile(const Step& step);
     void copyLeft(std::uint32_t file, std::vector<std::uint32_t>& work);
     void copyFile(std::uint32_t index);
+    void copyFailed(std::uint32_t index, int error);
     void fail(std::uint32_t index, int error);
     void stays(std::uint32_t file);
     void breakCycles();
@@ -351,38 +350,69 @@ void FolderRun::copyLeft(std::uint32_t file, std::vector<std::uint32_t>& work) {
     }
 }
 
-// A copy under the new name in the target; one that cannot be made ends the run.
+// A copy under the new name in the target. A copy over the file the plan replaces is made into
+// a temporary file beside it, flushed, and only then renamed over it, so a copy that fails
+// (a full disk) leaves the old file as it was. A copy that cannot be made is reported, and the
+// run goes on.
 void FolderRun::copyFile(std::uint32_t index) {
     Step& step = m_steps[index];
     const PlannedFile& file = m_plan.files[step.file];
     const Text destination = m_plan.target + *step.name;
-    if (const FsResult noted = m_journal.copyIntent(file.inode, destination); !noted) {
-        fail(index, noted.error);
+    if (m_fs.isFolder(destination)) {
+        copyFailed(index, EISDIR);
         return;
     }
+    bool replacing = false;
     if (step.replaces != 0) {
-        if (const auto there = statAt(PlanPlace::Target, *step.name);
-            there && there->inode == step.replaces) {
-            m_fs.removeFile(destination);
+        if (const auto there = statAt(PlanPlace::Target, *step.name)) {
+            if (there->inode != step.replaces) {
+                copyFailed(index, EEXIST); // not the file the plan replaces
+                return;
+            }
+            replacing = true;
         }
-    }
-    if (m_fs.isFolder(destination)) {
-        throw RunError{formatMessage(U"Cannot create file %s", {destination})};
     }
     if (const Text parent = parentFolder(destination); !parent.empty()) {
         m_fs.createFolders(parent);
     }
+    Text made = destination;
+    if (replacing) {
+        made = m_plan.target + TemporaryName(*step.name, 0);
+        for (int serial = 1; m_fs.exists(made) && serial < 1000; ++serial) {
+            made = m_plan.target + TemporaryName(*step.name, serial);
+        }
+    }
+    if (const FsResult noted = m_journal.copyIntent(file.inode, made); !noted) {
+        copyFailed(index, noted.error);
+        return;
+    }
     const auto [place, name] = current(step.file);
-    const Text source = pathOf(place, name);
-    if (const FsResult copied = m_fs.copyFile(source, destination); !copied) {
-        const bool sourceFailed = copied.error == ENOENT && !m_fs.exists(source);
-        throw RunError{
-            formatMessage(sourceFailed ? U"Cannot open file %s" : U"Cannot create file %s",
-                          {sourceFailed ? source : destination}) +
-            U" (" + fromUtf8Lossless(std::strerror(copied.error)) + U")"};
+    if (const FsResult copied = m_fs.copyFile(pathOf(place, name), made); !copied) {
+        copyFailed(index, copied.error);
+        return;
+    }
+    if (replacing) {
+        // Only the file the plan replaces, and only while it is there.
+        const auto there = statAt(PlanPlace::Target, *step.name);
+        const FsResult moved = there && there->inode == step.replaces
+                                   ? move(PlanPlace::Target, lastComponent(made), PlanPlace::Target,
+                                          *step.name, MoveOptions{true})
+                                   : FsResult{EEXIST};
+        if (!moved) {
+            m_fs.removeFile(made);
+            copyFailed(index, moved.error);
+            return;
+        }
     }
     m_journal.copied(file.inode, destination);
     step.done = true;
+}
+
+// A copy that was not made: its file is reported (the caller goes on with its other copies).
+void FolderRun::copyFailed(std::uint32_t index, int error) {
+    Step& step = m_steps[index];
+    step.failed = true;
+    record(step.file, wantedPath(step), error);
 }
 
 // The step did not happen: its file stays where it is, and so do the files that wait for its

@@ -42,8 +42,8 @@ struct FolderExecution {
 // target folder is on another file system, so each move there is journalled before it is made.
 // `log` is handed the undo log's lines of the folder, formatted, in the order the run writes them.
 // `events`, when given, is told what became of every file, in the plan's order. When the journal
-// cannot take the plan, nothing moves (journalError says why). Throws a RunError when a copy
-// cannot be made, after the files sent to temporary names have their names back.
+// cannot take the plan, nothing moves (journalError says why). A copy that cannot be made is
+// one of the failures; a copy over a file replaces it only once it is complete and flushed.
 FolderExecution ExecuteFolderPlan(FileSystem& fs, RunJournal& journal, Prompter& prompter,
                                   const FolderPlan& plan, bool crossDevice,
                                   const std::function<void(std::string_view)>& log,

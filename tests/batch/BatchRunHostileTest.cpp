@@ -101,8 +101,9 @@ TEST(BatchRunHostile, FailedCallsLoseNothingAndAreReported) {
         {"first move EACCES", Op::Move, 1, EACCES, false, Status::Completed, 1},
         {"second move EROFS", Op::Move, 2, EROFS, false, Status::Completed, 1},
         {"last move EIO", Op::Move, 3, EIO, false, Status::Completed, 1},
-        // A copy that fails (full disk) ends the run; every file keeps its name.
-        {"copy ENOSPC", Op::Copy, 2, ENOSPC, true, Status::Failed, 0},
+        // A copy that fails (full disk) is reported and the run goes on with the next file;
+        // every file keeps its name.
+        {"copy ENOSPC", Op::Copy, 2, ENOSPC, true, Status::Completed, 1},
     };
     for (const auto& c : cases) {
         BatchFixture h;
@@ -136,6 +137,39 @@ TEST(BatchRunHostile, FailedCallsLoseNothingAndAreReported) {
         if (c.status == Status::Failed) {
             EXPECT_NE(outcome.error.find(U"Cannot create file"), Text::npos) << c.what;
         }
+    }
+}
+
+// "c over" on a full disk: the copy that replaces a file is made beside it first, so when the
+// disk is full the old file stays as it was; the file is reported, the run goes on with the next
+// one, and the copy it makes replaces its old file. Nothing is left beside the files.
+TEST(BatchRunHostile, ACopyOverAFileOnAFullDiskKeepsTheOldFile) {
+    for (const int failing : {1, 2}) {
+        BatchFixture h;
+        test::TempFolder target;
+        FaultyFileSystem faulty;
+        h.fs = &faulty;
+        h.dir.write("a.txt", "new a");
+        h.dir.write("b.txt", "new b");
+        target.write("A.txt", "old A");
+        target.write("B.txt", "old B");
+        h.settings.move = false;
+        h.settings.intoTarget = true;
+        h.settings.dir2 = target.path();
+        h.session.autoMode = true; // "c over"
+        h.session.answerForAll = true;
+        h.session.overwriteAnswer = true;
+        faulty.failNth(Op::Copy, failing, ENOSPC);
+        const RunOutcome outcome = h.run({U"RegUp      [Name]: "});
+        SCOPED_TRACE(failing);
+        EXPECT_EQ(outcome.status, Status::Completed);
+        ASSERT_EQ(outcome.failures.size(), 1u);
+        EXPECT_EQ(outcome.failures[0].path, h.path(failing == 1 ? "a.txt" : "b.txt"));
+        EXPECT_EQ(outcome.failures[0].error, ENOSPC);
+        EXPECT_EQ(target.names(), (Names{"A.txt", "B.txt"}));
+        EXPECT_EQ(target.read("A.txt"), failing == 1 ? "old A" : "new a");
+        EXPECT_EQ(target.read("B.txt"), failing == 1 ? "new b" : "old B");
+        EXPECT_EQ(h.dir.names(), (Names{"a.txt", "b.txt"}));
     }
 }
 

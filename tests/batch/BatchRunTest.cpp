@@ -78,16 +78,27 @@ TEST(BatchRun, EveryFileToTheSameNameWithEachConflictAnswer) {
         std::string content; // of same.txt
         int questions;
         int kept;
+        int collisions; // "overwrite" answered for a name the run gave: message 35 and a failure
     };
     const Case cases[] = {
         // "Нет": each further file keeps its name after message 35.
-        {{ConflictAnswer::Keep, ConflictAnswer::Keep}, {"b.txt", "c.txt", "same.txt"}, "a", 2, 2},
-        // "Да": the file renamed just before is replaced.
-        {{ConflictAnswer::Overwrite, ConflictAnswer::Overwrite}, {"same.txt"}, "c", 2, 0},
+        {{ConflictAnswer::Keep, ConflictAnswer::Keep},
+         {"b.txt", "c.txt", "same.txt"},
+         "a",
+         2,
+         2,
+         0},
+        // "Да": the file renamed just before is not replaced; each further file keeps its name.
+        {{ConflictAnswer::Overwrite, ConflictAnswer::Overwrite},
+         {"b.txt", "c.txt", "same.txt"},
+         "a",
+         2,
+         0,
+         2},
         // "Да для всех": asked once.
-        {{ConflictAnswer::OverwriteAll}, {"same.txt"}, "c", 1, 0},
+        {{ConflictAnswer::OverwriteAll}, {"b.txt", "c.txt", "same.txt"}, "a", 1, 0, 2},
         // "Нет для всех": asked once, both others kept.
-        {{ConflictAnswer::KeepAll}, {"b.txt", "c.txt", "same.txt"}, "a", 1, 2},
+        {{ConflictAnswer::KeepAll}, {"b.txt", "c.txt", "same.txt"}, "a", 1, 2, 0},
     };
     for (const auto& c : cases) {
         BatchFixture h;
@@ -100,15 +111,21 @@ TEST(BatchRun, EveryFileToTheSameNameWithEachConflictAnswer) {
         EXPECT_EQ(h.dir.names(), c.names);
         EXPECT_EQ(h.dir.read("same.txt"), c.content);
         EXPECT_EQ(outcome.kept, c.kept);
-        EXPECT_TRUE(outcome.failures.empty());
+        ASSERT_EQ(outcome.failures.size(), static_cast<std::size_t>(c.collisions));
+        for (const RunFailure& failure : outcome.failures) {
+            EXPECT_EQ(failure.wanted, h.path("same.txt"));
+            EXPECT_EQ(failure.error, EEXIST);
+        }
         int questions = 0;
         int message35 = 0;
+        const Text failureList = h.session.messages.text(Message::FailureList).substr(0, 10);
         for (const auto& r : h.prompter.records) {
             if (r.kind == test::PromptRecord::Kind::Conflict) {
                 ++questions;
                 EXPECT_EQ(r.text,
                           U"Файл \"" + h.path("same.txt") + U"\" уже существует. Перезаписать?");
-            } else if (r.kind == test::PromptRecord::Kind::Message) {
+            } else if (r.kind == test::PromptRecord::Kind::Message &&
+                       !r.text.starts_with(failureList)) {
                 ++message35;
                 EXPECT_EQ(r.messageKind, MessageKind::Warning);
                 EXPECT_NE(r.text.find(U".\nВ папке \"" + h.dir.path() + U"\" файл \"same.txt\""),
@@ -117,7 +134,7 @@ TEST(BatchRun, EveryFileToTheSameNameWithEachConflictAnswer) {
             }
         }
         EXPECT_EQ(questions, c.questions);
-        EXPECT_EQ(message35, c.kept);
+        EXPECT_EQ(message35, c.kept + c.collisions);
     }
 }
 

@@ -76,9 +76,16 @@ TEST(RunPlan, MarksANameTakenOutsideTheRunAndWhatAnOverwriteReplaces) {
     const RunPlan plan = p.plan({U"RegExp     [Name]: ^.*$|same", U"Replace    [Ext ]: t|jpg"});
     const PlannedFile& x = p.file(plan, U"x.t");
     const PlannedFile& y = p.file(plan, U"y.t");
-    EXPECT_EQ(x.marks, kMarkTakenOutside | kMarkOverwrite | kMarkCollision | kMarkOverwritten);
-    EXPECT_EQ(y.marks, kMarkCollision | kMarkOverwrite);
-    EXPECT_EQ(y.newName(), U"same.jpg");
+    // x replaces the file that was there before the run; y would replace x, which the run has
+    // just put there: a collision, and y keeps its name.
+    EXPECT_EQ(x.marks, kMarkTakenOutside | kMarkOverwrite | kMarkCollision);
+    EXPECT_EQ(x.newName(), U"same.jpg");
+    EXPECT_EQ(y.marks, kMarkCollision);
+    EXPECT_EQ(y.action, PlanAction::Fail);
+    EXPECT_EQ(y.error, EEXIST);
+    EXPECT_EQ(y.newName(), U"y.t");
+    ASSERT_EQ(plan.outcome.failures.size(), 1u);
+    EXPECT_EQ(plan.outcome.failures[0].wanted, p.folder.path() + U"same.jpg");
     ASSERT_EQ(plan.folders[0].overwrites.size(), 1u);
     EXPECT_EQ(plan.folders[0].overwrites[0].name, U"same.jpg");
     EXPECT_EQ(p.folder.read("same.jpg"), "outside the masks");
@@ -104,6 +111,17 @@ TEST(RunPlan, LaterFoldersSeeWhatEarlierFoldersDo) {
     EXPECT_EQ(later.action, PlanAction::Keep);
     EXPECT_EQ(later.marks, kMarkTakenOutside);
     EXPECT_TRUE(target.names().empty());
+
+    // "Overwrite" for all: the name an earlier folder's file took is not replaced either.
+    p.session.autoMode = true;
+    p.session.answerForAll = true;
+    p.session.overwriteAnswer = true;
+    const RunPlan over = p.plan({U"RegUp      [Name]: "});
+    const PlannedFile& refused = p.file(over, U"a.txt", 1);
+    EXPECT_EQ(refused.action, PlanAction::Fail);
+    EXPECT_EQ(refused.error, EEXIST);
+    EXPECT_EQ(refused.marks, kMarkTakenOutside | kMarkCollision);
+    EXPECT_TRUE(over.folders[1].overwrites.empty());
 }
 
 TEST(RunPlan, ACancelledPlanStops) {

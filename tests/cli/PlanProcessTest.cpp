@@ -66,13 +66,15 @@ TEST_F(Plans, TheDryRunMarksEveryCollisionAndExitsAsTheRunWould) {
              "f1.dat  [collision]\n" + d + "f2.txt -> " + d + "f1.dat  [collision, kept]\n" + d +
              "solo.txt -> " + d + "solo.dat\n",
          "vantor: dry run: 6 files: 3 renamed, 2 kept, 1 failed; marked 2 collision, 2 taken\n"},
+        // "over" replaces b.dat, which was there before the run, but not f1.dat, which f1 has
+        // just taken: f2 collides and keeps its name.
         {"over",
          d + "a.txt -> " + d + "a.dat\n" + d + "b.txt -> " + d + "b.dat  [taken, overwrite]\n" + d +
              "d.txt -> " + d + "d.dat  [taken, failed: File exists]\n" + d + "f1.txt -> " + d +
-             "f1.dat  [collision, overwritten]\n" + d + "f2.txt -> " + d +
-             "f1.dat  [collision, overwrite]\n" + d + "solo.txt -> " + d + "solo.dat\n",
-         "vantor: dry run: 6 files: 5 renamed, 1 failed; marked 2 collision, 2 taken, 2 "
-         "overwrite, 1 overwritten\n"},
+             "f1.dat  [collision]\n" + d + "f2.txt -> " + d +
+             "f1.dat  [collision, failed: File exists]\n" + d + "solo.txt -> " + d + "solo.dat\n",
+         "vantor: dry run: 6 files: 4 renamed, 2 failed; marked 2 collision, 2 taken, 1 "
+         "overwrite\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args{"-n"};

@@ -1,6 +1,6 @@
 // Runs of the program as separate processes where a careless run would lose files or undo data:
-// folders named relative to the working folder or twice, an interrupted run whose files cannot
-// all be found.
+// "over" with many files to one name, folders named relative to the working folder or twice, an
+// interrupted run whose files cannot all be found.
 
 #include "fixtures/ProcessSupport.h"
 #include "fixtures/TempFolder.h"
@@ -20,7 +20,8 @@ using Names = std::vector<std::string>;
 
 const char* kSettings = "[Main]\r\nScriptVer=2.0\r\n\r\n"
                         "[Script1]\r\nName=upper\r\nline1=RegUp      [Name]: \r\n\r\n"
-                        "[Script2]\r\nName=prefix\r\nline1=Insert     [Name]: X|1\r\n";
+                        "[Script2]\r\nName=prefix\r\nline1=Insert     [Name]: X|1\r\n\r\n"
+                        "[Script3]\r\nName=same\r\nline1=RegExp     [Name]: ^.*$|same\r\n";
 
 // Runs a callable in another working folder.
 template <typename Call> auto inFolder(const std::string& folder, Call&& call) {
@@ -40,6 +41,39 @@ struct RunSafety : ::testing::Test {
         return test::runProgram(args, home.bytes());
     }
 };
+
+// "over" replaces only what was there before the run: 100 files mapped to one name, moved or
+// copied, lose nothing. The first takes the name; each other one collides with it, keeps its
+// name and is reported, and the run exits with 2.
+TEST_F(RunSafety, OverWithAHundredFilesToOneNameLosesNothing) {
+    Names names;
+    for (int i = 0; i < 100; ++i) {
+        const std::string name = "f" + std::to_string(100 + i) + ".t";
+        dir.write("d/" + name, "content " + std::to_string(i));
+        names.push_back(name);
+    }
+    test::ProcessResult r = run({"3", "c", "over", dir.bytes() + "d", dir.bytes() + "copies"});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(dir.names("copies"), (Names{"same.t"}));
+    EXPECT_EQ(dir.read("copies/same.t"), "content 0");
+    EXPECT_EQ(dir.names("d"), names);
+
+    r = run({"3", "m", "over", dir.bytes() + "d"});
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_NE(r.err.find(dir.bytes() + "d/f101.t"), std::string::npos) << r.err;
+    names.erase(names.begin());
+    names.push_back("same.t");
+    EXPECT_EQ(dir.names("d"), names);
+    EXPECT_EQ(dir.read("d/same.t"), "content 0");
+    for (int i = 1; i < 100; ++i) {
+        EXPECT_EQ(dir.read("d/f" + std::to_string(100 + i) + ".t"), "content " + std::to_string(i));
+    }
+    // What was there before the run is still replaced.
+    dir.write("d/other.t", "other");
+    r = run({"3", "m", "over", "--mask", "other.t", dir.bytes() + "d"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(dir.read("d/same.t"), "other");
+}
 
 // A run started on "." logs its files by their paths from the root, so the undo finds them from
 // any other working folder; so does a run on "../name".

@@ -99,8 +99,9 @@ TEST(WindowRun, ConflictDialogAnswersDecideEachTakenName) {
         int questions; // conflict dialogs shown
         int kept;      // message 35 boxes
         Names names;
-        std::string x; // content of x.txt
-        int listed;    // message 35 rows of the one list at the end
+        std::string x;  // content of x.txt
+        int listed;     // message 35 rows of the one list at the end
+        int failed = 0; // lists of the files not renamed (a box, or a row of the list)
     };
     const auto yes = ModalAnswerer::pressNamed(QStringLiteral("Button1"));
     const auto no = ModalAnswerer::pressNamed(QStringLiteral("Button2"));
@@ -109,11 +110,13 @@ TEST(WindowRun, ConflictDialogAnswersDecideEachTakenName) {
     const auto ok = ModalAnswerer::press(QStringLiteral("OK"));
     const auto enter = ModalAnswerer::enter();
     const auto close = ModalAnswerer::close();
-    // After an answer for all, the run's messages come in one list at its end.
+    // After an answer for all, the run's messages come in one list at its end. "Да" does not
+    // replace x.txt, which a.txt has just taken in this run: b.txt and c.txt keep their names
+    // with message 35 and are listed as not renamed at the end.
     const Case cases[] = {
-        {"Да", {yes, yes}, 2, 0, {"x.txt"}, "C", 0},
+        {"Да", {yes, ok, yes, ok, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A", 0, 1},
         {"Нет", {no, ok, no, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A", 0},
-        {"Да для всех", {yesAll}, 1, 0, {"x.txt"}, "C", 0},
+        {"Да для всех", {yesAll, ok}, 1, 0, {"b.txt", "c.txt", "x.txt"}, "A", 2, 1},
         {"Нет для всех", {noAll, ok}, 1, 0, {"b.txt", "c.txt", "x.txt"}, "A", 2},
         {"Enter", {enter, ok, enter, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A", 0},
         {"closed", {close, ok, close, ok}, 2, 2, {"b.txt", "c.txt", "x.txt"}, "A", 0},
@@ -131,6 +134,10 @@ TEST(WindowRun, ConflictDialogAnswersDecideEachTakenName) {
         int questions = 0;
         int kept = 0;
         int listed = 0;
+        int failed = 0;
+        const auto failureList = [](const QString& text) {
+            return s(text).rfind("Файлы, которые не удалось переименовать", 0) == 0;
+        };
         for (const auto& seen : answers.seen()) {
             if (seen.className == QLatin1String("vantor::NameConflictDialog")) {
                 ++questions;
@@ -139,14 +146,21 @@ TEST(WindowRun, ConflictDialogAnswersDecideEachTakenName) {
                     << c.answer;
             } else if (seen.className == QLatin1String("vantor::RunReportDialog")) {
                 for (const QString& row : seen.items) {
+                    if (failureList(row)) {
+                        ++failed;
+                        continue;
+                    }
                     ++listed;
                     EXPECT_EQ(s(row).rfind("Не могу переименовать файл \"", 0), 0u) << c.answer;
                 }
+            } else if (failureList(seen.text)) {
+                ++failed;
             } else {
                 ++kept;
                 EXPECT_EQ(s(seen.text).rfind("Не могу переименовать файл \"", 0), 0u) << c.answer;
             }
         }
+        EXPECT_EQ(failed, c.failed) << c.answer;
         EXPECT_EQ(questions, c.questions) << c.answer;
         EXPECT_EQ(kept, c.kept) << c.answer;
         EXPECT_EQ(listed, c.listed) << c.answer;
@@ -215,19 +229,20 @@ TEST(WindowRun, AnAnswerForAllHoldsForOneRunOnly) {
     RunFixture h(1);
     ModalAnswerer answers;
     answers.then(ModalAnswerer::pressNamed(QStringLiteral("Button3")));
+    answers.then(ModalAnswerer::press(QStringLiteral("OK"))); // b.txt and c.txt collide
     QTest::mouseClick(h.widget("Button2"), Qt::LeftButton);
-    ASSERT_EQ(h.files.names(), (Names{"x.txt"}));
+    ASSERT_EQ(h.files.names(), (Names{"b.txt", "c.txt", "x.txt"}));
 
     // The next run asks again: a.txt is to become x.txt, which is there (outside the masks).
-    h.files.write("a.txt", "A");
+    h.files.write("a.txt", "new A");
     h.find<QLineEdit>("mask")->setText(QStringLiteral("a*"));
     answers.then(ModalAnswerer::pressNamed(QStringLiteral("Button2")));
     answers.then(ModalAnswerer::press(QStringLiteral("OK")));
     QTest::mouseClick(h.widget("Button2"), Qt::LeftButton);
-    ASSERT_EQ(answers.seen().size(), 3u);
-    EXPECT_EQ(answers.seen()[1].className, QLatin1String("vantor::NameConflictDialog"));
-    EXPECT_EQ(h.files.names(), (Names{"a.txt", "x.txt"}));
-    EXPECT_EQ(h.files.read("x.txt"), "C");
+    ASSERT_EQ(answers.seen().size(), 4u);
+    EXPECT_EQ(answers.seen()[2].className, QLatin1String("vantor::NameConflictDialog"));
+    EXPECT_EQ(h.files.names(), (Names{"a.txt", "b.txt", "c.txt", "x.txt"}));
+    EXPECT_EQ(h.files.read("x.txt"), "A");
     EXPECT_EQ(answers.unexpected(), 0);
 }
 
@@ -248,6 +263,7 @@ TEST(WindowRun, ASecondRunIsRefusedWhileOneIsInProgress) {
         h.form->close(); // not while the run goes on
         dialog->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
     });
+    answers.then(ModalAnswerer::press(QStringLiteral("OK"))); // b.txt and c.txt collide
     QTest::mouseClick(h.widget("Button2"), Qt::LeftButton);
 
     EXPECT_EQ(h.form->runsStarted(), 1);
@@ -255,8 +271,8 @@ TEST(WindowRun, ASecondRunIsRefusedWhileOneIsInProgress) {
     EXPECT_TRUE(barShown);
     EXPECT_TRUE(barOverCredits);
     EXPECT_TRUE(h.form->isVisible());
-    EXPECT_EQ(h.files.names(), (Names{"x.txt"}));
-    EXPECT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(h.files.names(), (Names{"b.txt", "c.txt", "x.txt"}));
+    EXPECT_EQ(answers.seen().size(), 2u);
     EXPECT_EQ(answers.unexpected(), 0);
     EXPECT_FALSE(h.widget("pb1")->isVisible());
 }

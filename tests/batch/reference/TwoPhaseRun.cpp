@@ -1,7 +1,10 @@
 // The run as it was before runs were planned: every file of a folder goes to a temporary name,
 // then each gets the name the script gives it while the folder is half renamed. Kept as the
 // reference the planned run is held to, changed only where the run changed on purpose: a folder
-// listed twice is taken once.
+// listed twice is taken once; "overwrite" never replaces a file that the run put under its name
+// (a collision, reported as a kept name is, and a failure); a copy over a file goes to a
+// temporary file beside it that then replaces it, and a copy that cannot be made is a failure
+// of its file, not the end of the run.
 
 #include "batch/reference/TwoPhaseRun.h"
 
@@ -143,7 +146,7 @@ private:
     void tell(RunEvent::Kind kind, const Text& oldPath, const Text& newPath, int error = 0);
     void giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std::size_t index);
     void restoreFolder(const Text& folder, std::vector<FileEntry>& entries);
-    void copyFile(const Text& from, const Text& to);
+    FsResult copyFile(const Text& from, const Text& to, bool replace);
     void writeLog();
     void commonEnd();
     void pump(int position);
@@ -162,6 +165,8 @@ private:
     // New names given within the folder -> entry; built only when a name must be given back.
     std::unordered_map<Text, std::size_t> m_renamedHere;
     bool m_renamedHereBuilt = false;
+    // Every path a file took in the run that was not its own: "overwrite" does not replace it.
+    std::unordered_set<Text> m_placed;
     std::optional<MaskMatcher> m_matcher;
     std::unique_ptr<RunJournal> m_journal;
     bool m_crossDevice = false; // the target folder is on another file system
@@ -585,6 +590,15 @@ void Run::finishFile(const Text& folder, const Text& target, std::vector<FileEnt
             giveNameBack(folder, entries, index);
             return;
         }
+        if (m_placed.count(to.path) != 0) {
+            const Text text = realLineBreaks(m_session.messages.text(Message::NameTaken));
+            m_env.prompter.message(
+                MessageKind::Warning,
+                formatMessage(text, {entry.listed, to.result, to.target, to.result}));
+            fail({folder + entry.onDisk, to.shown, EEXIST, {}});
+            giveNameBack(folder, entries, index);
+            return;
+        }
     }
     if (!m_settings.move) {
         copyToNewName(entry, to, replace);
@@ -621,6 +635,9 @@ bool Run::moveToNewName(std::vector<FileEntry>& entries, std::size_t index, cons
     }
     entry.atTemp = false;
     entry.done = true;
+    if (to.path != oldPath) {
+        m_placed.insert(to.path);
+    }
     m_journal->done(entry.inode, to.newName, to.result);
     entry.logIndex = m_log.size();
     addLog(to.folder + entry.listed, to.shown);
@@ -647,31 +664,39 @@ void Run::copyToNewName(const FileEntry& entry, const Destination& to, bool repl
         fail({oldPath, to.shown, noted.error, {}});
         return;
     }
-    if (replace) {
-        m_env.fs.removeFile(to.path);
+    if (const FsResult copied = copyFile(to.folder + entry.temp, to.path, replace); !copied) {
+        fail({oldPath, to.shown, copied.error, {}});
+        return;
     }
-    copyFile(to.folder + entry.temp, to.path);
+    m_placed.insert(to.path);
     m_journal->copied(entry.inode, to.path);
     tell(RunEvent::Kind::Copied, oldPath, to.path);
 }
 
-void Run::copyFile(const Text& from, const Text& to) {
-    Text destination = to;
-    if (m_env.fs.isFolder(destination)) {
-        throw RunError{formatMessage(U"Cannot create file %s", {destination})};
+// A copy over a file is made beside it and replaces it only when complete.
+FsResult Run::copyFile(const Text& from, const Text& to, bool replace) {
+    if (m_env.fs.isFolder(to)) {
+        return FsResult{EISDIR};
     }
-    const Text parent = parentFolder(destination);
+    const Text parent = parentFolder(to);
     if (!parent.empty()) {
         m_env.fs.createFolders(parent);
     }
-    const FsResult copied = m_env.fs.copyFile(from, destination);
-    if (!copied) {
-        const bool sourceFailed = copied.error == ENOENT && !m_env.fs.exists(from);
-        throw RunError{
-            formatMessage(sourceFailed ? U"Cannot open file %s" : U"Cannot create file %s",
-                          {sourceFailed ? from : destination}) +
-            U" (" + errorText(copied.error) + U")"};
+    if (!replace) {
+        return m_env.fs.copyFile(from, to);
     }
+    Text beside = parent + TemporaryName(lastComponent(to), 0);
+    for (int serial = 1; m_env.fs.exists(beside) && serial < 1000; ++serial) {
+        beside = parent + TemporaryName(lastComponent(to), serial);
+    }
+    if (const FsResult copied = m_env.fs.copyFile(from, beside); !copied) {
+        return copied;
+    }
+    const FsResult moved = m_env.fs.move(beside, to, MoveOptions{true});
+    if (!moved) {
+        m_env.fs.removeFile(beside);
+    }
+    return moved;
 }
 
 void Run::giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std::size_t index) {
@@ -707,6 +732,7 @@ void Run::giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std:
                 FileEntry& taken = entries[other];
                 if (m_env.fs.move(folder + taken.newName, folder + taken.temp)) {
                     m_renamedHere.erase(owner);
+                    m_placed.erase(folder + taken.newName);
                     taken.newName.clear();
                     taken.atTemp = true;
                     m_logUndone[taken.logIndex] = true;
@@ -724,6 +750,7 @@ void Run::giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std:
                 MoveToFreeVariant(m_env.fs, folder + entry.temp, folder, entry.onDisk)) {
             entry.atTemp = false;
             placed = true;
+            m_placed.insert(folder + *variant);
             m_journal->back(entry.inode, *variant);
             addLog(folder + entry.listed, folder + *variant);
             fail({folder + entry.onDisk, {}, back.error, *variant});
