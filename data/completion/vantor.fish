@@ -95,7 +95,7 @@ complete -c vantor -n '__fish_seen_argument -l operators' -a "$__vantor_keywords
 
 complete -c vantor -l mask -x -d 'file masks separated by commas'
 complete -c vantor -l sort -x -d 'sort order' \
-    -a 'none name created modified accessed size number date exif'
+    -a 'none name created modified accessed size number date exif taken'
 complete -c vantor -l sort-param -x -d 'parameter of the sort order' \
     -a '-1 1 2 3 DDMMYYYY YYYY-MM-DD auto datetime original digitized make model copyright comment'
 complete -c vantor -l folders -r -F -d 'a list of folders from a file'

@@ -29,11 +29,11 @@ std::optional<bool> OverwriteFrom(const Text& word) {
 }
 
 std::optional<std::uint8_t> SortModeFrom(const Text& text) {
-    static const char32_t* const kNames[] = {U"none",     U"name",     U"created",
-                                             U"modified", U"accessed", U"size",
-                                             U"number",   U"date",     U"exif"};
+    static const char32_t* const kNames[] = {U"none",     U"name", U"created", U"modified",
+                                             U"accessed", U"size", U"number",  U"date",
+                                             U"exif",     U"taken"};
     const Text lower = asciiLower(text);
-    for (std::uint8_t i = 0; i < 9; ++i) {
+    for (std::uint8_t i = 0; i < 10; ++i) {
         if (lower == kNames[i] || lower == toText(i)) {
             return i;
         }

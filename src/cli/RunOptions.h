@@ -18,7 +18,7 @@ std::optional<bool> CopyModeFrom(const Text& word);
 // case. nullopt for anything else.
 std::optional<bool> OverwriteFrom(const Text& word);
 
-// The sort mode by number (0-8) or by its English name.
+// The sort mode by number (0-9) or by its English name.
 std::optional<std::uint8_t> SortModeFrom(const Text& text);
 
 // --sort-param for the session's sort mode: the position of the number (1-based, -1 the last),

@@ -1,6 +1,8 @@
 #include "collect/Sorting.h"
 
 #include "collect/Collation.h"
+#include "metadata/DateTaken.h"
+#include "metadata/MediaText.h"
 #include "metadata/TExif.h"
 #include "platform/CaseMapping.h"
 #include "platform/Paths.h"
@@ -114,10 +116,31 @@ Text exifSortKey(FileSystem& fs, const Text& folder, TextView name, std::int32_t
     return trim(exifField(exif, field < 0 || field > kLastExifField ? 0 : field));
 }
 
+Text takenSortKey(FileSystem& fs, const Text& folder, TextView name) {
+    Text path = folder + Text(name);
+    auto info = fs.stat(path);
+    if (!info && name.ends_with(U'.')) {
+        path = folder + withoutFinalDot(name);
+        info = fs.stat(path);
+    }
+    if (!info || info->isFolder) {
+        return TakenSortKey({}, 0);
+    }
+    return TakenSortKey(DateTaken(fs, path), info->modified.seconds);
+}
+
 } // namespace
 
+Text TakenSortKey(TextView dateTaken, std::int64_t modifiedSeconds) {
+    if (const auto taken = parseDateTime(dateTaken)) {
+        return timeSortKey(DateTime{taken->year, taken->month, taken->day, taken->hour,
+                                    taken->minute, taken->second});
+    }
+    return timeSortKey(localDateTime(modifiedSeconds));
+}
+
 bool SelectSortMode(SortState& state, int itemIndex) {
-    const bool known = itemIndex >= 0 && itemIndex <= static_cast<int>(SortMode::Exif);
+    const bool known = itemIndex >= 0 && itemIndex <= static_cast<int>(SortMode::Taken);
     state.mode = known ? static_cast<std::uint8_t>(itemIndex) : 0;
     switch (static_cast<SortMode>(state.mode)) {
     case SortMode::Number:
@@ -142,7 +165,7 @@ bool SelectSortMode(SortState& state, int itemIndex) {
     default:
         break;
     }
-    return known && itemIndex > 3;
+    return known && itemIndex > 3 && itemIndex <= static_cast<int>(SortMode::Exif);
 }
 
 MonthNames DefaultMonthNames() {
@@ -267,7 +290,7 @@ Text DateSortKey(TextView name, SortState& state, const MonthNames& months) {
 std::vector<Text> BuildSortedFileList(std::vector<Text> names, TextView folder, SortState& state,
                                       const SortContext& context) {
     const auto mode = static_cast<SortMode>(state.mode);
-    if (mode == SortMode::None || state.mode > static_cast<std::uint8_t>(SortMode::Exif)) {
+    if (mode == SortMode::None || state.mode > static_cast<std::uint8_t>(SortMode::Taken)) {
         return names;
     }
     const Collation& collation = Collation::instance();
@@ -309,6 +332,9 @@ std::vector<Text> BuildSortedFileList(std::vector<Text> names, TextView folder, 
             break;
         case SortMode::Date:
             entry = DateSortKey(name, state, months);
+            break;
+        case SortMode::Taken:
+            entry = takenSortKey(context.fs, dir, name);
             break;
         default: // Exif
             entry = exifSortKey(context.fs, dir, name, state.SortNumst);

@@ -23,6 +23,7 @@ enum class SortMode : std::uint8_t {
     Number,   // a number in the name
     Date,     // a date written in the name
     Exif,     // an Exif field of JPEG files
+    Taken,    // when a photo or video was taken, else the last-write time
 };
 
 // The sort settings of the session.
@@ -39,8 +40,8 @@ struct SortState {
 
 // The user picked the sort mode `itemIndex`: the state follows it (number mode resets the
 // position to dynamic, date mode resets its positions, Exif mode clamps the field index to 0-7).
-// Returns whether the options button is enabled (index above 3). An index outside 0-8 (no item
-// selected) means no sorting, with the button disabled.
+// Returns whether the options button is enabled (index 4-8; the date taken has no options). An
+// index outside 0-9 (no item selected) means no sorting, with the button disabled.
 bool SelectSortMode(SortState& state, int itemIndex);
 
 // Every accepted form of a month's name, in one text per month ("jan.янв").
@@ -62,7 +63,9 @@ struct SortContext {
 // names without extension a final "."); a file that cannot be found has time 0 and size 0. An
 // unknown mode leaves the order as it is. The date mode may change state.monthLen (a month word
 // sets it for the following names). The Exif mode propagates what the Exif reader throws for an
-// unreadable JPEG.
+// unreadable JPEG. The date taken mode orders by DateTaken (photos of every format and videos),
+// and a file without one (no such file, unreadable, no date in it) by its last-write time, to
+// the second, in the one order: such a file never stops the sort.
 std::vector<Text> BuildSortedFileList(std::vector<Text> names, TextView folder, SortState& state,
                                       const SortContext& context);
 
@@ -85,6 +88,9 @@ Text SizeSortKey(std::uint64_t size);
 // characters from the second on; a name without a number, or with one beyond the 32-bit range,
 // counts as 99999999.
 Text NumberSortKey(TextView name, std::int32_t position);
+// Date taken: "yyyy.mm.dd HH:MM:SS" of the Exif-form date when it holds one, else of the
+// last-write time (seconds since 1970) in local time.
+Text TakenSortKey(TextView dateTaken, std::int64_t modifiedSeconds);
 // Date in the name: "year:month:day", each part as written in the name, "zzzz:" and "zz:" for a
 // missing year or month, padded with "z" to 10 characters. A month word sets state.monthLen.
 Text DateSortKey(TextView name, SortState& state, const MonthNames& months);

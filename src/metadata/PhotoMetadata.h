@@ -8,11 +8,17 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace vantor {
+
+// The extensions of the pictures the reader is meant for, in lower case.
+inline constexpr std::array<TextView, 17> kPhotoExtensions = {
+    U"jpg", U"jpeg", U"heic", U"heif", U"avif", U"tif", U"tiff", U"dng", U"cr2",
+    U"cr3", U"nef",  U"arw",  U"orf",  U"rw2",  U"pef", U"png",  U"webp"};
 
 struct PhotoExifFields;
 

@@ -8,9 +8,14 @@
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
+#include <array>
 #include <cstdint>
 
 namespace vantor {
+
+// The extensions of the videos the reader is meant for, in lower case.
+inline constexpr std::array<TextView, 10> kVideoExtensions = {
+    U"mp4", U"mov", U"m4v", U"3gp", U"3g2", U"mkv", U"webm", U"avi", U"mts", U"m2ts"};
 
 class VideoMetadata : public FormatReader {
 public:

@@ -30,7 +30,7 @@ MainSettings ReadMainSettings(const TIniFile32& ini, int scriptCount) {
     s.dir2 = ini.ReadString(kMain, U"Dir2", homeFolder());
     s.masks = ini.ReadString(kMain, U"Masks", U"*.*");
     s.sortMode = ini.ReadInteger(kMain, U"SortMode", 1);
-    if (s.sortMode < 0 || s.sortMode > 8) {
+    if (s.sortMode < 0 || s.sortMode > 9) {
         s.sortMode = 1;
     }
     s.sortNumst = ini.ReadInteger(kMain, U"SortNumst", -1);

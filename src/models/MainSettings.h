@@ -33,7 +33,7 @@ struct MainSettings {
     bool fileRename = true;      // FileRename: "Переносить" (else "Копировать")
     Text dir2;                   // Dir2: the target folder (default: the home folder)
     Text masks = U"*.*";         // Masks
-    std::int32_t sortMode = 1;   // SortMode: item index 0..8
+    std::int32_t sortMode = 1;   // SortMode: item index 0..9
     std::int32_t sortNumst = -1; // SortNumst
     std::int32_t lastTemplate = 0; // LastTemplate: index of the selected script
     bool showDoneMessage = false;  // ShowDoneMessage: "Сказать "Done""

@@ -67,6 +67,13 @@ const Words kMediaFailures{
     U"которые просит шаблон, метки становятся пустыми, а первый такой файл запуска называется в "
     U"предупреждении; запуск продолжается."};
 
+// What PhotoMeta and VideoMeta say about the order by date taken.
+const Words kTakenOrder{
+    U"To order photos and videos by when they were taken, choose the sort by date taken "
+    U"(--sort taken): files without that time take their place by their modification date.",
+    U"Чтобы упорядочить снимки и видео по времени съёмки, выберите сортировку \"По дате "
+    U"съёмки\" (--sort taken): файлы без этого времени встают в общий ряд по дате изменения."};
+
 // The placeholders of a stream that several readers share.
 const ReferencePlaceholder kDuration{
     U"%duration%",
@@ -952,7 +959,8 @@ const std::vector<OperatorReference> kReference = [] {
            U"содержимому файла. Данные читает Exiv2, контейнер снимков HEIF и AVIF - libheif. "
            U"Дата выглядит как в JpegExif: 2004:05:01 10:20:30 (если снимок хранит её только в "
            U"данных XMP, она даётся в том же виде); размеры - самого изображения."},
-          kMediaFailures},
+          kMediaFailures,
+          kTakenOrder},
          {{{U"PhotoMeta  [Name]: %datetimeorig% %model%"},
            {U"IMG_0001.jpg"},
            {U"2004 05 01 10 20 30 D70.jpg"},
@@ -998,7 +1006,8 @@ const std::vector<OperatorReference> kReference = [] {
            U"Время записи - по часам самой камеры, если файл их хранит (дата создания QuickTime, "
            U"которую пишут телефоны); иначе - время контейнера, которое записано по UTC и "
            U"переводится в местное. MediaInfo читает только заголовок контейнера."},
-          kMediaFailures},
+          kMediaFailures,
+          kTakenOrder},
          {{{U"VideoMeta  [Name]: %recorded%"},
            {U"IMG_0001.mov"},
            {U"2021 03 04 05 06 07.mov"},

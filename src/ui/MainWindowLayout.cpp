@@ -41,7 +41,7 @@ const QStringList& sortItems() {
         QStringLiteral("По дате создания"),  QStringLiteral("По дате изменения"),
         QStringLiteral("По дате доступа"),   QStringLiteral("По размеру"),
         QStringLiteral("По номеру в имени"), QStringLiteral("По дате в имени"),
-        QStringLiteral("По данным из Exif"),
+        QStringLiteral("По данным из Exif"), QStringLiteral("По дате съёмки"),
     };
     return items;
 }

@@ -81,6 +81,8 @@ void OperatorEditor::setUpTree() {
         }
         item->setText(0, toQString(node.text));
         item->setData(0, Qt::UserRole, i);
+        // The language file names each node by the number of its description.
+        item->setData(0, kLanguageKeyRole, node.tip - 1);
         m_treeItems.push_back(item);
     }
     m_operatorTree->expandAll();

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -97,7 +98,8 @@ void ApplyLanguage(QWidget* window, const LanguageFile& language, MessageTable& 
             applyHint(widget, section, name);
             int n = 0;
             for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it, ++n) {
-                const Text key = name + U"_" + toText(n);
+                const QVariant own = (*it)->data(0, kLanguageKeyRole);
+                const Text key = name + U"_" + toText(own.isValid() ? own.toInt() : n);
                 (*it)->setText(0, toQString(section.valueOr(key, fromQString((*it)->text(0)))));
             }
         } else if (qobject_cast<QListWidget*>(widget) != nullptr ||

@@ -7,10 +7,14 @@
 
 #include <QSet>
 #include <QString>
+#include <Qt>
 
 class QWidget;
 
 namespace vantor {
+
+// The item data role of a tree node's own key number in the language file.
+inline constexpr int kLanguageKeyRole = Qt::UserRole + 1;
 
 // Does nothing without a file. Otherwise replaces the messages (every "\n" becoming a line
 // break), the window caption (section and key: the window's object name), and then walks the
@@ -22,7 +26,9 @@ namespace vantor {
 //   captioned frame: only when its key exists; caption as written;
 //   list box, edit box: hint as for buttons (a missing key keeps the current hint);
 //   drop-down list: as list box, then item n from key "name_n";
-//   tree: as list box, then node n (display order, all levels) from key "name_n".
+//   tree: as list box, then node n (display order, all levels) from key "name_n", or from the
+//     number a node holds under kLanguageKeyRole (a node added after the first keys were
+//     numbered keeps the keys of the nodes after it in place).
 // Radio buttons, folder edits and every other kind are left alone, and so are controls without
 // an object name (the parts inside compound controls).
 void ApplyLanguage(QWidget* window, const LanguageFile& language, MessageTable& messages,

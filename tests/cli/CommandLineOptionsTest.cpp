@@ -1,6 +1,8 @@
 // The options of the command line, run as a separate process over temporary folders.
 
+#include "fixtures/MediaFixtures.h"
 #include "fixtures/ProcessSupport.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,44 @@ TEST_F(Options, SortOrdersByNumberSizeAndExifDate) {
         {"--line", kNumber, "--sort", "exif", "--sort-param", "auto", "m", "skip", photos.bytes()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(photos.names(), (Names{"01_b.jpg", "02_a.jpg", "03_c.png", "04_d.jpg"}));
+}
+
+// Photos and videos by when they were taken, the rest by their last-write time; a broken video
+// among them is one warning of the operator that reads it, and the run renames every file.
+TEST_F(Options, SortByDateTakenOverPhotosVideosAndOtherFiles) {
+    const test::ScopedEnvironment utc{{"TZ", "UTC0"}};
+    dir.write("a.mp4", test::mediaFixture("clip.mp4"));  // recorded 2022-07-08 09:10:11Z
+    dir.write("b.jpg", test::mediaFixture("photo.jpg")); // taken 2004:05:01 10:20:30
+    dir.write("c.heic", test::mediaFixture("earlier.jpg"));
+    dir.write("d.mov", "not a video");
+    dir.write("e.txt", "");
+    const auto touch = [&](const char* name, time_t seconds) {
+        const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir.bytes() + name).c_str(), times, 0), 0);
+    };
+    touch("a.mp4", 0);
+    touch("b.jpg", 0);
+    touch("c.heic", 0);
+    touch("d.mov", 1262304000); // 2010
+    touch("e.txt", 1104537600); // 2005
+    Result r = vantor({"--line", kNumber, "--sort", "taken", "m", "skip", dir.bytes()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // The JPEG picture under a HEIC name is still read by its content: taken 2003.
+    EXPECT_EQ(dir.names(), (Names{"01_c.heic", "02_b.jpg", "03_e.txt", "04_d.mov", "05_a.mp4"}));
+
+    TempFolder videos;
+    videos.write("1.mp4", test::mediaFixture("clip.mp4"));
+    videos.write("2.mov", "not a video");
+    videos.write("3.mov", "not a video either");
+    videos.write("4.mov", test::mediaFixture("phone.mov"));
+    r = vantor({"--line", "VideoMeta  [Name]: %recorded% %name%", "--sort", "9", "m", "skip",
+                videos.bytes()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(videos.names(), (Names{" 2.mov", " 3.mov", "2021 03 04 05 06 07 4.mov",
+                                     "2022 07 08 09 10 11 1.mp4"}));
+    EXPECT_NE(r.err.find("\"2.mov\": not a video that MediaInfo reads"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("3.mov"), std::string::npos) << r.err;
 }
 
 TEST_F(Options, DateInTheNameByPattern) {

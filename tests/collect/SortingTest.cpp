@@ -1,5 +1,7 @@
 #include "collect/Sorting.h"
 
+#include "fixtures/MediaFixtures.h"
+#include "fixtures/ScopedEnvironment.h"
 #include "fixtures/TempFolder.h"
 #include "metadata/TExif.h"
 
@@ -27,10 +29,10 @@ TEST(SortTest, ModeChangeSetsTheModeAndResetsItsOptions) {
         std::int32_t numstAfter;
     };
     const Case cases[] = {
-        {0, 5, false, 0, 5}, {1, 5, false, 1, 5}, {3, 5, false, 3, 5}, {4, 5, true, 4, 5},
-        {5, 5, true, 5, 5},  {6, 5, true, 6, -1}, {7, 5, true, 7, 5},  {8, 5, true, 8, 5},
-        {8, 7, true, 8, 7},  {8, 8, true, 8, 0},  {8, -1, true, 8, 0}, {-1, 5, false, 0, 5},
-        {9, 5, false, 0, 5},
+        {0, 5, false, 0, 5}, {1, 5, false, 1, 5},  {3, 5, false, 3, 5}, {4, 5, true, 4, 5},
+        {5, 5, true, 5, 5},  {6, 5, true, 6, -1},  {7, 5, true, 7, 5},  {8, 5, true, 8, 5},
+        {8, 7, true, 8, 7},  {8, 8, true, 8, 0},   {8, -1, true, 8, 0}, {-1, 5, false, 0, 5},
+        {9, 5, false, 9, 5}, {10, 5, false, 0, 5},
     };
     for (const Case& t : cases) {
         SortState state;
@@ -379,6 +381,40 @@ TEST_F(SortFolderTest, ExifModePassesOnTheErrorOfAnUnreadableJpeg) {
     dir.write("bad.jpg", std::string("\xFF\xD8\xFF\xE1\x00", 5));
     SelectSortMode(state, 8);
     EXPECT_THROW(sorted(8, {U"good.jpg", U"bad.jpg"}), ExifError);
+}
+
+// The date taken of photos of any format and of videos, in one order with the last-write time of
+// the files that have none: one without metadata, one that is no media file, one broken video,
+// a name the run gives a final ".". The pictures' own last-write times would put them first.
+TEST_F(SortFolderTest, TakenModeMixesPhotoAndVideoTimesWithTheLastWriteTimeOfTheRest) {
+    const test::ScopedEnvironment utc{{"TZ", "UTC0"}};
+    constexpr std::int64_t k1990 = 631152000;
+    dir.write("earlier.jpg", test::mediaFixture("earlier.jpg")); // taken 2003:01:02 03:04:05
+    dir.write("photo.HEIC", test::mediaFixture("photo.heic"));   // taken 2004:05:01 10:20:30
+    dir.write("clip.mp4", test::mediaFixture("clip.mp4"));       // recorded 2022-07-08 09:10:11Z
+    dir.write("phone.mov", test::mediaFixture("phone.mov"));     // wall clock 2021:03:04 05:06:07
+    dir.write("plain.jpg", test::mediaFixture("plain.jpg"));
+    dir.write("notes", "text");
+    dir.write("broken.mp4", "not a video");
+    setTimes("earlier.jpg", k1990, k1990);
+    setTimes("photo.HEIC", k1990, k1990);
+    setTimes("clip.mp4", k1990, k1990);
+    setTimes("phone.mov", k1990, k1990);
+    setTimes("broken.mp4", 946684800, 0); // 2000-01-01
+    setTimes("notes", 1054425600, 0);     // 2003-06-01
+    setTimes("plain.jpg", 1262304000, 0); // 2010-01-01
+    EXPECT_EQ(sorted(9, {U"clip.mp4", U"plain.jpg", U"notes.", U"phone.mov", U"broken.mp4",
+                         U"photo.HEIC", U"earlier.jpg", U"missing.jpg"}),
+              (std::vector<Text>{U"missing.jpg", U"broken.mp4", U"earlier.jpg", U"notes.",
+                                 U"photo.HEIC", U"plain.jpg", U"phone.mov", U"clip.mp4"}));
+}
+
+TEST(SortTest, TakenKeyIsTheDateTakenOrElseTheLastWriteTimeToTheSecond) {
+    const test::ScopedEnvironment utc{{"TZ", "UTC0"}};
+    EXPECT_EQ(TakenSortKey(U"2004:05:01 10:20:31", 0), U"2004.05.01 10:20:31");
+    // An odd second stays odd (the file time modes keep two-second steps).
+    EXPECT_EQ(TakenSortKey(U"", 1262304001), U"2010.01.01 00:00:01");
+    EXPECT_EQ(TakenSortKey(U"0000:00:00 00:00:00", 1262304001), U"2010.01.01 00:00:01");
 }
 
 } // namespace

@@ -166,6 +166,9 @@ TEST_F(MainWindowModelTest, FolderRenameModeTakesTheListAndSwitchesOffWhatPlaysN
     EXPECT_TRUE(model.enabling().sortOptions);
     model.selectSortMode(3);
     EXPECT_FALSE(model.enabling().sortOptions);
+    // The date taken, the last item, has no options.
+    model.selectSortMode(9);
+    EXPECT_FALSE(model.enabling().sortOptions);
 }
 
 TEST_F(MainWindowModelTest, StoredSettingsApplyInTheirOrderAndComeBack) {

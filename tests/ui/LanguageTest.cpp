@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "fixtures/ScriptedPrompter.h"
+#include "models/OperatorEditorModel.h"
 #include "storage/LanguageChoice.h"
 #include "ui/Hints.h"
 #include "ui/QtText.h"
@@ -199,8 +200,8 @@ TEST(EnglishLanguageFile, HasEveryMessageWithItsPlaceholdersEveryTipAndEveryWind
             EXPECT_TRUE(section.value(key).has_value()) << utf8(window) << " " << utf8(key);
         }
     };
-    keysOf(U"Form1", U"sortb_", 9);
-    keysOf(U"Form2", U"tv1_", 39);
+    keysOf(U"Form1", U"sortb_", 10);
+    keysOf(U"Form2", U"tv1_", kEditorNodeCount);
     keysOf(U"Form4", U"ComboBox1_", 8);
     for (const char32_t* window : {U"Form2", U"Form3", U"Form4", U"Form5", U"Form6"}) {
         EXPECT_TRUE(english.section(window).value(window).has_value()) << utf8(window);
@@ -232,6 +233,7 @@ TEST(EnglishLanguageFile, IsChosenByAnEnglishLocaleAndTranslatesTheWindows) {
     EXPECT_EQ(s(h.find<QLabel>("Label1")->text()), "Where to rename:");
     EXPECT_EQ(s(h.find<QGroupBox>("GroupBox2")->title()), "Renaming settings");
     EXPECT_EQ(s(h.find<QComboBox>("sortb")->itemText(8)), "By Exif data");
+    EXPECT_EQ(s(h.find<QComboBox>("sortb")->itemText(9)), "By date taken");
     EXPECT_EQ(s(h.find<QPushButton>("Button3")->text()), "Undo");
     EXPECT_EQ(s(h.widget("SpeedButton7")->toolTip()), "Add a folder");
     EXPECT_EQ(s(h.widget("Label5")->toolTip()),

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -403,6 +404,29 @@ TEST(EditorWindowLook, TidyInEveryLanguage) {
         test::screenshot(&editor, QStringLiteral("Form2-mp3tag-") + suffix);
         editor.close();
     }
+}
+
+// The nodes added to the tree take the key numbers after the first ones, which keep theirs: an
+// English editor names every node, the groups after the new nodes too.
+TEST(EditorWindowLook, TheEnglishTreeNamesEachNodeByItsOwnKey) {
+    test::ensureApplication();
+    const auto english = test::englishLanguageFile();
+    ASSERT_TRUE(english.has_value());
+    Session session;
+    const LanguageFile language(fromUtf8Lossless(english->string()), PosixFileSystem::instance());
+    OperatorEditor editor(session, language);
+    editor.openNew();
+    auto* tree = editor.findChild<QTreeWidget*>(QStringLiteral("tv1"));
+    ASSERT_NE(tree, nullptr);
+    std::vector<std::string> texts;
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+        texts.push_back((*it)->text(0).toStdString());
+    }
+    ASSERT_EQ(texts.size(), static_cast<std::size_t>(kEditorNodeCount));
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + 36, texts.end()),
+              (std::vector<std::string>{"Jpeg information", "Music tag", "Photo data", "Video data",
+                                        "Dialogs", "Input"}));
+    editor.close();
 }
 
 } // namespace

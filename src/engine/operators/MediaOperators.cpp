@@ -27,13 +27,6 @@ constexpr std::array<TextView, 21> kMusicExtensions = {
     U"mp3", U"mp2", U"flac", U"m4a",  U"m4b",  U"mp4", U"ogg", U"oga", U"opus", U"spx", U"wma",
     U"asf", U"wav", U"aif",  U"aiff", U"aifc", U"ape", U"wv",  U"mpc", U"mpp",  U"tta"};
 
-constexpr std::array<TextView, 17> kPhotoExtensions = {
-    U"jpg", U"jpeg", U"heic", U"heif", U"avif", U"tif", U"tiff", U"dng", U"cr2",
-    U"cr3", U"nef",  U"arw",  U"orf",  U"rw2",  U"pef", U"png",  U"webp"};
-
-constexpr std::array<TextView, 10> kVideoExtensions = {U"mp4", U"mov",  U"m4v", U"3gp", U"3g2",
-                                                       U"mkv", U"webm", U"avi", U"mts", U"m2ts"};
-
 template <std::size_t N>
 bool extensionAmong(const OperatorRun& run, const std::array<TextView, N>& list) {
     return std::any_of(list.begin(), list.end(),
