@@ -340,6 +340,20 @@ TEST(RecoveryTable, EachInterruptedRunOrRollbackIsFinishedFromItsJournal) {
          "Прерванный запуск завершён. Получили старые имена: 2. Сохранили новые имена: 0 (их "
          "можно вернуть откатом)."},
 
+        {"a copy over a file killed before its rename: the copy beside the file goes, the old "
+         "file stays",
+         {{"in/a.t", "a"},
+          {"out/A.t", "old A"},
+          {"out/_tmp_out_A.t", "half of a"},
+          {kLog, kPrevious},
+          {kJournal, kCopy + kIntoOut +
+                         "DIRECT\n"
+                         "FILE\t{a}\ta.t\t\t\n"
+                         "COPY\t{a}\t{R}out/_tmp_out_A.t\n"}},
+         {{"in/a.t", "a"}, {"out/A.t", "old A"}, {kLog, kPrevious}},
+         "Прерванный запуск завершён. Получили старые имена: 0. Сохранили новые имена: 0 (их "
+         "можно вернуть откатом)."},
+
         {"an interrupted rollback: one file back, one under its temporary name, one whose way "
          "back is taken",
          {{"in/a.t", "a"},
