@@ -2,12 +2,15 @@
 // names the file system refuses, calls that fail halfway.
 
 #include "BatchFixture.h"
+#include "batch/Recovery.h"
 #include "fixtures/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/wait.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace vantor {
 namespace {
@@ -170,6 +173,48 @@ TEST(BatchRunHostile, ACopyOverAFileOnAFullDiskKeepsTheOldFile) {
         EXPECT_EQ(target.read("A.txt"), failing == 1 ? "old A" : "new a");
         EXPECT_EQ(target.read("B.txt"), failing == 1 ? "new b" : "old B");
         EXPECT_EQ(h.dir.names(), (Names{"a.txt", "b.txt"}));
+    }
+}
+
+// A "c over" killed in the middle of the copy, or just before the complete copy replaces the old
+// file: the recovery at the next start removes the copy beside it, and the old file is as it was.
+TEST(BatchRunHostile, ACopyOverAFileKilledMidwayLeavesTheOldFile) {
+    for (const bool whileCopying : {true, false}) {
+        SCOPED_TRACE(whileCopying ? "killed while copying" : "killed before the rename");
+        BatchFixture h;
+        test::TempFolder target;
+        h.dir.write("a.txt", "new a");
+        target.write("A.txt", "old A");
+        h.settings.move = false;
+        h.settings.intoTarget = true;
+        h.settings.dir2 = target.path();
+        h.session.autoMode = true;
+        h.session.answerForAll = true;
+        h.session.overwriteAnswer = true;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            FaultyFileSystem faulty;
+            if (whileCopying) {
+                faulty.crashWhileCopying(Op::Copy, 1, true);
+            } else {
+                faulty.crashAt(Op::Move, 1); // the rename of the complete copy over A.txt
+            }
+            h.fs = &faulty;
+            h.run({U"RegUp      [Name]: "});
+            std::_Exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 0) << "the run was not killed";
+        EXPECT_EQ(target.names().size(), 2u); // the copy beside A.txt is there
+        const RecoveryReport report = RecoverInterruptedRun(h.realFs, h.logPath());
+        EXPECT_TRUE(report.found);
+        EXPECT_EQ(report.copiesRemoved, 1);
+        EXPECT_EQ(target.names(), (Names{"A.txt"}));
+        EXPECT_EQ(target.read("A.txt"), "old A");
+        EXPECT_EQ(h.dir.names(), (Names{"a.txt"}));
+        EXPECT_FALSE(h.data.exists("vantor.journal"));
     }
 }
 
