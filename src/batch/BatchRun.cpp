@@ -5,6 +5,7 @@
 #include "batch/PlanExecutor.h"
 #include "batch/RunFolders.h"
 #include "batch/RunJournal.h"
+#include "batch/RunRecorder.h"
 #include "batch/UndoLog.h"
 #include "collect/FileCollection.h"
 #include "collect/FolderTree.h"
@@ -62,6 +63,8 @@ private:
     void fail(RunFailure failure);
     void tell(RunEvent::Kind kind, const Text& oldPath, const Text& newPath, int error = 0);
     void writeLog();
+    bool writeRecord(bool stopped);
+    void recordFailed(const Text& path, int error);
     void createLogFolder();
     void commonEnd();
     void pump(int position);
@@ -81,8 +84,10 @@ private:
     std::string m_logBuffer;
     std::size_t m_logLines = 0;
     std::unique_ptr<RunJournal> m_journal;
-    FolderLocks m_locks{m_env.fs}; // every folder the run works in, until it ends
-    bool m_stranded = false;       // a file could not leave its temporary name
+    FolderLocks m_locks{m_env.fs};         // every folder the run works in, until it ends
+    std::unique_ptr<RunRecorder> m_record; // the run's record in the undo history
+    bool m_stranded = false;               // a file could not leave its temporary name
+    bool m_keepJournal = false;            // the undo log or the record is not on disk
 };
 
 RunOutcome Run::execute() {
@@ -104,7 +109,14 @@ RunOutcome Run::execute() {
         }
         if (m_outcome.status == RunOutcome::Status::Completed) {
             m_journal->flush();
-            writeLog();
+            // The record first: the undo log is written only when it is on disk, so the undo
+            // log never stands for a run the history does not hold.
+            if (writeRecord(false)) {
+                writeLog();
+            } else {
+                m_env.fs.removeFile(m_env.logPath);
+                m_logLines = 0;
+            }
         }
     } catch (const RunError& error) {
         m_outcome.status = RunOutcome::Status::Failed;
@@ -116,12 +128,16 @@ RunOutcome Run::execute() {
         m_outcome.status = RunOutcome::Status::Failed;
         m_outcome.error = fromUtf8Lossless(error.what());
     }
+    if (m_journal && m_outcome.status != RunOutcome::Status::Completed) {
+        writeRecord(true); // stopped or failed after some folders: they can be undone
+    }
     if (m_journal) {
         // The run is over, whichever way: every file has its old or its new name, or, when a
         // file could not leave its temporary name, the journal stays for the recovery at the
-        // next start.
+        // next start; so it does when the undo log or the run's record could not be written,
+        // for the next start to write them.
         m_journal->flush();
-        if (!m_stranded) {
+        if (!m_stranded && !m_keepJournal) {
             m_journal->remove();
         }
     }
@@ -167,6 +183,29 @@ bool Run::openJournal() {
     const RunJournal::Mode mode = m_settings.renameFolders ? RunJournal::Mode::Folders
                                   : m_settings.move        ? RunJournal::Mode::Move
                                                            : RunJournal::Mode::Copy;
+    HistoryHeader header;
+    header.started = HistoryNow();
+    header.mode = m_settings.renameFolders ? HistoryMode::Folders
+                  : m_settings.move        ? HistoryMode::Move
+                                           : HistoryMode::Copy;
+    if (m_session.script.hasSelection()) {
+        header.scriptName =
+            m_session.script.names[static_cast<std::size_t>(m_session.script.selected)];
+    }
+    header.scriptLines = m_session.script.lines;
+    if (m_given != nullptr) {
+        for (const FolderPlan& plan : m_given->folders) {
+            header.folders.push_back(plan.folder);
+        }
+    } else if (m_settings.singleFolder && !m_settings.renameFolders) {
+        header.folders.push_back(FolderOrHome(m_settings.dir1));
+    } else {
+        header.folders = m_settings.folderList;
+    }
+    if (m_settings.intoTarget && !m_settings.renameFolders) {
+        header.target = FolderOrHome(m_settings.dir2);
+    }
+    m_record = std::make_unique<RunRecorder>(m_env.fs, m_env.logPath, std::move(header));
     const FsResult begun = journal->begin(mode, m_env.logPath);
     if (!begun) {
         m_outcome.status = RunOutcome::Status::Failed;
@@ -174,6 +213,13 @@ bool Run::openJournal() {
         if (begun.error != EEXIST && begun.error != EWOULDBLOCK) {
             journal->remove();
         }
+        return false;
+    }
+    if (const FsResult noted = m_record->begin(); !noted) {
+        m_outcome.status = RunOutcome::Status::Failed;
+        m_outcome.error =
+            JournalWriteFailedMessage(m_session.messages, m_record->pendingPath(), noted.error);
+        journal->remove();
         return false;
     }
     m_journal = std::move(journal);
@@ -251,6 +297,7 @@ void Run::renameFolder(const PlannedFolderRename& planned) {
         usable ? MoveFolderTree(m_env.fs, folder, planned.newPath) : FsResult{EINVAL};
     if (moved) {
         addLog(line);
+        m_record->folderRenamed(folder, planned.newPath);
         tell(RunEvent::Kind::Renamed, folder, planned.newPath);
     } else {
         fail({folder, planned.newPath, moved.error, {}});
@@ -345,7 +392,8 @@ bool Run::renameFolderFiles(FolderPlanner& planner, const Text& folder, const Te
 FolderExecution Run::carryOut(const FolderPlan& plan, bool crossDevice) {
     FolderExecution done = ExecuteFolderPlan(
         m_env.fs, *m_journal, m_env.prompter, plan, crossDevice,
-        [this](std::string_view line) { addLog(line); }, m_env.events);
+        [this](std::string_view line) { addLog(line); },
+        m_record->folderEvents(plan, crossDevice, m_env.events));
     if (done.journalError != 0) {
         journalFailed(done.journalError);
     }
@@ -430,7 +478,34 @@ void Run::writeLog() {
         m_outcome.logWritten = true;
     } else {
         m_logLines = 0;
+        // The log of the run before must not stand for this one.
+        m_env.fs.removeFile(m_env.logPath);
+        recordFailed(m_env.logPath, written.error);
     }
+}
+
+// The run's record in the undo history, when it changed anything.
+bool Run::writeRecord(bool stopped) {
+    const int keep =
+        m_record->changed() ? HistoryKeepCount(m_env.fs, m_env.dataFolder + U"Vantor.ini") : 0;
+    if (const FsResult written = m_record->commit(stopped, keep); !written) {
+        recordFailed(m_record->recordPath(), written.error);
+        return false;
+    }
+    return true;
+}
+
+// The undo log or the record could not be written: said at once, and the journal stays, so the
+// next start writes them.
+void Run::recordFailed(const Text& path, int error) {
+    if (!m_keepJournal && m_outcome.status == RunOutcome::Status::Completed) {
+        m_journal->finished();
+    }
+    m_keepJournal = true;
+    m_outcome.recordFailed = true;
+    m_env.prompter.message(
+        MessageKind::Error,
+        m_session.messages.format(Message::UndoRecordWriteFailed, {path, errorText(error)}));
 }
 
 void Run::commonEnd() {

@@ -82,6 +82,9 @@ struct RunOutcome {
     std::vector<RunFailure> failures;
     Text error; // the message of a raised error
     bool logWritten = false;
+    // The undo log or the run's record in the undo history could not be written (the journal
+    // is kept for the next start to write them).
+    bool recordFailed = false;
 };
 
 // Runs one batch with the settings, the current script of the session and its answers.

@@ -23,9 +23,11 @@ bool isUsableName(const Text& name) {
 
 // The name a file gets on disk for a script result. The script's names carry a final "." for an
 // empty extension, which the file system of the original platform drops; so here, too, one
-// final "." is dropped, except when the result is the file's own unchanged name.
+// final "." is dropped, except when the result is the file's own unchanged name, or the file's
+// own name ends in "." (it was handed to the script as it is): then the dot is the name's.
 Text diskNameFor(const Text& result, const Text& listed, const Text& onDisk) {
-    if (result == listed && result == onDisk) {
+    if ((result == listed && result == onDisk) ||
+        (listed == onDisk && onDisk.ends_with(U'.') && result.ends_with(U'.'))) {
         return result;
     }
     return withoutFinalDot(result);

@@ -1,6 +1,8 @@
 #include "batch/Recovery.h"
 
+#include "batch/HistoryUndo.h"
 #include "batch/RunJournal.h"
+#include "batch/RunRecorder.h"
 #include "batch/TemporaryName.h"
 #include "batch/UndoLog.h"
 #include "engine/OperatorRun.h"
@@ -114,7 +116,7 @@ public:
         : m_fs(fs), m_block(block), m_folder(block.folder), m_index(index), m_report(report),
           m_at(block.files.size()) {}
 
-    void run(std::vector<LogLine>& logLines) {
+    void run(std::vector<LogLine>& logLines, std::vector<HistoryItem>& items) {
         for (std::size_t i = 0; i < m_at.size(); ++i) {
             m_at[i] = locate(m_block.files[i]);
         }
@@ -122,6 +124,7 @@ public:
         giveNamesBack();
         m_index.forget(m_folder);
         logRenames(logLines);
+        recordItems(items);
     }
 
 private:
@@ -139,6 +142,7 @@ private:
     void giveNamesBack();
     bool takeBackOccupant(const Text& name, std::vector<std::size_t>& pending);
     void logRenames(std::vector<LogLine>& logLines);
+    void recordItems(std::vector<HistoryItem>& items);
 
     FileSystem& m_fs;
     const JournalFolder& m_block;
@@ -315,13 +319,42 @@ void FolderRecovery::logRenames(std::vector<LogLine>& logLines) {
     }
 }
 
+// What of the folder the run's record in the undo history holds: every file that keeps a new
+// name, every copy that was completed.
+void FolderRecovery::recordItems(std::vector<HistoryItem>& items) {
+    for (std::size_t i = 0; i < m_at.size(); ++i) {
+        const JournalFile& file = m_block.files[i];
+        const Text oldPath = AbsolutePath(m_folder + file.onDisk);
+        if (file.copied && file.copyIntent) {
+            if (const auto info = m_fs.stat(*file.copyIntent); info && !info->isFolder) {
+                items.push_back({HistoryItem::Kind::Copy, info->inode, oldPath,
+                                 AbsolutePath(*file.copyIntent)});
+            }
+        }
+        Text now;
+        if (m_at[i].where == Where::Destination) {
+            now = m_at[i].path;
+        } else if (m_at[i].where == Where::Folder && m_at[i].path != file.onDisk) {
+            now = m_folder + m_at[i].path;
+        }
+        if (const auto info = now.empty() ? std::nullopt : m_fs.stat(now)) {
+            items.push_back({HistoryItem::Kind::Rename, info->inode, oldPath, AbsolutePath(now)});
+        }
+    }
+}
+
 // A folder that has its new name (its old path gone, the new one there) is logged.
 void logFolderRenames(FileSystem& fs, const std::vector<JournalFolderRename>& renames,
-                      std::vector<LogLine>& logLines, RecoveryReport& report) {
+                      std::vector<LogLine>& logLines, std::vector<HistoryItem>& items,
+                      RecoveryReport& report) {
     for (const JournalFolderRename& dir : renames) {
         const Text from = withoutFinalSlashes(dir.from);
         if (!fs.exists(from) && fs.isFolder(dir.to)) {
             logLines.push_back({withTrailingSlash(from), dir.logged});
+            if (const auto info = fs.stat(dir.to)) {
+                items.push_back({HistoryItem::Kind::Folder, info->inode, AbsolutePath(from),
+                                 withoutFinalSlashes(AbsolutePath(dir.to))});
+            }
             ++report.kept;
         }
     }
@@ -361,13 +394,12 @@ void closeJournal(FileSystem& fs, const Text& journalPath, RecoveryReport& repor
     }
 }
 
-// The undo log for what was done; the journal goes once the log is on disk. A run that leaves
-// nothing to roll back keeps the undo log of the run before, as a stopped run does.
-void writeUndoLog(FileSystem& fs, const Text& log, const Text& journalPath,
-                  const std::vector<LogLine>& logLines, RecoveryReport& report) {
+// The undo log for what was done. A run that leaves nothing to roll back keeps the undo log of
+// the run before, as a stopped run does. False when it could not be written.
+bool writeUndoLog(FileSystem& fs, const Text& log, const std::vector<LogLine>& logLines,
+                  RecoveryReport& report) {
     if (logLines.empty()) {
-        closeJournal(fs, journalPath, report);
-        return;
+        return true;
     }
     report.logPath = log;
     if (const Text folder = parentFolder(log); !folder.empty()) {
@@ -387,10 +419,34 @@ void writeUndoLog(FileSystem& fs, const Text& log, const Text& journalPath,
     written = written ? file->append(piece) : written;
     if (written && file->commit()) {
         report.logWritten = true;
-        closeJournal(fs, journalPath, report);
-    } else {
-        report.error = formatMessage(U"Cannot create file %s", {log});
+        return true;
     }
+    report.error = formatMessage(U"Cannot create file %s", {log});
+    return false;
+}
+
+// The run's record in the undo history, from the header the run noted there when it began
+// (none: the run wrote its record itself, or could not note it). False when it could not be
+// written.
+bool writeRecord(FileSystem& fs, const Text& logPath, const JournalContents& journal,
+                 const std::vector<HistoryItem>& items, RecoveryReport& report) {
+    UndoHistory history(fs, logPath);
+    std::optional<HistoryHeader> header = history.readPending();
+    if (!header) {
+        return true;
+    }
+    if (items.empty()) {
+        history.removePending();
+        return true;
+    }
+    header->number = history.nextNumber();
+    const FsResult written = WriteHistoryRecord(fs, logPath, *header, items, !journal.finished, 0);
+    if (written) {
+        report.recordWritten = true;
+        return true;
+    }
+    report.error = formatMessage(U"Cannot create file %s", {history.recordPath(header->number)});
+    return false;
 }
 
 } // namespace
@@ -425,13 +481,24 @@ RecoveryReport RecoverInterruptedRun(FileSystem& fs, const Text& logPath) {
         closeJournal(fs, journalPath, report);
         return report;
     }
+    if (journal->mode == RunJournal::Mode::Undo) {
+        FinishInterruptedUndo(fs, logPath, *journal, report);
+        if (report.error.empty()) {
+            closeJournal(fs, journalPath, report);
+        }
+        return report;
+    }
     std::vector<LogLine> logLines;
+    std::vector<HistoryItem> items;
     InodeIndex index(fs);
     for (const JournalFolder& block : journal->folders) {
-        FolderRecovery(fs, block, index, report).run(logLines);
+        FolderRecovery(fs, block, index, report).run(logLines, items);
     }
-    logFolderRenames(fs, journal->folderRenames, logLines, report);
-    writeUndoLog(fs, log, journalPath, logLines, report);
+    logFolderRenames(fs, journal->folderRenames, logLines, items, report);
+    if (writeUndoLog(fs, log, logLines, report) &&
+        writeRecord(fs, logPath, *journal, items, report)) {
+        closeJournal(fs, journalPath, report);
+    }
     return report;
 }
 

@@ -22,7 +22,9 @@ struct RecoveryReport {
     Text logPath;           // the undo log written
     Text journalKept;       // files were lost: where the journal was renamed aside
     bool logWritten = false;
-    Text error; // the journal could not be read, or the log not written
+    bool recordWritten = false; // the run's record in the undo history
+    bool undoFinished = false;  // an interrupted undo was finished (and its run marked undone)
+    Text error;                 // the journal could not be read, or the log not written
     // False when the journal could not be read or is not a run journal: nothing was touched.
     bool journalRead = false;
 };

@@ -1,9 +1,12 @@
 #include "batch/RunJournal.h"
 
+#include "batch/RecordFields.h"
 #include "batch/TemporaryName.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <unordered_map>
 
@@ -14,56 +17,12 @@ namespace {
 constexpr std::size_t kBufferLimit = 1 << 16;
 
 // By RunJournal::Record.
-constexpr std::array<std::string_view, 12> kRecordNames = {
-    "VANTOR-JOURNAL", "FOLDER", "FILE",   "TEMP", "MOVE",   "COPY",
-    "DONE",           "BACK",   "COPIED", "DIR",  "DIRECT", "PLAN"};
+constexpr std::array<std::string_view, 15> kRecordNames = {
+    "VANTOR-JOURNAL", "FOLDER", "FILE",   "TEMP", "MOVE", "COPY", "DONE", "BACK",
+    "COPIED",         "DIR",    "DIRECT", "PLAN", "END",  "UNDO", "ITEM"};
 // By RunJournal::Mode.
-constexpr std::array<std::string_view, 4> kModeNames = {"move", "copy", "folders", "rollback"};
-
-Text unescapeField(std::string_view bytes) {
-    const Text text = fromUtf8Lossless(bytes);
-    Text out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == U'\\' && i + 1 < text.size()) {
-            const char32_t next = text[++i];
-            out.push_back(next == U't'   ? U'\t'
-                          : next == U'n' ? U'\n'
-                          : next == U'r' ? U'\r'
-                                         : next);
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
-std::vector<std::string_view> splitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(
-            line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
-        if (tab == std::string_view::npos) {
-            break;
-        }
-        start = tab + 1;
-    }
-    return fields;
-}
-
-// The complete lines of the bytes: the last one may have been cut off by a crash.
-std::vector<std::string_view> completeLines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t nl = bytes.find('\n'); nl != std::string_view::npos;
-         nl = bytes.find('\n', start)) {
-        lines.push_back(bytes.substr(start, nl - start));
-        start = nl + 1;
-    }
-    return lines;
-}
+constexpr std::array<std::string_view, 5> kModeNames = {"move", "copy", "folders", "rollback",
+                                                        "undo"};
 
 std::uint64_t toInode(std::string_view text) {
     std::uint64_t v = 0;
@@ -119,16 +78,7 @@ void RunJournal::field(std::string_view ascii) {
 }
 
 void RunJournal::field(TextView text) {
-    m_buffer.push_back('\t');
-    for (char32_t c : text) {
-        if (const char* escape = backslashEscape(c)) {
-            m_buffer += escape;
-        } else if (c < 0x80) {
-            m_buffer.push_back(static_cast<char>(c));
-        } else {
-            m_buffer += toUtf8Lossless(TextView(&c, 1));
-        }
-    }
+    appendField(m_buffer, text);
 }
 
 void RunJournal::endRecord() {
@@ -173,6 +123,18 @@ FsResult RunJournal::begin(Mode mode, const Text& logPath) {
     add(Record::Header, std::string_view("1"), kModeNames[static_cast<std::size_t>(mode)],
         TextView(logPath));
     return syncNow();
+}
+
+FsResult RunJournal::undoPlan(int number, const std::vector<UndoItem>& items) {
+    add(Record::Undo, static_cast<std::uint64_t>(number));
+    for (const UndoItem& item : items) {
+        add(Record::Item, item.kind, item.inode, TextView(item.from), TextView(item.to));
+    }
+    return syncNow();
+}
+
+void RunJournal::finished() {
+    add(Record::End);
 }
 
 FsResult RunJournal::folder(const Text& folder, const Text& target,
@@ -279,6 +241,8 @@ public:
 
 private:
     void header(const Fields& f);
+    // The records that belong to no folder: END, UNDO, ITEM (and MOVE, noted here too).
+    bool runRecord(Record kind, const Fields& f);
     void file(const Fields& f);
     // A record about a file of the last folder listed before.
     void change(Record kind, const Fields& f);
@@ -300,6 +264,8 @@ bool JournalReader::line(std::string_view line) {
         m_byInode.clear();
     } else if (kind == Record::Direct && !contents.folders.empty()) {
         contents.folders.back().direct = true;
+    } else if (kind && runRecord(*kind, f)) {
+        // (read)
     } else if (kind == Record::Dir && f.size() >= 4) {
         contents.folderRenames.push_back(
             {unescapeField(f[1]), unescapeField(f[2]), unescapeField(f[3])});
@@ -317,6 +283,34 @@ void JournalReader::header(const Fields& f) {
     m_headerSeen = true;
     contents.mode = byName<RunJournal::Mode>(kModeNames, f[2]).value_or(RunJournal::Mode::Move);
     contents.logPath = unescapeField(f[3]);
+}
+
+bool JournalReader::runRecord(Record kind, const Fields& f) {
+    switch (kind) {
+    case Record::End:
+        contents.finished = true;
+        return true;
+    case Record::Undo:
+        if (const auto number = f.size() >= 2 ? parseNumberField(f[1]) : std::nullopt;
+            number && *number <= INT32_MAX) {
+            contents.undoes = static_cast<int>(*number);
+        }
+        return true;
+    case Record::Item:
+        if (f.size() >= 5 && f[1].size() == 1 &&
+            std::string_view("RDC").find(f[1][0]) != f[1].npos) {
+            contents.undoItems.push_back(
+                {f[1][0], toInode(f[2]), unescapeField(f[3]), unescapeField(f[4])});
+        }
+        return true;
+    case Record::Move:
+        if (f.size() >= 3) {
+            contents.moveIntents.emplace_back(toInode(f[1]), unescapeField(f[2]));
+        }
+        return false; // a file's record too
+    default:
+        return false;
+    }
 }
 
 void JournalReader::file(const Fields& f) {

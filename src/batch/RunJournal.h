@@ -23,6 +23,11 @@
 //   DIRECT                                 after FOLDER: its files move straight to their
 //                                          new names, only a cycle through a temporary name
 //   PLAN <inode> <new path> <logged new path>   where the file is to end   (durable, with FILE)
+//   END                                    the run reached its normal end (written only when
+//                                          its undo record could not be, for the next start)
+//   UNDO <number>                          an undo: the run of the history it undoes (durable)
+//   ITEM <kind R|D|C> <inode> <from> <to>  with UNDO: every item it moves back, from where it
+//                                          is to where it goes (a copy: from is removed)
 
 #include "platform/FileSystem.h"
 #include "storage/MessageTable.h"
@@ -41,7 +46,8 @@ class RunJournal {
 public:
     // A rollback is journalled too: its FILE records name the file in its folder as it is before
     // the rollback, and carry the path it goes back to in place of the name handed to the script.
-    enum class Mode { Move, Copy, Folders, Rollback };
+    // An undo of a run of the history (Undo) names what it moves back before anything moves.
+    enum class Mode { Move, Copy, Folders, Rollback, Undo };
 
     // The kinds of record, each written as its name in the first field of a line (the format
     // above), and told apart by it when the journal is read.
@@ -57,7 +63,10 @@ public:
         Copied,
         Dir,
         Direct,
-        Plan
+        Plan,
+        End,
+        Undo,
+        Item
     };
 
     // The journal's file beside the undo log.
@@ -91,6 +100,16 @@ public:
     FsResult moveIntent(std::uint64_t inode, const Text& destination);           // durable
     FsResult copyIntent(std::uint64_t inode, const Text& destination);           // durable
     FsResult folderIntent(const Text& from, const Text& to, const Text& logged); // durable
+    // An undo: the run it undoes and every item it moves back (durable).
+    struct UndoItem {
+        char kind = 'R'; // R a file renamed, D a folder renamed, C a copy (removed)
+        std::uint64_t inode = 0;
+        Text from;
+        Text to;
+    };
+    FsResult undoPlan(int number, const std::vector<UndoItem>& items);
+    // The run reached its normal end (buffered).
+    void finished();
     void done(std::uint64_t inode, const Text& newName, const Text& loggedName);
     void back(std::uint64_t inode, const Text& name);
     void copied(std::uint64_t inode, const Text& destination);
@@ -109,6 +128,7 @@ private:
     void field(std::uint64_t number);
     void field(std::string_view ascii);
     void field(TextView text);
+    void field(char kind) { field(std::string_view(&kind, 1)); }
     template <typename... Fields> void add(Record kind, const Fields&... fields) {
         startRecord(kind);
         (field(fields), ...);
@@ -161,10 +181,16 @@ struct JournalFolderRename {
 
 struct JournalContents {
     RunJournal::Mode mode = RunJournal::Mode::Move; // an unknown mode reads as a move
-    // The undo log named by the header; nullopt when the journal holds no complete line.
+    // The undo log named by the header; nullopt when the journal holds no complete line. (The
+    // recovery writes the undo log where it belongs, never where a journal says.)
     std::optional<Text> logPath;
     std::vector<JournalFolder> folders;
     std::vector<JournalFolderRename> folderRenames;
+    bool finished = false;     // END
+    std::optional<int> undoes; // UNDO
+    std::vector<RunJournal::UndoItem> undoItems;
+    // Every MOVE record, whatever folder it follows: (inode, destination).
+    std::vector<std::pair<std::uint64_t, Text>> moveIntents;
 };
 
 } // namespace vantor

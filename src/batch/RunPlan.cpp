@@ -68,7 +68,8 @@ void planFolderRenames(FolderPlanner& planner, RunPlan& plan) {
 } // namespace
 
 Text PlannedFile::wantedName() const {
-    if (result == listed() && result == onDisk) {
+    if ((result == listed() && result == onDisk) ||
+        (!dotAdded && onDisk.ends_with(U'.') && result.ends_with(U'.'))) {
         return result;
     }
     return withoutFinalDot(result);

@@ -51,7 +51,8 @@ struct PlannedFile {
     // The name the script was handed.
     Text listed() const { return dotAdded ? onDisk + U"." : onDisk; }
     // The name on disk the script's result asks for: the result without a final "." (which
-    // stands for no extension), unless the result is the file's own name unchanged.
+    // stands for no extension), unless the result is the file's own name unchanged or both
+    // the file's own name and the result end in "." (the dot is the name's).
     Text wantedName() const;
     // Whether the file ends anywhere but under its old name in its folder (or is gone).
     bool moves() const { return place == PlanPlace::Target || newName() != onDisk; }

@@ -1,12 +1,14 @@
 #include "cli/AutoMode.h"
 
 #include "batch/BatchRun.h"
+#include "batch/HistoryUndo.h"
 #include "batch/PlanCheck.h"
 #include "batch/Recovery.h"
 #include "batch/Rollback.h"
 #include "batch/Session.h"
 #include "cli/AutoPrompter.h"
 #include "cli/DryRun.h"
+#include "cli/JsonLines.h"
 #include "cli/PlanFile.h"
 #include "cli/RunOptions.h"
 #include "cli/ScriptLineForm.h"
@@ -28,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <unistd.h>
 
 namespace vantor {
@@ -170,6 +173,8 @@ private:
     int printReference();
     std::optional<int> recoverFirst();
     int rollBack();
+    int undoFromHistory();
+    int listHistory();
     std::optional<int> loadScript();
     void scriptFromOptions();
     std::optional<int> scriptFromStore();
@@ -246,7 +251,7 @@ int AutomaticRun::execute() {
     if (m_line.operators || m_line.macros) {
         return printReference();
     }
-    if (!m_line.undo && !m_line.recover && !m_line.apply) {
+    if (!m_line.undo && !m_line.recover && !m_line.apply && !m_line.history) {
         if (const auto code = checkArguments()) {
             return *code;
         }
@@ -254,8 +259,11 @@ int AutomaticRun::execute() {
     if (const auto code = recoverFirst()) {
         return *code;
     }
+    if (m_line.history) {
+        return listHistory();
+    }
     if (m_line.undo) {
-        return rollBack();
+        return undoFromHistory();
     }
     if (m_line.apply) {
         const auto code = readPlan();
@@ -383,6 +391,157 @@ std::optional<int> AutomaticRun::recoverFirst() {
     }
     const bool clean = recovered.error.empty() && recovered.lost.empty() && !recovered.busy;
     return !recovered.found || clean ? kExitOk : kExitNotCompleted;
+}
+
+// Local date and time of a moment of the history, "2026-12-25 14:03:09".
+Text historyTime(std::int64_t when) {
+    const std::time_t t = static_cast<std::time_t>(when);
+    std::tm local{};
+    char text[32] = "";
+    if (::localtime_r(&t, &local) != nullptr) {
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    }
+    return fromAscii(text);
+}
+
+const char* historyModeName(HistoryMode mode) {
+    switch (mode) {
+    case HistoryMode::Copy:
+        return "copy";
+    case HistoryMode::Folders:
+        return "folders";
+    case HistoryMode::Move:
+        break;
+    }
+    return "move";
+}
+
+// --history: the runs of the undo history, newest first: number, date and time, folder, files
+// changed, and whether undone; with --json a line of JSON a run.
+int AutomaticRun::listHistory() {
+    UndoHistory history(m_fs, m_logPath);
+    const UndoHistory::Listing listing = history.list();
+    for (const auto& [path, defect] : listing.skipped) {
+        m_prompter.print(HistoryDefectMessage(m_session.messages, path, defect));
+    }
+    for (const HistoryEntry& run : listing.runs) {
+        const HistoryHeader& h = run.header;
+        const Text folder = h.folders.empty() ? Text() : h.folders.front();
+        if (m_line.json) {
+            std::string folders;
+            for (const Text& f : h.folders) {
+                folders += (folders.empty() ? "" : ",") + JsonString(f);
+            }
+            OutputLines::raw("{\"run\":" + std::to_string(h.number) +
+                             ",\"started\":" + JsonString(historyTime(h.started)) +
+                             ",\"started_unix\":" + std::to_string(h.started) + ",\"mode\":\"" +
+                             historyModeName(h.mode) + "\",\"folders\":[" + folders +
+                             "],\"target\":" + JsonString(h.target) + ",\"script\":" +
+                             JsonString(h.scriptName) + ",\"files\":" + std::to_string(run.items) +
+                             ",\"stopped\":" + (run.stopped ? "true" : "false") +
+                             ",\"undone\":" + (run.undone ? "true" : "false") + "}");
+            continue;
+        }
+        Text line = toText(h.number) + U"  " + historyTime(h.started) + U"  " + folder;
+        if (h.folders.size() > 1) {
+            line += U" (+" + toText(static_cast<std::int64_t>(h.folders.size() - 1)) + U")";
+        }
+        line += U"  " + toText(static_cast<std::int64_t>(run.items)) +
+                (run.items == 1 ? U" file" : U" files");
+        if (run.stopped) {
+            line += U"  stopped";
+        }
+        if (run.undone) {
+            line += U"  undone";
+        }
+        m_out.text(line);
+    }
+    std::fflush(stdout);
+    return listing.skipped.empty() ? kExitOk : kExitSomeFailed;
+}
+
+// --undo [N]: the newest run of the history not undone yet, or run N, checked item by item and
+// undone; with --dry-run the reversal is shown and nothing moves.
+int AutomaticRun::undoFromHistory() {
+    UndoOptions options;
+    options.dryRun = m_line.dryRun;
+    if (!m_line.positional.empty()) {
+        const Text& word = m_line.positional.front();
+        const std::int32_t number = parseInt32Or(word, -1);
+        if (number < 1 || m_line.positional.size() > 1) {
+            m_prompter.print(U"--undo takes the number of a run of vantor --history, not \"" +
+                             m_line.positional.back() + U"\"");
+            return kExitRejected;
+        }
+        options.number = number;
+    } else if (const auto listing = UndoHistory(m_fs, m_logPath).list();
+               listing.runs.empty() && listing.skipped.empty() && !m_line.dryRun) {
+        return rollBack(); // an undo log from before the history
+    }
+    const UndoOutcome outcome =
+        UndoHistoryRun(m_fs, m_prompter, m_session.messages, m_logPath, options);
+    for (const auto& [path, defect] : outcome.skipped) {
+        m_prompter.print(HistoryDefectMessage(m_session.messages, path, defect));
+    }
+    switch (outcome.status) {
+    case UndoOutcome::Status::NothingToUndo:
+        m_prompter.print(m_session.messages.text(Message::NothingToUndo));
+        return kExitNotCompleted;
+    case UndoOutcome::Status::Unreadable:
+        return kExitRejected;
+    case UndoOutcome::Status::NoSuchRun:
+        m_prompter.print(m_session.messages.format(
+            Message::NoSuchRun, {toText(static_cast<std::int64_t>(outcome.number))}));
+        return kExitRejected;
+    case UndoOutcome::Status::AlreadyUndone:
+        m_prompter.print(m_session.messages.format(Message::RunAlreadyUndone, {outcome.number}));
+        return kExitRejected;
+    case UndoOutcome::Status::Refused:
+        m_prompter.print(outcome.error);
+        return kExitNotCompleted;
+    case UndoOutcome::Status::DryRun:
+    case UndoOutcome::Status::Undone:
+        break;
+    }
+    const bool dry = outcome.status == UndoOutcome::Status::DryRun;
+    if (dry || m_line.verbose) {
+        for (const UndoStep& step : outcome.steps) {
+            m_out.text(step.item.kind == HistoryItem::Kind::Copy ? U"remove " + step.from
+                                                                 : step.from + U" -> " + step.to);
+        }
+    }
+    if (!outcome.left.empty()) {
+        Text list;
+        for (const UndoLeft& left : outcome.left) {
+            list += left.path + U": " + UndoObstacleText(m_session.messages, left.why) + U"\n";
+        }
+        m_prompter.print(m_session.messages.format(
+            Message::UndoLeftList, {static_cast<long long>(outcome.left.size()), trimRight(list)}));
+    }
+    for (const RunFailure& failure : outcome.failures) {
+        m_prompter.print(failure.path + U" -> " + failure.wanted + U": " +
+                         fromUtf8Lossless(std::strerror(failure.error)));
+    }
+    if (dry) {
+        if (!m_line.quiet) {
+            m_prompter.print(
+                U"dry run: undo of run " + toText(static_cast<std::int64_t>(outcome.number)) +
+                U": " + toText(static_cast<std::int64_t>(outcome.steps.size())) + U" to undo, " +
+                toText(static_cast<std::int64_t>(outcome.left.size())) + U" left");
+        }
+        std::fflush(stdout);
+        return outcome.left.empty() ? kExitOk : kExitSomeFailed;
+    }
+    if (!outcome.error.empty()) {
+        m_prompter.print(outcome.error);
+    }
+    if (!m_line.quiet) {
+        m_prompter.print(
+            m_session.messages.format(Message::RunUndone, {outcome.number, outcome.restored}));
+    }
+    std::fflush(stdout);
+    const bool clean = outcome.left.empty() && outcome.failures.empty() && outcome.error.empty();
+    return clean ? kExitOk : kExitSomeFailed;
 }
 
 int AutomaticRun::rollBack() {
@@ -615,6 +774,9 @@ int AutomaticRun::runAndReport() {
     }
     explainNotRun(outcome);
     int code = exitCodeFor(outcome);
+    if (outcome.recordFailed) {
+        code = std::max(code, static_cast<int>(kExitSomeFailed));
+    }
     if (code == kExitOk && !m_missing.empty()) {
         code = kExitSomeFailed;
     }

@@ -21,6 +21,7 @@ struct Option {
 constexpr Option kOptions[] = {
     {"dry-run", 'n', &CommandLine::dryRun},
     {"undo", 0, &CommandLine::undo},
+    {"history", 0, &CommandLine::history},
     {"help", 'h', &CommandLine::help},
     {"version", 'V', &CommandLine::version},
     {"recover", 0, &CommandLine::recover},

@@ -16,9 +16,10 @@ namespace vantor {
 struct CommandLine {
     std::vector<Text> positional; // the arguments that are not options
     bool dryRun = false;          // --dry-run, -n
-    bool undo = false;
-    bool help = false;    // --help, -h
-    bool version = false; // --version, -V
+    bool undo = false;            // --undo [N]: N is the first positional argument
+    bool history = false;         // --history: the runs the undo history holds
+    bool help = false;            // --help, -h
+    bool version = false;         // --version, -V
     bool recover = false;
     bool operators = false; // --operators [KEYWORD]: the operator reference
     bool macros = false;    // --macros: the template macros

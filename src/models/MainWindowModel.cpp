@@ -1,10 +1,13 @@
 #include "models/MainWindowModel.h"
 
+#include "batch/HistoryUndo.h"
+
 #include "collect/FileCollection.h"
 #include "collect/Sorting.h"
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <exception>
 
@@ -228,13 +231,48 @@ std::optional<RollbackOutcome> MainWindowModel::rollBack(ProgressSink& progress,
     const BusyScope busy(m_busy);
     RollbackOutcome outcome;
     try {
-        outcome = RollBackRun(m_session, m_prompter, progress, m_fs, logPath);
+        outcome = undoLastRun(progress, logPath);
     } catch (const std::exception& error) {
         progress.hide();
         outcome.rollbackEnabled = true;
         outcome.error = fromUtf8Lossless(error.what());
     }
     m_rollbackPossible = outcome.rollbackEnabled;
+    return outcome;
+}
+
+// The newest run of the undo history that is not undone, as the rollback of its run; without a
+// history (an undo log from before it), the rollback of the undo log.
+RollbackOutcome MainWindowModel::undoLastRun(ProgressSink& progress, const Text& logPath) {
+    const UndoHistory::Listing listing = UndoHistory(m_fs, logPath).list();
+    if (listing.runs.empty() && listing.skipped.empty()) {
+        return RollBackRun(m_session, m_prompter, progress, m_fs, logPath);
+    }
+    progress.show(0);
+    const UndoOutcome undone = UndoHistoryRun(m_fs, m_prompter, m_session.messages, logPath, {});
+    progress.hide();
+    RollbackOutcome outcome;
+    for (const auto& [path, defect] : undone.skipped) {
+        m_prompter.message(MessageKind::Warning,
+                           HistoryDefectMessage(m_session.messages, path, defect));
+    }
+    if (undone.status == UndoOutcome::Status::NothingToUndo) {
+        m_prompter.message(MessageKind::Information,
+                           m_session.messages.text(Message::NothingToUndo));
+        return outcome;
+    }
+    outcome.lines = static_cast<int>(undone.steps.size() + undone.left.size());
+    outcome.restored = undone.restored;
+    outcome.skipped = static_cast<int>(undone.left.size());
+    outcome.error = undone.error;
+    outcome.rollbackEnabled = undone.status == UndoOutcome::Status::Refused;
+    for (const UndoLeft& left : undone.left) {
+        const int error = left.why == UndoObstacle::Gone           ? ENOENT
+                          : left.why == UndoObstacle::OldNameTaken ? EEXIST
+                                                                   : ESTALE;
+        outcome.failures.push_back({left.path, left.item.oldPath, error, {}});
+    }
+    outcome.failures.insert(outcome.failures.end(), undone.failures.begin(), undone.failures.end());
     return outcome;
 }
 

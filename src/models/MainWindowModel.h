@@ -126,11 +126,14 @@ public:
     // The same, carrying out a plan made before (a preview) instead of planning anew.
     std::optional<RunOutcome> applyPlan(const RunSettings& settings, const RunPlan& plan,
                                         RunEnvironment& env);
-    // The rollback of the last run from the undo log at `logPath`. An error raised by it keeps
-    // rollback enabled and gives the error's text, the progress hidden.
+    // The rollback of the last run: the newest run of the undo history beside the undo log at
+    // `logPath` that is not undone yet is undone (one step; without a history, the undo log is
+    // rolled back). An error raised by it keeps rollback enabled and gives the error's text, the
+    // progress hidden.
     std::optional<RollbackOutcome> rollBack(ProgressSink& progress, const Text& logPath);
 
 private:
+    RollbackOutcome undoLastRun(ProgressSink& progress, const Text& logPath);
     void linesChanged(bool changed);
     std::optional<RunOutcome> run(const RunSettings& settings, RunEnvironment& env,
                                   const RunPlan* plan);

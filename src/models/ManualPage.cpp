@@ -213,9 +213,12 @@ std::string description(const ManualSources& s) {
     out += paragraph(
         U"The script number N counts the scripts stored in the settings file Vantor.ini in the "
         U"order the window lists them, from 1. A move never replaces an existing file unless "
-        U"over is given; every run leaves an undo log, which --undo rolls back, and while it runs "
-        U"a journal, from which the next start (or --recover) finishes a run that was "
-        U"interrupted. Messages are written in the language of the locale (see ENVIRONMENT).");
+        U"over is given; every run that changes anything is kept in the undo history (the last "
+        U"100 runs, or as many as the key Keep of section [History] of Vantor.ini says), which "
+        U"--history lists and --undo takes back one run after another, each file checked first; "
+        U"while a run goes on it keeps a journal, from which the next start (or --recover) "
+        U"finishes a run, or an undo, that was interrupted. Messages are written in the language "
+        U"of the locale (see ENVIRONMENT).");
     return out;
 }
 
@@ -391,6 +394,7 @@ std::string examples(const ManualSources& s) {
                      U"vantor --dry-run 2 m skip ~/Photos  # what script 2 would do",
                      U"vantor 2 m skip ~/Photos            # do it",
                      U"vantor --undo                       # take it back",
+                     U"vantor --history                    # the runs that can be undone",
                      U"vantor --line 'Replace    [Name]: _| ' m skip ~/Downloads"});
     out += paragraph(U"Number the photos of two folders in the order they were taken, each folder "
                      U"from img_001:");
@@ -450,7 +454,13 @@ std::string files() {
     out += tagged(bold(U"translite.txt"),
                   U"a table of the user's own for Translite: the letters on the first line, what "
                   U"they become on the second");
-    out += tagged(bold(U"vantor.log"), U"the undo log of the last run, read by --undo");
+    out += tagged(bold(U"vantor.log"),
+                  U"the undo log of the last run, in the format of earlier versions (read by "
+                  U"--undo only when there is no undo history)");
+    out += tagged(bold(U"history/"),
+                  U"the undo history beside vantor.log: NNNNNN.run, the record of run N (every "
+                  U"file's old and new path and inode, the script, the folders, when), "
+                  U"NNNNNN.undone once it is undone, NNNNNN.tags the tag bytes it replaced");
     out += tagged(bold(U"vantor.journal"),
                   U"the journal of a run under way: every file's name, temporary name and inode, "
                   U"from which an interrupted run is finished");

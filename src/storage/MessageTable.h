@@ -90,6 +90,20 @@ enum class Message : int {
     PreviewUnseenProblems = 76,
     PreviewCaption = 77,
     PreviewFilterCaption = 78,
+    HistoryRecordTruncated = 79,
+    HistoryRecordCorrupt = 80,
+    HistoryRecordNewer = 81,
+    HistoryNotARecord = 82,
+    UndoRecordWriteFailed = 83,
+    NothingToUndo = 84,
+    NoSuchRun = 85,
+    RunAlreadyUndone = 86,
+    RunUndone = 87,
+    UndoLeftList = 88,
+    UndoItemGone = 89,
+    UndoItemReplaced = 90,
+    UndoOldNameTaken = 91,
+    UndoTagsChanged = 92,
 };
 
 class MessageTable {
@@ -105,8 +119,9 @@ public:
     // window's preview of a run (its columns, its filters, the marks of its rows separated by
     // "|", its counts, the note while it is made, the question when the files changed after it,
     // the refusal of a run whose problems were not looked at, the table's name and the filter's
-    // caption).
-    static constexpr int kLast = 78;
+    // caption); 79-82 name a record of the undo history that is skipped, 83 an undo
+    // record that could not be written, 84-92 report an undo.
+    static constexpr int kLast = 92;
 
     // A table already filled with the built-in texts.
     MessageTable() { FillMessageTable(); }

@@ -309,6 +309,7 @@ public:
         std::size_t failures = 0;
         bool logWritten = false;
         bool rollbackEnabled = false;
+        bool recordFailed = false; // the undo log or the run's undo record was not written
     };
     Result operate(FileSystem& fs) {
         Result result;
@@ -324,6 +325,7 @@ public:
             result.failures = outcome.failures.size();
             result.logWritten = outcome.logWritten;
             result.rollbackEnabled = outcome.rollbackEnabled;
+            result.recordFailed = outcome.recordFailed;
         }
         return result;
     }
@@ -569,7 +571,23 @@ TEST_P(FaultSweep, EveryFailedCallLosesNothingAndIsReported) {
                 if (mode.rollback) {
                     sweep.expectTheUndoLogKept(what);
                 }
-                // A single failure strands nothing: the journal goes with the run.
+                // A single failure strands nothing: the journal goes with the run, unless the
+                // undo log or the run's undo record could not be written (and the user was told):
+                // then it stays until the next start has written them.
+                if (result.recordFailed) {
+                    EXPECT_TRUE(sweep.journalLeft()) << what;
+                    EXPECT_FALSE(result.logWritten) << what;
+                    auto clean = sweep.fileSystem();
+                    const RecoveryReport next = RecoverInterruptedRun(*clean, sweep.logPath());
+                    EXPECT_TRUE(next.error.empty()) << what << ": " << toUtf8Lossless(next.error);
+                    const auto history = sweep.data.names("history");
+                    EXPECT_TRUE(
+                        std::any_of(history.begin(), history.end(),
+                                    [](const std::string& name) { return name.ends_with(".run"); }))
+                        << what << ": the run's record";
+                    EXPECT_TRUE(next.logWritten || !logsFileMoves(mode.kind)) << what;
+                    sweep.expectNothingLost(what + ", recovered");
+                }
                 EXPECT_FALSE(sweep.journalLeft()) << what;
                 // (A move that finds its temporary name taken tries another one; a folder that
                 // cannot be moved in one piece is moved entry by entry.)

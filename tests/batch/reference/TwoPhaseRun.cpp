@@ -49,9 +49,11 @@ struct FileEntry {
 
 // The name a file should get on disk for a script result. The script's names carry a final "."
 // for an empty extension, which the file system of the original platform drops; so here, too,
-// one final "." is dropped, except when the result is the file's own unchanged name.
+// one final "." is dropped, except when the result is the file's own unchanged name, or the
+// file's own name ends in "." and so does the result (the dot is the name's).
 Text diskNameFor(const Text& result, const FileEntry& entry) {
-    if (result == entry.listed && result == entry.onDisk) {
+    if ((result == entry.listed && result == entry.onDisk) ||
+        (entry.listed == entry.onDisk && entry.onDisk.ends_with(U'.') && result.ends_with(U'.'))) {
         return result;
     }
     return withoutFinalDot(result);

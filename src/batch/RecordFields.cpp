@@ -1,0 +1,111 @@
+#include "batch/RecordFields.h"
+
+#include <cstdio>
+
+namespace vantor {
+
+void appendField(std::string& out, TextView text) {
+    out.push_back('\t');
+    for (char32_t c : text) {
+        if (const char* escape = backslashEscape(c)) {
+            out += escape;
+        } else if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += toUtf8Lossless(TextView(&c, 1));
+        }
+    }
+}
+
+Text unescapeField(std::string_view bytes) {
+    const Text text = fromUtf8Lossless(bytes);
+    Text out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == U'\\' && i + 1 < text.size()) {
+            const char32_t next = text[++i];
+            out.push_back(next == U't'   ? U'\t'
+                          : next == U'n' ? U'\n'
+                          : next == U'r' ? U'\r'
+                                         : next);
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(
+            line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
+        if (tab == std::string_view::npos) {
+            break;
+        }
+        start = tab + 1;
+    }
+    return fields;
+}
+
+std::vector<std::string_view> completeLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t nl = bytes.find('\n'); nl != std::string_view::npos;
+         nl = bytes.find('\n', start)) {
+        lines.push_back(bytes.substr(start, nl - start));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+std::optional<std::uint64_t> parseNumberField(std::string_view text) {
+    if (text.empty() || text.size() > 20) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+std::uint64_t fnv1a(std::string_view bytes, std::uint64_t hash) {
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+std::string hexHash(std::uint64_t hash) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+std::optional<std::uint64_t> parseHexHash(std::string_view text) {
+    if (text.size() != 16) {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = value << 4 | static_cast<std::uint64_t>(digit);
+    }
+    return value;
+}
+
+} // namespace vantor

@@ -1,0 +1,147 @@
+#include "batch/RunRecorder.h"
+
+#include "batch/RunPlan.h"
+#include "platform/Paths.h"
+
+#include <string>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace vantor {
+
+Text AbsolutePath(const Text& path) {
+    if (path.empty() || path.front() == U'/') {
+        return path;
+    }
+    std::string cwd(4096, '\0');
+    if (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+        return path;
+    }
+    Text base = withTrailingSlash(fromUtf8Lossless(cwd.c_str()));
+    TextView rest(path);
+    while (rest.starts_with(U"./")) {
+        rest.remove_prefix(2);
+    }
+    if (rest == U".") {
+        rest = {};
+    }
+    return base + Text(rest);
+}
+
+RunRecorder::RunRecorder(FileSystem& fs, const Text& logPath, HistoryHeader header)
+    : m_fs(fs), m_logPath(logPath), m_header(std::move(header)) {
+    for (Text& folder : m_header.folders) {
+        folder = withTrailingSlash(AbsolutePath(folder));
+    }
+    if (!m_header.target.empty()) {
+        m_header.target = withTrailingSlash(AbsolutePath(m_header.target));
+    }
+}
+
+FsResult RunRecorder::begin() {
+    return UndoHistory(m_fs, m_logPath).writePending(m_header);
+}
+
+Text RunRecorder::recordPath() const {
+    return UndoHistory(m_fs, m_logPath).recordPath(m_header.number);
+}
+
+std::function<void(const RunEvent&)>
+RunRecorder::folderEvents(const FolderPlan& plan, bool crossDevice,
+                          const std::function<void(const RunEvent&)>& next) {
+    auto byName = std::make_shared<std::unordered_map<TextView, std::uint32_t>>();
+    byName->reserve(plan.files.size());
+    for (std::uint32_t i = 0; i < plan.files.size(); ++i) {
+        byName->emplace(plan.files[i].onDisk, i);
+    }
+    return [this, &plan, crossDevice, next, byName](const RunEvent& event) {
+        if (next) {
+            next(event);
+        }
+        if (!TextView(event.oldPath).starts_with(plan.folder) || event.newPath.empty() ||
+            event.newPath == event.oldPath) {
+            return;
+        }
+        const auto it = byName->find(TextView(event.oldPath).substr(plan.folder.size()));
+        if (it == byName->end()) {
+            return;
+        }
+        const PlannedFile& file = plan.files[it->second];
+        switch (event.kind) {
+        case RunEvent::Kind::Renamed: {
+            if ((file.marks & kMarkOverwritten) != 0) {
+                return; // a later file of the run took its place: it is gone
+            }
+            std::uint64_t inode = file.inode;
+            if (crossDevice && file.place == PlanPlace::Target) {
+                const auto info = m_fs.stat(event.newPath);
+                if (!info) {
+                    return;
+                }
+                inode = info->inode;
+            }
+            m_items.push_back({HistoryItem::Kind::Rename, inode, AbsolutePath(event.oldPath),
+                               AbsolutePath(event.newPath)});
+            return;
+        }
+        case RunEvent::Kind::Copied:
+            for (const PlannedCopy& copy : plan.copies) {
+                if (copy.file != it->second) {
+                    continue;
+                }
+                const Text path = plan.target + copy.name;
+                if (const auto info = m_fs.stat(path); info && !info->isFolder) {
+                    m_items.push_back({HistoryItem::Kind::Copy, info->inode,
+                                       AbsolutePath(event.oldPath), AbsolutePath(path)});
+                }
+            }
+            return;
+        case RunEvent::Kind::Failed:
+            // A file whose old name was taken while it was away keeps another name.
+            if (const auto info = m_fs.stat(event.newPath); info && info->inode == file.inode) {
+                m_items.push_back({HistoryItem::Kind::Rename, file.inode,
+                                   AbsolutePath(event.oldPath), AbsolutePath(event.newPath)});
+            }
+            return;
+        case RunEvent::Kind::Unchanged:
+        case RunEvent::Kind::Kept:
+            return;
+        }
+    };
+}
+
+void RunRecorder::folderRenamed(const Text& from, const Text& to) {
+    if (const auto info = m_fs.stat(to)) {
+        m_items.push_back({HistoryItem::Kind::Folder, info->inode,
+                           withoutFinalSlashes(AbsolutePath(from)),
+                           withoutFinalSlashes(AbsolutePath(to))});
+    }
+}
+
+FsResult RunRecorder::commit(bool stopped, int keep) {
+    if (!changed()) {
+        UndoHistory(m_fs, m_logPath).removePending();
+        return FsResult::ok();
+    }
+    m_header.number = UndoHistory(m_fs, m_logPath).nextNumber();
+    return WriteHistoryRecord(m_fs, m_logPath, m_header, m_items, stopped, keep);
+}
+
+FsResult WriteHistoryRecord(FileSystem& fs, const Text& logPath, const HistoryHeader& header,
+                            const std::vector<HistoryItem>& items, bool stopped, int keep) {
+    UndoHistory history(fs, logPath);
+    HistoryWriter writer(fs, history.recordPath(header.number), header);
+    for (const HistoryItem& item : items) {
+        writer.add(item);
+    }
+    const FsResult written = writer.commit(stopped);
+    if (written) {
+        history.removePending();
+        if (keep > 0) {
+            history.prune(keep);
+        }
+    }
+    return written;
+}
+
+} // namespace vantor

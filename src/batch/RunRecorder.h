@@ -1,0 +1,61 @@
+#pragma once
+// The undo history's record of one run, gathered as the run goes: every file that got a new
+// name (with its inode after the run), every copy made, every folder renamed. The run writes it
+// at its end, and so does the recovery of a run cut short, from the run's journal.
+
+#include "batch/BatchRun.h"
+#include "batch/RunJournal.h"
+#include "batch/UndoHistory.h"
+
+#include <functional>
+
+namespace vantor {
+
+struct FolderPlan;
+
+// A path from the root: a relative one is taken from the current folder.
+Text AbsolutePath(const Text& path);
+
+class RunRecorder {
+public:
+    // The record of a new run of the history beside the undo log.
+    RunRecorder(FileSystem& fs, const Text& logPath, HistoryHeader header);
+
+    const HistoryHeader& header() const { return m_header; }
+    // The header noted in the history for the recovery of a run cut short; a run that cannot
+    // note it does not begin.
+    FsResult begin();
+    Text pendingPath() const { return UndoHistory(m_fs, m_logPath).pendingPath(); }
+
+    // The events of a folder's execution, told on to `next`: what changed is recorded.
+    // `crossDevice`: files moved into the target changed their inodes.
+    std::function<void(const RunEvent&)>
+    folderEvents(const FolderPlan& plan, bool crossDevice,
+                 const std::function<void(const RunEvent&)>& next);
+    // A folder the run renamed (full paths, without final "/").
+    void folderRenamed(const Text& from, const Text& to);
+    void add(HistoryItem item) { m_items.push_back(std::move(item)); }
+
+    bool changed() const { return !m_items.empty(); }
+    const std::vector<HistoryItem>& items() const { return m_items; }
+
+    // Writes the record durably under the next free number and prunes the history to `keep`
+    // runs; nothing when nothing changed. The error of the write, if any.
+    FsResult commit(bool stopped, int keep);
+    // The path the record was written to or would have been.
+    Text recordPath() const;
+
+private:
+    FileSystem& m_fs;
+    Text m_logPath;
+    HistoryHeader m_header;
+    std::vector<HistoryItem> m_items;
+};
+
+// Writes a whole record of `header` with `items` into the history beside the undo log (under
+// the header's number), prunes the history to `keep` runs (0: not at all), and removes the
+// header of the run in progress.
+FsResult WriteHistoryRecord(FileSystem& fs, const Text& logPath, const HistoryHeader& header,
+                            const std::vector<HistoryItem>& items, bool stopped, int keep);
+
+} // namespace vantor
