@@ -59,6 +59,7 @@ private:
     FolderExecution carryOut(const FolderPlan& plan, bool crossDevice);
     bool onOtherDevice(const Text& folder, const Text& target);
     [[noreturn]] void journalFailed(int error);
+    void noteRecord();
     void addLog(std::string_view line);
     void fail(RunFailure failure);
     void tell(RunEvent::Kind kind, const Text& oldPath, const Text& newPath, int error = 0);
@@ -88,6 +89,7 @@ private:
     std::unique_ptr<RunRecorder> m_record; // the run's record in the undo history
     bool m_stranded = false;               // a file could not leave its temporary name
     bool m_keepJournal = false;            // the undo log or the record is not on disk
+    bool m_recordNoted = false;            // the header of the run is noted in the history
 };
 
 RunOutcome Run::execute() {
@@ -215,13 +217,6 @@ bool Run::openJournal() {
         }
         return false;
     }
-    if (const FsResult noted = m_record->begin(); !noted) {
-        m_outcome.status = RunOutcome::Status::Failed;
-        m_outcome.error =
-            JournalWriteFailedMessage(m_session.messages, m_record->pendingPath(), noted.error);
-        journal->remove();
-        return false;
-    }
     m_journal = std::move(journal);
     return true;
 }
@@ -287,6 +282,7 @@ void Run::renameFolder(const PlannedFolderRename& planned) {
     }
     const bool usable = !(planned.action == PlanAction::Fail && planned.error == EINVAL);
     if (usable) {
+        noteRecord();
         if (const FsResult noted =
                 m_journal->folderIntent(planned.path, planned.newPath, parent + planned.result);
             !noted) {
@@ -302,6 +298,19 @@ void Run::renameFolder(const PlannedFolderRename& planned) {
     } else {
         fail({folder, planned.newPath, moved.error, {}});
     }
+}
+
+// Before the first move: the run's header noted in the undo history, so that the recovery of the
+// run, should it be cut short, can write its record. A run that cannot note it goes no further.
+void Run::noteRecord() {
+    if (m_recordNoted) {
+        return;
+    }
+    if (const FsResult noted = m_record->begin(); !noted) {
+        throw RunError{
+            JournalWriteFailedMessage(m_session.messages, m_record->pendingPath(), noted.error)};
+    }
+    m_recordNoted = true;
 }
 
 void Run::journalFailed(int error) {
@@ -390,6 +399,7 @@ bool Run::renameFolderFiles(FolderPlanner& planner, const Text& folder, const Te
 
 // The folder's plan journalled and carried out; what went otherwise is reported.
 FolderExecution Run::carryOut(const FolderPlan& plan, bool crossDevice) {
+    noteRecord();
     FolderExecution done = ExecuteFolderPlan(
         m_env.fs, *m_journal, m_env.prompter, plan, crossDevice,
         [this](std::string_view line) { addLog(line); },

@@ -441,6 +441,7 @@ std::optional<HistoryHeader> UndoHistory::readPending() {
 void UndoHistory::removePending() {
     if (m_fs.exists(pendingPath())) {
         m_fs.removeFile(pendingPath());
+        m_fs.removeFolder(m_folder); // when it holds nothing else
     }
 }
 
