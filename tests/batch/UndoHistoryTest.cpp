@@ -163,8 +163,34 @@ TEST(UndoHistoryRecords, AFullDiskAtTheRecordIsReportedAndTheNextStartWritesIt) 
     EXPECT_EQ(h.dir.names(), (Names{"a.t", "b.t"}));
 }
 
-// A run that fails in its second folder has its first folder recorded, marked stopped.
-TEST(UndoHistoryRecords, AFailedRunHasTheFoldersItDidRecordedAsStopped) {
+// A run stopped in its second folder (its input box cancelled) has its first folder recorded,
+// marked stopped, and leaves the undo log of the run before.
+TEST(UndoHistoryRecords, AStoppedRunHasTheFoldersItDidRecordedAsStopped) {
+    BatchFixture h;
+    h.data.write("vantor.log", "earlier\r\n");
+    h.dir.write("one/a.t", "a");
+    h.dir.write("two/b.t", "b");
+    h.settings.singleFolder = false;
+    h.settings.folderList = {h.path("one/"), h.path("two/")};
+    h.prompter.inputAnswers = {Text(U"x"), std::nullopt};
+    const RunOutcome outcome = h.run({U"Input      [Var ]: value|v|0", U"RegUp      [Name]: "});
+    EXPECT_EQ(outcome.status, RunOutcome::Status::Stopped);
+    EXPECT_EQ(h.log(), "earlier\r\n");
+    EXPECT_EQ(h.dir.names("one"), (Names{"A.t"}));
+    UndoHistory history(h.realFs, h.logPath());
+    const UndoHistory::Listing listing = history.list();
+    ASSERT_EQ(listing.runs.size(), 1u);
+    EXPECT_TRUE(listing.runs[0].stopped);
+    EXPECT_EQ(listing.runs[0].items, 1u);
+    const UndoOutcome back = undo(h, h.realFs);
+    EXPECT_EQ(back.status, UndoOutcome::Status::Undone);
+    EXPECT_TRUE(back.left.empty());
+    EXPECT_EQ(h.dir.names("one"), (Names{"a.t"}));
+    EXPECT_EQ(h.dir.names("two"), (Names{"b.t"}));
+}
+
+// The copies of a copy run are removed by its undo.
+TEST(UndoHistoryRecords, TheUndoOfACopyRunRemovesItsCopies) {
     BatchFixture h;
     h.dir.write("one/a.t", "a");
     h.dir.write("two/b.t", "b");
@@ -173,23 +199,17 @@ TEST(UndoHistoryRecords, AFailedRunHasTheFoldersItDidRecordedAsStopped) {
     h.settings.move = false;
     h.settings.intoTarget = true;
     h.settings.dir2 = h.path("copies/");
-    FaultyFileSystem faulty;
-    h.fs = &faulty;
-    faulty.failNth(Op::Copy, 2, ENOSPC);
-    const RunOutcome outcome = h.run({U"RegUp      [Name]: "});
-    EXPECT_EQ(outcome.status, RunOutcome::Status::Failed);
-    EXPECT_FALSE(h.data.exists("vantor.log")); // a run that did not end writes no undo log
+    ASSERT_EQ(h.run({U"RegUp      [Name]: "}).status, RunOutcome::Status::Completed);
+    EXPECT_EQ(h.dir.names("copies"), (Names{"A.t", "B.t"}));
     UndoHistory history(h.realFs, h.logPath());
-    const UndoHistory::Listing listing = history.list();
-    ASSERT_EQ(listing.runs.size(), 1u);
-    EXPECT_TRUE(listing.runs[0].stopped);
-    EXPECT_EQ(listing.runs[0].header.mode, HistoryMode::Copy);
-    EXPECT_EQ(h.dir.names("copies"), (Names{"A.t"}));
+    ASSERT_EQ(history.list().runs.size(), 1u);
+    EXPECT_EQ(history.list().runs[0].header.mode, HistoryMode::Copy);
     const UndoOutcome back = undo(h, h.realFs);
     EXPECT_EQ(back.status, UndoOutcome::Status::Undone);
     EXPECT_TRUE(back.left.empty());
     EXPECT_EQ(h.dir.names("copies"), Names{});
     EXPECT_EQ(h.dir.names("one"), (Names{"a.t"}));
+    EXPECT_EQ(h.dir.read("one/a.t"), "a");
 }
 
 // A copy the user changed after the run is no longer the run's: it stays.
