@@ -241,6 +241,34 @@ std::optional<RollbackOutcome> MainWindowModel::rollBack(ProgressSink& progress,
     return outcome;
 }
 
+std::optional<UndoOutcome> MainWindowModel::undoHistoryRun(int number, Prompter& prompter,
+                                                           ProgressSink& progress,
+                                                           const Text& logPath) {
+    if (m_busy) {
+        return std::nullopt;
+    }
+    const BusyScope busy(m_busy);
+    UndoHistory history(m_fs, logPath);
+    const UndoHistory::Listing before = history.list();
+    const bool newest = !before.runs.empty() && before.runs.front().header.number == number;
+    UndoOptions options;
+    options.number = number;
+    progress.show(0);
+    UndoOutcome outcome;
+    try {
+        outcome = UndoHistoryRun(m_fs, prompter, m_session.messages, logPath, options);
+    } catch (const std::exception& error) {
+        outcome.status = UndoOutcome::Status::Refused;
+        outcome.number = number;
+        outcome.error = fromUtf8Lossless(error.what());
+    }
+    progress.hide();
+    if (newest && outcome.status == UndoOutcome::Status::Undone) {
+        m_rollbackPossible = false;
+    }
+    return outcome;
+}
+
 // The newest run of the undo history that is not undone, as the rollback of its run; without a
 // history (an undo log from before it), the rollback of the undo log.
 RollbackOutcome MainWindowModel::undoLastRun(ProgressSink& progress, const Text& logPath) {

@@ -6,6 +6,7 @@
 // calls it for every action.
 
 #include "batch/BatchRun.h"
+#include "batch/HistoryUndo.h"
 #include "batch/Rollback.h"
 #include "batch/Session.h"
 #include "models/MainSettings.h"
@@ -131,6 +132,13 @@ public:
     // rolled back). An error raised by it keeps rollback enabled and gives the error's text, the
     // progress hidden.
     std::optional<RollbackOutcome> rollBack(ProgressSink& progress, const Text& logPath);
+    // Run `number` of the undo history beside the undo log at `logPath` undone, every file
+    // checked first (as --undo N does), its questions and messages through `prompter`. When it was
+    // the newest run, the rollback is no longer offered.
+    std::optional<UndoOutcome> undoHistoryRun(int number, Prompter& prompter,
+                                              ProgressSink& progress, const Text& logPath);
+    // At start: the rollback is offered when the newest run of the history is not undone.
+    void setRollbackPossible(bool possible) { m_rollbackPossible = possible; }
 
 private:
     RollbackOutcome undoLastRun(ProgressSink& progress, const Text& logPath);

@@ -104,6 +104,13 @@ enum class Message : int {
     UndoItemReplaced = 90,
     UndoOldNameTaken = 91,
     UndoTagsChanged = 92,
+    HistoryCaption = 93,
+    HistoryColumns = 94,
+    HistoryStates = 95,
+    HistoryUndoButton = 96,
+    HistoryUndoQuestion = 97,
+    HistoryEmpty = 98,
+    HistoryButton = 99,
 };
 
 class MessageTable {
@@ -120,8 +127,10 @@ public:
     // "|", its counts, the note while it is made, the question when the files changed after it,
     // the refusal of a run whose problems were not looked at, the table's name and the filter's
     // caption); 79-82 name a record of the undo history that is skipped, 83 an undo
-    // record that could not be written, 84-92 report an undo.
-    static constexpr int kLast = 92;
+    // record that could not be written, 84-92 report an undo; 93-99 are the window's history
+    // dialog (its caption, its columns, the states of a run separated by "|", its undo button
+    // and question, an empty history, and the main window's button that opens it).
+    static constexpr int kLast = 99;
 
     // A table already filled with the built-in texts.
     MessageTable() { FillMessageTable(); }
@@ -146,7 +155,7 @@ public:
     static TextView builtIn(int index);
     static TextView builtIn(Message message) { return builtIn(static_cast<int>(message)); }
 
-    // "Lang01" .. "Lang78".
+    // "Lang01" .. "Lang99".
     static Text key(int index);
 
 private:

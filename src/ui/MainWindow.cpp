@@ -67,6 +67,7 @@ MainWindow::~MainWindow() {
 void MainWindow::connectControls() {
     connect(m_runButton, &QPushButton::clicked, this, &MainWindow::startRun);
     connect(m_rollBackButton, &QPushButton::clicked, this, &MainWindow::rollBack);
+    connect(m_historyButton, &QPushButton::clicked, this, &MainWindow::openHistory);
     connect(m_singleFolderChoice, &QRadioButton::clicked, this, &MainWindow::chooseSingleFolder);
     connect(m_folderListChoice, &QRadioButton::clicked, this, &MainWindow::chooseFolderList);
     connect(m_intoTargetBox, &QCheckBox::clicked, this, &MainWindow::switchTargetFolder);

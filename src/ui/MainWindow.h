@@ -13,6 +13,7 @@
 #include "ui/ProgressBarSink.h"
 #include "ui/QtPrompter.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -46,6 +47,7 @@ class OperatorEditor;
 class SortOptionsDialog;
 class ScriptDebugger;
 class NameConflictDialog;
+class HistoryDialog;
 class PreviewMaker;
 class PreviewPanel;
 class RunPreview;
@@ -86,6 +88,9 @@ public:
     // describe now (made from their values, nothing newer being made).
     PreviewPanel* previewPanel() const { return m_previewPanel; }
     bool previewCurrent() const;
+    // The history dialog while it is open.
+    HistoryDialog* historyDialog() const;
+    QPushButton* historyButton() const { return m_historyButton; }
 
 public slots:
     // "GO !", F5, Ctrl+F9: one run. While the preview is current and stands for the run, the run
@@ -94,6 +99,8 @@ public slots:
     // yet, an input box in the script, folder-rename mode) the run plans anew and asks.
     void startRun();
     void rollBack(); // "Откат"
+    // The runs of the undo history in a dialog over the window, any of them undone from there.
+    void openHistory();
 
     // Where the folders come from, into a target folder or not, and folder-rename mode.
     void chooseSingleFolder();
@@ -292,6 +299,8 @@ private:
     ClickLabel* m_aboutLink = nullptr; // "О программе"
     QPushButton* m_runButton = nullptr;
     QPushButton* m_rollBackButton = nullptr;
+    QPushButton* m_historyButton = nullptr; // its caption is a message
+    QPointer<QWidget> m_historyDialog; // a HistoryDialog
     // What the last run did, in the credits strip.
     QLabel* m_statusLine = nullptr;
     // Over the credits strip while a run or a rollback goes on.

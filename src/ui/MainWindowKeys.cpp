@@ -1,6 +1,6 @@
-// The main window's keys: F5 and Ctrl+F9 start a run from any of its controls; while exactly
-// Ctrl and Shift are held, the script buttons are in the export state. Files dragged over any of
-// its controls are the window's.
+// The main window's keys: F5 and Ctrl+F9 start a run from any of its controls, Ctrl+H opens the
+// undo history; while exactly Ctrl and Shift are held, the script buttons are in the export
+// state. Files dragged over any of its controls are the window's.
 
 #include "ui/MainWindow.h"
 
@@ -44,6 +44,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (!key->isAutoRepeat()) {
             startRun();
         }
+        return true;
+    }
+    if (key->key() == Qt::Key_H && mods == Qt::ControlModifier) {
+        openHistory();
         return true;
     }
     if (key->key() == Qt::Key_Shift) {

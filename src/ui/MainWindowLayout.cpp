@@ -306,6 +306,9 @@ void MainWindow::createRunControls() {
     m_rollBackButton->setObjectName(QStringLiteral("Button3"));
     m_rollBackButton->setMinimumWidth(90);
     giveHint(m_rollBackButton, QStringLiteral("Переименовать все обратно"));
+    // Captioned by a message (set at start-up, in the interface language).
+    m_historyButton = new QPushButton(panel);
+    m_historyButton->setMinimumWidth(90);
 }
 
 void MainWindow::layOutRunPanel() {
@@ -329,6 +332,7 @@ void MainWindow::layOutRunPanel() {
     runButtons->setSpacing(4);
     runButtons->addWidget(m_runButton);
     runButtons->addWidget(m_rollBackButton);
+    runButtons->addWidget(m_historyButton);
     runLayout->addLayout(runButtons);
 }
 

@@ -5,8 +5,10 @@
 #include "models/RunTally.h"
 #include "ui/DragListBox.h"
 #include "ui/FolderEdit.h"
+#include "ui/HistoryDialog.h"
 #include "ui/ListItems.h"
 #include "ui/MainWindow.h"
+#include "ui/PreviewMaker.h"
 #include "ui/QtText.h"
 #include "ui/RunReportDialog.h"
 
@@ -14,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace vantor {
@@ -90,6 +93,34 @@ void MainWindow::rollBack() {
         m_prompter.message(MessageKind::Warning,
                            RollbackFailureText(outcome->failures, m_session.messages));
     }
+}
+
+HistoryDialog* MainWindow::historyDialog() const {
+    return static_cast<HistoryDialog*>(m_historyDialog.data());
+}
+
+void MainWindow::openHistory() {
+    if (HistoryDialog* open = historyDialog()) {
+        open->reload();
+        open->raise();
+        return;
+    }
+    const Text logPath = m_folders.stateFile(U"vantor.log");
+    auto* dialog = new HistoryDialog(
+        m_session.messages, m_prompter.title(),
+        [this, logPath] { return UndoHistory(m_fs, logPath).list(); },
+        [this, logPath](int number, Prompter& prompter) {
+            m_previewMaker->stop();
+            const std::optional<UndoOutcome> outcome =
+                m_model.undoHistoryRun(number, prompter, *m_progress, logPath);
+            m_previewOutdated = true;
+            refreshButtons();
+            return outcome;
+        },
+        this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_historyDialog = dialog;
+    dialog->show();
 }
 
 } // namespace vantor

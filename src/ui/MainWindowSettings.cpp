@@ -2,6 +2,7 @@
 // which writes them back.
 
 #include "batch/Recovery.h"
+#include "models/HistoryView.h"
 #include "models/MainSettings.h"
 #include "storage/TIniFile32.h"
 #include "ui/AccessibleNames.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QToolButton>
@@ -32,6 +34,7 @@ void MainWindow::startUp() {
     // The message table holds its built-in texts from the session's creation on.
     ApplyLanguage(this, m_language, m_session.messages, creditLabels());
     m_previewPanel->setTexts(m_session.messages);
+    m_historyButton->setText(toQString(m_session.messages.text(Message::HistoryButton)));
     nameControls();
 
     // A run that was interrupted (a crash, a kill) is finished before anything else is done.
@@ -58,6 +61,9 @@ void MainWindow::startUp() {
                            m_session.messages.text(Message::AutomaticModeUsage));
     }
     m_session.script.modified = false;
+    // The newest run of the undo history may be undone after a restart too.
+    m_model.setRollbackPossible(
+        NewestRunUndoable(UndoHistory(m_fs, m_folders.stateFile(U"vantor.log")).list()));
     refreshButtons();
 }
 
