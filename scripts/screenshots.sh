@@ -2,8 +2,8 @@
 # Pictures of the windows as the program shows them on a real X display (Xvfb): the main window
 # in Russian and in English at its default size, the name-conflict dialog in both, met in a real
 # run, the list at the end of a run whose conflict was answered "Нет для всех", the window after
-# that run (its status line) and made larger, and the window's preview of a run in both languages
-# and at twice the scale.
+# that run (its status line) and made larger, the window's preview of a run in both languages
+# and at twice the scale, and the undo history's list in both.
 #   BUILD_DIR  the build folder holding vantor (default: build)
 #   OUT        where the PNG files go (default: $BUILD_DIR/screenshots)
 # Needs Xvfb, xdotool and ImageMagick's import (scripts/deps.sh installs them).
@@ -192,5 +192,31 @@ for shot in ru en ru-2x; do
     main_window="$(wait_window '^Vantor [0-9]')"
     sleep 1.5
     shoot "$main_window" "preview-$shot.png"
+    stop
+done
+
+# The undo history: three runs made without the window, the oldest undone since, in the window's
+# list (Ctrl+H).
+for lang in ru en; do
+    case "$lang" in
+    ru) history_title="История запусков" ;;
+    en) history_title="Undo history" ;;
+    esac
+    home="$work/home-history-$lang"
+    settings "$home" 0 "$work/history-$lang-1"
+    for n in 1 2 3; do
+        folder="$work/history-$lang-$n"
+        mkdir -p "$folder"
+        for m in 1 2 3 4; do
+            printf 'x' >"$folder/Отпуск 00$m.jpg"
+        done
+        VANTOR_HOME="$home" LANGUAGE="$lang" "$program" --quiet --mask '*.jpg' 1 m skip "$folder"
+    done
+    VANTOR_HOME="$home" LANGUAGE="$lang" "$program" --quiet --undo 1
+    start "$home" "$lang"
+    main_window="$(wait_window '^Vantor [0-9]')"
+    xdotool mousemove --window "$main_window" 40 6 click 1 key ctrl+h
+    history_window="$(wait_window "^$history_title\$")"
+    shoot "$history_window" "history-$lang.png"
     stop
 done
