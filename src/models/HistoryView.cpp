@@ -6,7 +6,7 @@ namespace vantor {
 
 std::vector<HistoryRow> HistoryRows(const UndoHistory::Listing& listing,
                                     const MessageTable& messages) {
-    const Text words = messages.text(Message::HistoryStates);
+    const Text& words = messages.text(Message::HistoryStates);
     const std::size_t bar = words.find(U'|');
     const Text undoneWord = words.substr(0, bar);
     const Text stoppedWord = bar == Text::npos ? Text() : words.substr(bar + 1);

@@ -111,7 +111,7 @@ void MainWindow::openHistory() {
         [this, logPath] { return UndoHistory(m_fs, logPath).list(); },
         [this, logPath](int number, Prompter& prompter) {
             m_previewMaker->stop();
-            const std::optional<UndoOutcome> outcome =
+            std::optional<UndoOutcome> outcome =
                 m_model.undoHistoryRun(number, prompter, *m_progress, logPath);
             m_previewOutdated = true;
             refreshButtons();
