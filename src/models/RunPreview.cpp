@@ -233,6 +233,13 @@ Text RunPreview::oldName(const PreviewRow& row) const {
     return m_plan.folders[row.folder].files[row.item].onDisk;
 }
 
+Text RunPreview::listedName(const PreviewRow& row) const {
+    if (row.folder == PreviewRow::kFolderRename) {
+        return oldName(row);
+    }
+    return m_plan.folders[row.folder].files[row.item].listed();
+}
+
 Text RunPreview::newName(const PreviewRow& row) const {
     return lastComponent(newPath(row));
 }

@@ -121,6 +121,9 @@ public:
 
     // The name before the run and the name the run gives (for a file that keeps its name or
     // fails, the name it was to get), without their folders; and with them.
+    // The name the script is handed (a name without extension with its final "."), as the
+    // debugger lists it.
+    Text listedName(const PreviewRow& row) const;
     Text oldName(const PreviewRow& row) const;
     Text newName(const PreviewRow& row) const;
     Text oldPath(const PreviewRow& row) const;

@@ -10,10 +10,12 @@
 #include "ui/PreviewMaker.h"
 #include "ui/PreviewPanel.h"
 #include "ui/QtText.h"
+#include "ui/ScriptDebugger.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -40,6 +42,18 @@ void MainWindow::createPreview() {
     connect(m_previewPanel, &PreviewPanel::filterChanged, this, [this](PreviewFilter filter) {
         if (filter == PreviewFilter::Problems && m_previewPanel->preview() != nullptr) {
             markProblemsSeen(*m_previewPanel->preview());
+        }
+    });
+    // A row double-clicked: the debugger on that file.
+    connect(m_previewPanel, &PreviewPanel::fileActivated, this, [this](const QString& name) {
+        if (m_debugger == nullptr) {
+            return;
+        }
+        openDebugger();
+        QListWidget* files = m_debugger->sourceList();
+        const QList<QListWidgetItem*> found = files->findItems(name, Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            files->setCurrentItem(found.front());
         }
     });
     for (QLineEdit* edit :

@@ -143,6 +143,12 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
     layout->addLayout(top);
     layout->addWidget(m_table, 1);
 
+    connect(m_table, &QTableView::activated, this, [this](const QModelIndex& index) {
+        if (index.isValid() && m_model->preview() != nullptr) {
+            emit fileActivated(
+                toQString(m_model->preview()->listedName(m_model->rowAt(index.row()))));
+        }
+    });
     connect(m_filter, &QComboBox::currentIndexChanged, this, [this] {
         showRows();
         emit filterChanged(filter());

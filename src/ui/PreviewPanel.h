@@ -71,6 +71,8 @@ public:
 signals:
     // The filter was changed, by the user or by setFilter.
     void filterChanged(PreviewFilter filter);
+    // A row was double-clicked (or Enter pressed on it): the name the script is handed.
+    void fileActivated(const QString& listedName);
 
 private:
     void showRows();

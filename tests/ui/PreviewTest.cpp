@@ -5,10 +5,12 @@
 #include "ui/FolderEdit.h"
 #include "ui/PreviewPanel.h"
 #include "ui/QtText.h"
+#include "ui/ScriptDebugger.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
@@ -250,6 +252,25 @@ TEST(WindowPreview, GoDoesExactlyWhatWasPreviewedOrAsksWhenAFileChangedSince) {
     EXPECT_EQ(h.files.read("B.txt"), "Bmore");
     EXPECT_EQ(answers.seen().size(), 1u);
     EXPECT_EQ(answers.unexpected(), 0);
+}
+
+// A row double-clicked, or Enter on it: the debugger on that file.
+TEST(WindowPreview, ARowOpensTheDebuggerOnItsFile) {
+    PreviewFixture h;
+    auto* debugger = new ScriptDebugger(
+        h.form->session(), h.fs, h.data.path(), SortContext{h.fs, {}},
+        [&h] { return h.form->runSettings(); }, *h.language, h.form.get());
+    h.form->setDebugger(debugger);
+    h.chooseScript(0);
+    ASSERT_EQ(h.shown().size(), 3u);
+    QTableView* table = h.panel()->table();
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(1, 0));
+    QTest::keyClick(table, Qt::Key_Return);
+    ASSERT_TRUE(debugger->isVisible());
+    ASSERT_NE(debugger->sourceList()->currentItem(), nullptr);
+    EXPECT_EQ(debugger->sourceList()->currentItem()->text().toStdString(), "b.txt");
+    debugger->hide();
 }
 
 TEST(WindowPreview, SpeaksTheInterfaceLanguage) {
