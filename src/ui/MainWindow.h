@@ -300,7 +300,7 @@ private:
     QPushButton* m_runButton = nullptr;
     QPushButton* m_rollBackButton = nullptr;
     QPushButton* m_historyButton = nullptr; // its caption is a message
-    QPointer<QWidget> m_historyDialog; // a HistoryDialog
+    QPointer<QWidget> m_historyDialog;      // a HistoryDialog
     // What the last run did, in the credits strip.
     QLabel* m_statusLine = nullptr;
     // Over the credits strip while a run or a rollback goes on.
