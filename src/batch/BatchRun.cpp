@@ -103,6 +103,13 @@ RunOutcome Run::execute() {
             carryOutGiven();
         } else {
             FolderPlanner planner(m_session, m_settings, m_env, m_script, PlanOptions{false});
+            planner.tagWrites = [this](const Text& path, bool written) {
+                if (written) {
+                    m_record->afterTagWrite(path);
+                    return true;
+                }
+                return m_record->beforeTagWrite(path);
+            };
             if (m_settings.renameFolders) {
                 renameFolders(planner);
             } else {

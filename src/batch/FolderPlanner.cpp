@@ -78,6 +78,10 @@ FolderPlanner::FolderPlanner(Session& session, const RunSettings& settings, RunE
       m_interpreter(session.runState, m_engineEnv) {
     m_engineEnv.writeFiles = !options.preview;
     m_engineEnv.nameExistsMemo = &m_memo;
+    m_engineEnv.tagWrites = [this](const Text& path, bool written) {
+        const auto real = m_sim.realPathAt(path);
+        return !tagWrites || !real || tagWrites(*real, written);
+    };
     m_sim.readOnly = options.preview;
     m_sim.realPathOfFile = [this](std::uint32_t file) { return fileRealPath(file); };
     m_sim.relocated = [this](const SimulatedFolders::Entry& entry, const Text& folder,

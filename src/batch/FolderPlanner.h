@@ -44,6 +44,10 @@ public:
         Stopped, // the script asked to stop, or the plan was cancelled
     };
 
+    // Told before and after a tag writer writes into a file (its real path; see
+    // EngineEnvironment::tagWrites).
+    std::function<bool(const Text& path, bool written)> tagWrites;
+
     // Plans one folder of file mode into `plan`; `outcome` counts what the run counts (files
     // handed to the script, kept conflicts, the progress maximum). Throws what the run would
     // end with: an InvalidMaskError, a RunError, a reader's error.

@@ -54,6 +54,8 @@ private:
     std::optional<HistoryRecord> choose(const UndoOptions& options);
     void check(const HistoryRecord& record);
     void checkFolders(const HistoryRecord& record);
+    void checkTags(const HistoryRecord& record);
+    void carryOutTags();
     bool beginJournal(RunJournal& journal);
     void carryOutFiles(RunJournal& journal);
     void carryOutFolders(RunJournal& journal);
@@ -64,6 +66,7 @@ private:
     const Text& m_logPath;
     UndoHistory m_history;
     UndoOutcome m_out;
+    std::vector<TagChange> m_tags; // the tag bytes the run replaced, in the order it wrote them
 };
 
 UndoOutcome Undo::run(const UndoOptions& options) {
@@ -75,6 +78,7 @@ UndoOutcome Undo::run(const UndoOptions& options) {
         checkFolders(*record);
     } else {
         check(*record);
+        checkTags(*record);
     }
     if (options.dryRun) {
         m_out.status = UndoOutcome::Status::DryRun;
@@ -88,6 +92,7 @@ UndoOutcome Undo::run(const UndoOptions& options) {
     m_out.status = UndoOutcome::Status::Undone;
     carryOutFiles(journal);
     carryOutFolders(journal);
+    carryOutTags();
     journal.flush();
     if (const FsResult marked = m_history.markUndone(m_out.number, HistoryNow()); !marked) {
         m_out.markFailed = true;
@@ -179,6 +184,78 @@ void Undo::check(const HistoryRecord& record) {
     }
 }
 
+// Tags: each file the run wrote tags into must carry exactly what the run wrote last, where it
+// is now (under its new name when the run renamed it).
+void Undo::checkTags(const HistoryRecord& record) {
+    const Text path = m_history.tagsPath(record.header.number);
+    if (!m_fs.isFile(path)) {
+        return;
+    }
+    const auto bytes = m_fs.readFile(path);
+    auto changes = bytes ? ParseTagFile(*bytes) : std::nullopt;
+    if (!changes) {
+        m_out.skipped.emplace_back(path, HistoryDefect::Corrupt);
+        return;
+    }
+    m_tags = std::move(*changes);
+    std::unordered_map<Text, const UndoStep*> moving;
+    for (const UndoStep& step : m_out.steps) {
+        if (step.item.kind == HistoryItem::Kind::Rename) {
+            moving.emplace(step.item.oldPath, &step);
+        }
+    }
+    std::unordered_map<Text, Text> leftAt; // the new paths of renamed files that stay
+    for (const UndoLeft& left : m_out.left) {
+        leftAt.emplace(left.item.oldPath, left.path);
+    }
+    std::unordered_set<Text> seen;
+    std::vector<UndoStep> steps;
+    for (std::size_t k = m_tags.size(); k-- > 0;) {
+        const TagChange& last = m_tags[k];
+        if (!seen.insert(last.path).second) {
+            continue;
+        }
+        Text now = last.path;
+        Text after = last.path;
+        if (const auto m = moving.find(last.path); m != moving.end()) {
+            now = m->second->from;
+        } else if (const auto l = leftAt.find(last.path); l != leftAt.end()) {
+            now = l->second;
+            after = l->second;
+        }
+        const HistoryItem item{HistoryItem::Kind::Rename, last.inode, last.path, now};
+        if (!CarriesWrittenTags(m_fs, now, last)) {
+            m_out.left.push_back({item, now, UndoObstacle::TagsChanged});
+            continue;
+        }
+        steps.push_back({item, after, after, true});
+    }
+    m_out.steps.insert(m_out.steps.end(), steps.begin(), steps.end());
+}
+
+// The tag bytes back, the last write of each file first.
+void Undo::carryOutTags() {
+    for (const UndoStep& step : m_out.steps) {
+        if (!step.tags) {
+            continue;
+        }
+        bool restored = true;
+        for (std::size_t k = m_tags.size(); k-- > 0;) {
+            if (m_tags[k].path != step.item.oldPath) {
+                continue;
+            }
+            const TagRestore back = RestoreTags(m_fs, step.to, m_tags[k]);
+            if (back == TagRestore::Failed || back == TagRestore::Changed) {
+                m_out.failures.push_back(
+                    {step.to, step.to, back == TagRestore::Failed ? EIO : ESTALE, {}});
+                restored = false;
+                break;
+            }
+        }
+        m_out.tagsRestored += restored ? 1 : 0;
+    }
+}
+
 // Folders, renamed deepest first: undone in the reverse order, each where the renames of the
 // folders around it, done after it and not undone, put it.
 void Undo::checkFolders(const HistoryRecord& record) {
@@ -235,7 +312,8 @@ bool Undo::beginJournal(RunJournal& journal) {
     std::vector<RunJournal::UndoItem> items;
     items.reserve(m_out.steps.size());
     for (const UndoStep& step : m_out.steps) {
-        items.push_back({kindLetter(step.item.kind), step.item.inode, step.from, step.to});
+        items.push_back({step.tags ? 'T' : kindLetter(step.item.kind), step.item.inode,
+                         step.tags ? step.item.oldPath : step.from, step.to});
     }
     if (const FsResult noted = journal.undoPlan(m_out.number, items); !noted) {
         journal.remove();
@@ -253,7 +331,7 @@ void Undo::carryOutFiles(RunJournal& journal) {
     std::unordered_map<Text, std::size_t> stepOf; // by where the item is now
     for (std::size_t s = 0; s < m_out.steps.size(); ++s) {
         const UndoStep& step = m_out.steps[s];
-        if (step.item.kind == HistoryItem::Kind::Folder) {
+        if (step.item.kind == HistoryItem::Kind::Folder || step.tags) {
             continue;
         }
         const bool copy = step.item.kind == HistoryItem::Kind::Copy;
@@ -311,7 +389,7 @@ void Undo::carryOutFiles(RunJournal& journal) {
 // Folders back, one at a time in the order worked out, each noted before it moves.
 void Undo::carryOutFolders(RunJournal& journal) {
     for (const UndoStep& step : m_out.steps) {
-        if (step.item.kind != HistoryItem::Kind::Folder) {
+        if (step.item.kind != HistoryItem::Kind::Folder || step.tags) {
             continue;
         }
         if (const FsResult noted = journal.folderIntent(step.from, step.to, step.to); !noted) {
@@ -339,6 +417,35 @@ std::optional<Text> underTemporaryName(FileSystem& fs, const Text& folder, std::
 bool hasInode(FileSystem& fs, const Text& path, std::uint64_t inode) {
     const auto info = fs.stat(path);
     return info && info->inode == inode;
+}
+
+// The tag bytes an undo cut short had still to put back (each part only where it still holds
+// what the run wrote).
+void finishTags(FileSystem& fs, const Text& logPath, const JournalContents& journal,
+                RecoveryReport& report) {
+    if (!journal.undoes) {
+        return;
+    }
+    std::vector<TagChange> changes;
+    const Text path = UndoHistory(fs, logPath).tagsPath(*journal.undoes);
+    if (const auto bytes = fs.isFile(path) ? fs.readFile(path) : std::nullopt) {
+        changes = ParseTagFile(*bytes).value_or(std::vector<TagChange>{});
+    }
+    for (const RunJournal::UndoItem& item : journal.undoItems) {
+        if (item.kind != 'T') {
+            continue;
+        }
+        for (std::size_t k = changes.size(); k-- > 0;) {
+            if (changes[k].path != item.from) {
+                continue;
+            }
+            const TagRestore back = RestoreTags(fs, item.to, changes[k]);
+            if (back == TagRestore::Failed || back == TagRestore::Changed) {
+                report.lost.push_back(item.to);
+                break;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -370,6 +477,9 @@ void FinishInterruptedUndo(FileSystem& fs, const Text& logPath, const JournalCon
     };
     std::vector<Pending> pending;
     for (const RunJournal::UndoItem& item : journal.undoItems) {
+        if (item.kind == 'T') {
+            continue; // after the moves
+        }
         if (item.kind == 'D') {
             if (fs.isFolder(item.from) && !fs.exists(item.to)) {
                 if (MoveFolderTree(fs, item.from, item.to)) {
@@ -439,6 +549,7 @@ void FinishInterruptedUndo(FileSystem& fs, const Text& logPath, const JournalCon
             report.lost.push_back(p.at);
         }
     }
+    finishTags(fs, logPath, journal, report);
     if (journal.undoes) {
         UndoHistory history(fs, logPath);
         if (const FsResult marked = history.markUndone(*journal.undoes, HistoryNow()); !marked) {

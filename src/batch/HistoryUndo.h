@@ -10,6 +10,7 @@
 #include "batch/BatchRun.h"
 #include "batch/Recovery.h"
 #include "batch/RunJournal.h"
+#include "batch/TagUndo.h"
 #include "batch/UndoHistory.h"
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
@@ -28,11 +29,13 @@ enum class UndoObstacle : std::uint8_t {
     TagsChanged,  // its tags are no longer the ones the run wrote
 };
 
-// One move of the reversal: the item from where it is now back to where it was.
+// One move of the reversal: the item from where it is now back to where it was; or (`tags`) the
+// tag bytes the run replaced put back into the file at `to` (after the moves).
 struct UndoStep {
     HistoryItem item;
     Text from; // where it is now
     Text to;   // where it goes (a copy: removed, `to` is the file it was made from)
+    bool tags = false;
 };
 
 struct UndoLeft {
@@ -62,6 +65,7 @@ struct UndoOutcome {
     std::vector<UndoLeft> left;
     std::vector<RunFailure> failures; // moves that failed when carried out
     int restored = 0;                 // items back where they were
+    int tagsRestored = 0;             // files whose replaced tag bytes are back
     // Records of the history passed over, each with why (HistoryDefectMessage).
     std::vector<std::pair<Text, HistoryDefect>> skipped;
     Text error;

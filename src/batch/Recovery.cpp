@@ -435,12 +435,19 @@ bool writeRecord(FileSystem& fs, const Text& logPath, const JournalContents& jou
     if (!header) {
         return true;
     }
-    if (items.empty()) {
+    std::vector<TagChange> tags;
+    if (const auto bytes = fs.isFile(history.pendingTagsPath())
+                               ? fs.readFile(history.pendingTagsPath())
+                               : std::nullopt) {
+        tags = ParseTagEntries(*bytes);
+    }
+    if (items.empty() && tags.empty()) {
         history.removePending();
         return true;
     }
     header->number = history.nextNumber();
-    const FsResult written = WriteHistoryRecord(fs, logPath, *header, items, !journal.finished, 0);
+    const FsResult written =
+        WriteHistoryRecord(fs, logPath, *header, items, tags, !journal.finished, 0);
     if (written) {
         report.recordWritten = true;
         return true;

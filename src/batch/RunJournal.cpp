@@ -298,7 +298,7 @@ bool JournalReader::runRecord(Record kind, const Fields& f) {
         return true;
     case Record::Item:
         if (f.size() >= 5 && f[1].size() == 1 &&
-            std::string_view("RDC").find(f[1][0]) != f[1].npos) {
+            std::string_view("RDCT").find(f[1][0]) != f[1].npos) {
             contents.undoItems.push_back(
                 {f[1][0], toInode(f[2]), unescapeField(f[3]), unescapeField(f[4])});
         }

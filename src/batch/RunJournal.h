@@ -26,8 +26,10 @@
 //   END                                    the run reached its normal end (written only when
 //                                          its undo record could not be, for the next start)
 //   UNDO <number>                          an undo: the run of the history it undoes (durable)
-//   ITEM <kind R|D|C> <inode> <from> <to>  with UNDO: every item it moves back, from where it
-//                                          is to where it goes (a copy: from is removed)
+//   ITEM <kind R|D|C|T> <inode> <from> <to>  with UNDO: every item it moves back, from where
+//                                          it is to where it goes (a copy: from is removed; T:
+//                                          the tag bytes of the file written as from put back
+//                                          into to, after the moves)
 
 #include "platform/FileSystem.h"
 #include "storage/MessageTable.h"
@@ -102,7 +104,7 @@ public:
     FsResult folderIntent(const Text& from, const Text& to, const Text& logged); // durable
     // An undo: the run it undoes and every item it moves back (durable).
     struct UndoItem {
-        char kind = 'R'; // R a file renamed, D a folder renamed, C a copy (removed)
+        char kind = 'R'; // R a file renamed, D a folder renamed, C a copy (removed), T tags
         std::uint64_t inode = 0;
         Text from;
         Text to;

@@ -39,7 +39,51 @@ RunRecorder::RunRecorder(FileSystem& fs, const Text& logPath, HistoryHeader head
 }
 
 FsResult RunRecorder::begin() {
-    return UndoHistory(m_fs, m_logPath).writePending(m_header);
+    if (m_begun) {
+        return FsResult::ok();
+    }
+    const FsResult noted = UndoHistory(m_fs, m_logPath).writePending(m_header);
+    m_begun = static_cast<bool>(noted);
+    return noted;
+}
+
+bool RunRecorder::beforeTagWrite(const Text& path) {
+    const auto regions = ReadTagRegions(m_fs, path);
+    if (!regions || !begin()) {
+        return false;
+    }
+    if (!m_pendingTags) {
+        FsResult opened;
+        m_pendingTags = m_fs.openAppend(UndoHistory(m_fs, m_logPath).pendingTagsPath(), &opened);
+        if (!m_pendingTags) {
+            return false;
+        }
+    }
+    const Text full = AbsolutePath(path);
+    if (!m_pendingTags->append(TagBeforeEntry(full, *regions)) || !m_pendingTags->sync()) {
+        return false;
+    }
+    m_tagging = TagChange{full, 0, *regions, {}};
+    return true;
+}
+
+void RunRecorder::afterTagWrite(const Text& path) {
+    if (!m_tagging) {
+        return;
+    }
+    const auto regions = ReadTagRegions(m_fs, path);
+    const auto info = m_fs.stat(path);
+    if (regions && info) {
+        m_tagging->inode = info->inode;
+        m_tagging->after = *regions;
+        m_pendingTags->append(TagAfterEntry(info->inode, *regions));
+        m_pendingTags->sync();
+        if (m_tagging->after != m_tagging->before) {
+            m_tagged.insert(m_tagging->path);
+            m_tags.push_back(std::move(*m_tagging));
+        }
+    }
+    m_tagging.reset();
 }
 
 Text RunRecorder::recordPath() const {
@@ -73,7 +117,8 @@ RunRecorder::folderEvents(const FolderPlan& plan, bool crossDevice,
                 return; // a later file of the run took its place: it is gone
             }
             std::uint64_t inode = file.inode;
-            if (crossDevice && file.place == PlanPlace::Target) {
+            if ((crossDevice && file.place == PlanPlace::Target) ||
+                m_tagged.count(AbsolutePath(event.oldPath)) != 0) {
                 const auto info = m_fs.stat(event.newPath);
                 if (!info) {
                     return;
@@ -120,16 +165,28 @@ void RunRecorder::folderRenamed(const Text& from, const Text& to) {
 
 FsResult RunRecorder::commit(bool stopped, int keep) {
     if (!changed()) {
+        m_pendingTags.reset();
         UndoHistory(m_fs, m_logPath).removePending();
         return FsResult::ok();
     }
     m_header.number = UndoHistory(m_fs, m_logPath).nextNumber();
-    return WriteHistoryRecord(m_fs, m_logPath, m_header, m_items, stopped, keep);
+    m_pendingTags.reset();
+    return WriteHistoryRecord(m_fs, m_logPath, m_header, m_items, m_tags, stopped, keep);
 }
 
 FsResult WriteHistoryRecord(FileSystem& fs, const Text& logPath, const HistoryHeader& header,
-                            const std::vector<HistoryItem>& items, bool stopped, int keep) {
+                            const std::vector<HistoryItem>& items,
+                            const std::vector<TagChange>& tags, bool stopped, int keep) {
     UndoHistory history(fs, logPath);
+    if (!tags.empty()) {
+        // Beside the record before it: a record that wrote tags always finds their bytes.
+        fs.createFolders(history.folder());
+        if (const FsResult kept =
+                fs.writeFileAtomic(history.tagsPath(header.number), FormatTagFile(tags));
+            !kept) {
+            return kept;
+        }
+    }
     HistoryWriter writer(fs, history.recordPath(header.number), header);
     for (const HistoryItem& item : items) {
         writer.add(item);

@@ -5,9 +5,13 @@
 
 #include "batch/BatchRun.h"
 #include "batch/RunJournal.h"
+#include "batch/TagUndo.h"
 #include "batch/UndoHistory.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_set>
 
 namespace vantor {
 
@@ -22,8 +26,8 @@ public:
     RunRecorder(FileSystem& fs, const Text& logPath, HistoryHeader header);
 
     const HistoryHeader& header() const { return m_header; }
-    // The header noted in the history for the recovery of a run cut short; a run that cannot
-    // note it does not begin.
+    // The header noted in the history for the recovery of a run cut short (once); a run that
+    // cannot note it moves nothing.
     FsResult begin();
     Text pendingPath() const { return UndoHistory(m_fs, m_logPath).pendingPath(); }
 
@@ -36,7 +40,13 @@ public:
     void folderRenamed(const Text& from, const Text& to);
     void add(HistoryItem item) { m_items.push_back(std::move(item)); }
 
-    bool changed() const { return !m_items.empty(); }
+    // Before a tag writer writes into the file at `path` (a full path): its tag regions are
+    // kept durably; false when they cannot be (the file is then not written).
+    bool beforeTagWrite(const Text& path);
+    // After it wrote: what the write left.
+    void afterTagWrite(const Text& path);
+
+    bool changed() const { return !m_items.empty() || !m_tags.empty(); }
     const std::vector<HistoryItem>& items() const { return m_items; }
 
     // Writes the record durably under the next free number and prunes the history to `keep`
@@ -50,12 +60,18 @@ private:
     Text m_logPath;
     HistoryHeader m_header;
     std::vector<HistoryItem> m_items;
+    std::vector<TagChange> m_tags;
+    std::optional<TagChange> m_tagging; // the write under way
+    std::unordered_set<Text> m_tagged;  // the paths whose tags were written
+    std::unique_ptr<AppendFile> m_pendingTags;
+    bool m_begun = false;
 };
 
-// Writes a whole record of `header` with `items` into the history beside the undo log (under
-// the header's number), prunes the history to `keep` runs (0: not at all), and removes the
-// header of the run in progress.
+// Writes a whole record of `header` with `items` (and the tag bytes of `tags` beside it) into
+// the history beside the undo log (under the header's number), prunes the history to `keep`
+// runs (0: not at all), and removes what was noted of the run in progress.
 FsResult WriteHistoryRecord(FileSystem& fs, const Text& logPath, const HistoryHeader& header,
-                            const std::vector<HistoryItem>& items, bool stopped, int keep);
+                            const std::vector<HistoryItem>& items,
+                            const std::vector<TagChange>& tags, bool stopped, int keep);
 
 } // namespace vantor

@@ -439,8 +439,14 @@ std::optional<HistoryHeader> UndoHistory::readPending() {
 }
 
 void UndoHistory::removePending() {
-    if (m_fs.exists(pendingPath())) {
-        m_fs.removeFile(pendingPath());
+    bool removed = false;
+    for (const Text& path : {pendingTagsPath(), pendingPath()}) {
+        if (m_fs.exists(path)) {
+            m_fs.removeFile(path);
+            removed = true;
+        }
+    }
+    if (removed) {
         m_fs.removeFolder(m_folder); // when it holds nothing else
     }
 }

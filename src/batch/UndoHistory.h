@@ -8,6 +8,7 @@
 //   history/000042.undone  written when run 42 has been undone
 //   history/pending        the header of the run in progress (its number 1, its item count 0),
 //                          so that the recovery of a run cut short can write its record
+//   history/pending.tags   the tag bytes the run in progress replaced so far
 //
 // A record is text in the line format of RecordFields.h:
 //   VANTOR-HISTORY 1
@@ -149,6 +150,8 @@ public:
     // The header of the run in progress, written when it begins and removed once its record is
     // on disk (or it changed nothing).
     Text pendingPath() const { return m_folder + U"pending"; }
+    // The tag bytes the run in progress replaced, as they are replaced (see TagUndo.h).
+    Text pendingTagsPath() const { return m_folder + U"pending.tags"; }
     FsResult writePending(const HistoryHeader& header);
     std::optional<HistoryHeader> readPending();
     void removePending();

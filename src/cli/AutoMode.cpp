@@ -506,8 +506,9 @@ int AutomaticRun::undoFromHistory() {
     const bool dry = outcome.status == UndoOutcome::Status::DryRun;
     if (dry || m_line.verbose) {
         for (const UndoStep& step : outcome.steps) {
-            m_out.text(step.item.kind == HistoryItem::Kind::Copy ? U"remove " + step.from
-                                                                 : step.from + U" -> " + step.to);
+            m_out.text(step.tags ? U"tags of " + step.to + U" as before the run"
+                       : step.item.kind == HistoryItem::Kind::Copy ? U"remove " + step.from
+                                                                   : step.from + U" -> " + step.to);
         }
     }
     if (!outcome.left.empty()) {

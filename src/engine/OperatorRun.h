@@ -32,6 +32,9 @@ struct EngineEnvironment {
     // Given by a run that plans its folders first: the name-exists operator remembers there
     // which numbers are taken. nullptr: every search starts at 1.
     NameExistsMemo* nameExistsMemo = nullptr;
+    // Told before a tag writer writes into the file at `path` (`written` false; false back: the
+    // file is left as it is) and after it wrote (true), so the run can keep the bytes it replaces.
+    std::function<bool(const Text& path, bool written)> tagWrites = {};
 };
 
 // The prefix a file carries on disk while a batch run processes it.

@@ -14,6 +14,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -234,6 +236,51 @@ TEST_F(History, ARunThatChangesNothingAddsNoRecordAndTheKeepCountPrunes) {
     EXPECT_EQ(runs[0]["run"], 3);
     EXPECT_EQ(runs[1]["run"], 2);
     EXPECT_EQ(home.read("Vantor.ini"), "[Main]\r\nScriptVer=2.0\r\n\r\n[History]\r\nKeep=2\r\n");
+}
+
+std::string audioFixture(const std::string& name) {
+    std::ifstream in(std::string(VANTOR_SOURCE_DIR) + "/tests/fixtures/audio/" + name,
+                     std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The tag writers' bytes come back with the names: byte for byte, and only where the file still
+// carries the tags the run wrote.
+TEST_F(History, TagWritesComeBackByteForByte) {
+    const std::string real = audioFixture("mpeg1_l3_cbr32_mono.mp3");
+    ASSERT_GT(real.size(), 1000u);
+    const std::vector<std::string> change = {"MP3tag     [Var ]: %$t%=%all%",
+                                             "Replace    [Var ]: %$t%=Sine Title|New Title",
+                                             "ChangeMP3  [Var ]: %$t%", "RegUp      [Name]:"};
+    const std::vector<std::string> remove = {"DelMP3tag  [Name]", "RegUp      [Name]:"};
+    for (const auto* script : {&change, &remove}) {
+        dir.write("song.mp3", real);
+        dir.write("other.mp3", real);
+        Result r = run(*script);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(dir.names(), (Names{"OTHER.mp3", "SONG.mp3"}));
+        ASSERT_FALSE(dir.read("SONG.mp3") == real);
+        EXPECT_TRUE(historyJson()[0]["files"] == 2);
+        // Its tags changed by hand since: the name comes back, the tags stay as they are now.
+        // (A title changed in the ID3v1 block the run wrote; a block added where the run took
+        // the tags away.)
+        std::string edited = dir.read("OTHER.mp3");
+        if (script == &change) {
+            edited[edited.size() - 100] ^= 1;
+        } else {
+            edited += "TAG" + std::string(125, 'x');
+        }
+        dir.write("OTHER.mp3", edited);
+
+        r = vantor({"--undo"});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(dir.names(), (Names{"other.mp3", "song.mp3"}));
+        EXPECT_TRUE(dir.read("song.mp3") == real) << "the tags of song.mp3 as before";
+        EXPECT_TRUE(dir.read("other.mp3") == edited) << "the tags of other.mp3 as they were";
+        EXPECT_NE(r.err.find("its tags were changed since the run"), std::string::npos) << r.err;
+        std::remove((dir.bytes() + "song.mp3").c_str());
+        std::remove((dir.bytes() + "other.mp3").c_str());
+    }
 }
 
 // The disk is full when the run's record is written: exit 2 with the reason, and the next start

@@ -94,9 +94,15 @@ void ChangeMp3(OperatorRun& run) {
     // The writers report a failure by their result and leave the file as it was; the operator
     // says nothing about it.
     const Text path = run.diskPath();
+    if (run.env.tagWrites && !run.env.tagWrites(path, false)) {
+        return;
+    }
     v1.Save(path);
     v2.Save(path);
     run.fileWritten();
+    if (run.env.tagWrites) {
+        run.env.tagWrites(path, true);
+    }
 }
 
 void DelMp3Tag(OperatorRun& run) {
@@ -104,9 +110,15 @@ void DelMp3Tag(OperatorRun& run) {
         return;
     }
     const Text path = run.diskPath();
+    if (run.env.tagWrites && !run.env.tagWrites(path, false)) {
+        return;
+    }
     TID3v1(run.env.fs).Remove(path);
     TID3v2(run.env.fs).Remove(path);
     run.fileWritten();
+    if (run.env.tagWrites) {
+        run.env.tagWrites(path, true);
+    }
 }
 
 } // namespace vantor::operators
