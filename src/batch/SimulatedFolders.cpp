@@ -341,6 +341,17 @@ std::optional<std::string> SimulatedFolders::readRange(const Text& path, std::ui
     return real ? m_real.readRange(*real, offset, length) : std::nullopt;
 }
 
+std::unique_ptr<ReadableFile> SimulatedFolders::openRead(const Text& path, FsResult* result) {
+    const auto real = mapped(path);
+    if (!real) {
+        if (result != nullptr) {
+            *result = FsResult{ENOENT};
+        }
+        return nullptr;
+    }
+    return m_real.openRead(*real, result);
+}
+
 std::optional<std::uint64_t> SimulatedFolders::fileSize(const Text& path) {
     const auto real = mapped(path);
     return real ? m_real.fileSize(*real) : std::nullopt;

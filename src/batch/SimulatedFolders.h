@@ -101,6 +101,8 @@ public:
     FsResult writeFileAtomic(const Text& path, std::string_view bytes) override;
     FsResult makeOwnerWritable(const Text& path) override;
     std::optional<std::uint64_t> fileSize(const Text& path) override;
+    // The real file the path stands for, opened once for all the reads of a reader.
+    std::unique_ptr<ReadableFile> openRead(const Text& path, FsResult* result = nullptr) override;
     std::unique_ptr<AppendFile> openAppend(const Text& path, FsResult* result) override;
     FsResult writeRange(const Text& path, std::uint64_t offset, std::string_view bytes) override;
     FsResult truncate(const Text& path, std::uint64_t size) override;

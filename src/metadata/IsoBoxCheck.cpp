@@ -201,33 +201,52 @@ std::string overrunIn(std::string_view boxes, int depth) {
 
 } // namespace
 
-std::string FindOverrunTable(std::string_view boxes) {
-    return overrunIn(boxes, 0);
-}
-
-std::string FindOverrunTable(ByteSource& source) {
+IsoHeader CheckIsoHeader(ByteSource& source) {
+    IsoHeader header;
     std::uint64_t at = 0;
     for (int i = 0; i < kMostTopLevelBoxes && at + 8 <= source.size(); ++i) {
-        auto header = source.read(at, 16);
-        if (!header) {
-            return {};
+        auto head = source.read(at, 16);
+        if (!head) {
+            break;
         }
-        const auto box = boxAt(header->all(), source.size() - at);
+        const auto box = boxAt(head->all(), source.size() - at);
         if (!box) {
-            return {};
+            break;
+        }
+        if (box->type == "moov" && box->size > source.size() - at) {
+            // A movie box cut short, or one whose size is damaged: its tables cannot be whole.
+            header.overrunTable = box->type;
+            header.movieEnd = 0;
+            return header;
         }
         if (isContainer(box->type) && box->size <= kMostHeaderBytes) {
             auto whole = source.read(at, static_cast<std::size_t>(box->size));
             if (!whole) {
-                return {};
+                break;
             }
-            if (std::string type = overrunIn(whole->all(), 0); !type.empty()) {
-                return type;
+            header.overrunTable = overrunIn(whole->all(), 0);
+            if (!header.overrunTable.empty()) {
+                header.movieEnd = 0;
+                return header;
             }
+            if (box->type == "moov") {
+                // A fragmented file's movie box announces its fragments (mvex); their samples
+                // follow in the boxes after it.
+                const bool fragmented = whole->all().find("mvex") != std::string_view::npos;
+                header.movieEnd = fragmented || header.movieEnd != 0 ? 0 : at + box->size;
+            }
+        } else if (box->type == "moof" || box->type == "sidx") {
+            header.movieEnd = 0;
+        }
+        if (box->size > source.size() - at) {
+            break;
         }
         at += box->size;
     }
-    return {};
+    if (header.movieEnd > source.size()) {
+        header.movieEnd = 0;
+    }
+    return header;
 }
 
 } // namespace vantor

@@ -7,15 +7,23 @@
 
 #include "metadata/ByteReader.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vantor {
 
-// The type of the first box whose table claims more entries than the box holds ("stsz"), or
-// empty when every table fits or the bytes are no ISO media file.
-std::string FindOverrunTable(ByteSource& source);
+struct IsoHeader {
+    // The type of the first box whose table claims more entries than the box holds ("stsz"),
+    // or "moov" for a movie box that runs past the end of the file; empty when every table fits
+    // or the bytes are no ISO media file.
+    std::string overrunTable;
+    // Where the movie box ends, when the file has one that describes every sample itself (no
+    // fragments follow): a reader after the streams' properties needs nothing beyond it. 0
+    // otherwise.
+    std::uint64_t movieEnd = 0;
+};
 
-// The same over boxes already in memory: the children of one container box (or a whole file).
-std::string FindOverrunTable(std::string_view boxes);
+// Looks at the top-level boxes of the file and into those of its header.
+IsoHeader CheckIsoHeader(ByteSource& source);
 
 } // namespace vantor

@@ -60,8 +60,10 @@ Text fromWide(const std::wstring& text) {
     return trim(out);
 }
 
-// Feeds the source to MediaInfo as it asks; false when the file cannot be read.
-bool feed(mi::MediaInfo& info, ByteSource& source) {
+// Feeds the source to MediaInfo as it asks, up to the end of the header where `headerEnd` knows
+// it (MediaInfo would go on to the first frames, which add nothing asked for here); false when
+// the file cannot be read.
+bool feed(mi::MediaInfo& info, ByteSource& source, std::uint64_t headerEnd) {
     info.Open_Buffer_Init(source.size(), 0);
     std::uint64_t position = 0;
     std::uint64_t fed = 0;
@@ -77,9 +79,10 @@ bool feed(mi::MediaInfo& info, ByteSource& source) {
         const std::string_view bytes = block->all();
         const std::size_t status = info.Open_Buffer_Continue(
             reinterpret_cast<const ZenLib::int8u*>(bytes.data()), bytes.size());
+        const bool headerDone = position < headerEnd && headerEnd <= position + bytes.size();
         position += bytes.size();
         fed += bytes.size();
-        if ((status & 0x08) != 0) { // finished
+        if ((status & 0x08) != 0 || headerDone) { // finished
             break;
         }
         const ZenLib::int64u jump = info.Open_Buffer_Continue_GoTo_Get();
@@ -149,8 +152,14 @@ void VideoMetadata::reset() {
 bool VideoMetadata::read(ByteSource& source) {
     // Whatever the library throws stays here: the file then counts as unreadable.
     try {
-        if (const std::string table = FindOverrunTable(source); !table.empty()) {
-            m_error = U"its " + fromAscii(table) + U" table holds fewer entries than it counts";
+        const IsoHeader iso = CheckIsoHeader(source);
+        if (iso.overrunTable == "moov") {
+            m_error = U"its movie box runs past the end of the file";
+            return true;
+        }
+        if (!iso.overrunTable.empty()) {
+            m_error = U"its " + fromAscii(iso.overrunTable) +
+                      U" table holds fewer entries than it counts";
             return true;
         }
         const Text* path = source.path();
@@ -165,7 +174,7 @@ bool VideoMetadata::read(ByteSource& source) {
             if (forced) {
                 info.Option(L"File_ForceParser", parser);
             }
-            if (!feed(info, source)) {
+            if (!feed(info, source, iso.movieEnd)) {
                 m_error = U"the file cannot be read";
                 return true;
             }

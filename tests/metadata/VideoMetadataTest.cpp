@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <utility>
 
 namespace vantor {
@@ -95,25 +96,28 @@ TEST(VideoMetadata, AVideoWithoutATimeOrAFileMediaInfoCannotReadIsNoError) {
 }
 
 // A damaged count in a sample table (an edit list of 1.9 billion entries, a size table of
-// 4 billion) would have MediaInfo make room for, or walk, every entry: such a file is refused
-// before MediaInfo sees it, at once.
+// 4 billion) would have MediaInfo make room for, or walk, every entry, and a movie box that
+// claims 1.9 GB of a small file keeps it busy for a minute: such a file is refused before
+// MediaInfo sees it, at once.
 TEST(VideoMetadata, ATableCountingMoreEntriesThanItsBoxHoldsIsRefused) {
     struct Case {
         const char* file;
         const char* box;
-        std::size_t countAfterType; // bytes from the box type to its count
+        std::ptrdiff_t fromType; // from the box type to the count (or size) made too large
         const char* error;
     };
     for (const Case& c : {
              Case{"clip.mp4", "elst", 8, "its elst table holds fewer entries than it counts"},
              Case{"clip.mov", "stsz", 12, "its stsz table holds fewer entries than it counts"},
              Case{"music.m4a", "stco", 8, "its stco table holds fewer entries than it counts"},
+             Case{"phone.mov", "moov", -4, "its movie box runs past the end of the file"},
          }) {
         SCOPED_TRACE(c.box);
         std::string bytes = mediaFixture(c.file);
         const std::size_t type = bytes.find(c.box);
         ASSERT_NE(type, std::string::npos);
-        bytes.replace(type + c.countAfterType, 4, "\x73\xff\xff\xf0");
+        bytes.replace(static_cast<std::size_t>(static_cast<std::ptrdiff_t>(type) + c.fromType), 4,
+                      "\x73\xff\xff\xf0");
         test::MemoryFolder dir;
         VideoMetadata video(dir.fs);
         video.Load(dir.write(c.file, bytes));
