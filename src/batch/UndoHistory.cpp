@@ -35,8 +35,9 @@ std::string numberName(int number, std::string_view extension) {
     return digits + std::string(extension);
 }
 
-// The number of a file of the history folder ("000042.run" -> 42), and its extension.
-std::optional<std::pair<int, std::string_view>> numberOf(std::string_view name) {
+// The number of a file of the history folder ("000042.run" -> 42), and its extension (a copy:
+// the name handed in is often a temporary).
+std::optional<std::pair<int, std::string>> numberOf(std::string_view name) {
     const std::size_t dot = name.find('.');
     if (dot == 0 || dot == std::string_view::npos) {
         return std::nullopt;
@@ -45,7 +46,7 @@ std::optional<std::pair<int, std::string_view>> numberOf(std::string_view name) 
     if (!number || *number == 0 || *number > INT32_MAX) {
         return std::nullopt;
     }
-    return std::make_pair(static_cast<int>(*number), name.substr(dot));
+    return std::make_pair(static_cast<int>(*number), std::string(name.substr(dot)));
 }
 
 std::string headerBytes(const HistoryHeader& h) {
