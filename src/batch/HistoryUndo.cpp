@@ -1,5 +1,6 @@
 #include "batch/HistoryUndo.h"
 
+#include "batch/FolderLocks.h"
 #include "batch/PlanExecutor.h"
 #include "batch/RunPlan.h"
 #include "batch/TemporaryName.h"
@@ -73,6 +74,19 @@ UndoOutcome Undo::run(const UndoOptions& options) {
     const std::optional<HistoryRecord> record = choose(options);
     if (!record) {
         return std::move(m_out);
+    }
+    // The folders it works in, locked as a run locks them, before anything is checked.
+    FolderLocks locks(m_fs);
+    if (!options.dryRun) {
+        for (const HistoryItem& item : record->items) {
+            const Text from = parentFolder(item.newPath);
+            const Text to = parentFolder(item.oldPath);
+            if (!locks.lock(from) || !locks.lock(to)) {
+                m_out.status = UndoOutcome::Status::Refused;
+                m_out.error = locks.refusal(m_messages);
+                return std::move(m_out);
+            }
+        }
     }
     if (record->header.mode == HistoryMode::Folders) {
         checkFolders(*record);
@@ -471,6 +485,9 @@ Text UndoObstacleText(const MessageTable& messages, UndoObstacle why) {
 
 void FinishInterruptedUndo(FileSystem& fs, const Text& logPath, const JournalContents& journal,
                            RecoveryReport& report) {
+    if (!journal.undoes) {
+        return; // cut short before its plan was whole: nothing has moved
+    }
     struct Pending {
         const RunJournal::UndoItem* item;
         Text at;

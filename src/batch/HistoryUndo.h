@@ -81,7 +81,8 @@ UndoOutcome UndoHistoryRun(FileSystem& fs, Prompter& prompter, const MessageTabl
 Text UndoObstacleText(const MessageTable& messages, UndoObstacle why);
 
 // The recovery of an undo cut short: every item of its journal goes on to where the undo was
-// taking it (or, when that is taken, keeps its name), and the run is marked undone.
+// taking it (or, when that is taken, keeps its name), and the run is marked undone. An undo cut
+// short before its plan was whole in the journal moved nothing: the run stays to be undone.
 void FinishInterruptedUndo(FileSystem& fs, const Text& logPath, const JournalContents& journal,
                            RecoveryReport& report);
 

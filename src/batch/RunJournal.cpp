@@ -126,10 +126,11 @@ FsResult RunJournal::begin(Mode mode, const Text& logPath) {
 }
 
 FsResult RunJournal::undoPlan(int number, const std::vector<UndoItem>& items) {
-    add(Record::Undo, static_cast<std::uint64_t>(number));
     for (const UndoItem& item : items) {
         add(Record::Item, item.kind, item.inode, TextView(item.from), TextView(item.to));
     }
+    // Last: a journal cut short before it holds no plan to finish (nothing has moved).
+    add(Record::Undo, static_cast<std::uint64_t>(number));
     return syncNow();
 }
 

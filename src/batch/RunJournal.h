@@ -25,11 +25,12 @@
 //   PLAN <inode> <new path> <logged new path>   where the file is to end   (durable, with FILE)
 //   END                                    the run reached its normal end (written only when
 //                                          its undo record could not be, for the next start)
-//   UNDO <number>                          an undo: the run of the history it undoes (durable)
-//   ITEM <kind R|D|C|T> <inode> <from> <to>  with UNDO: every item it moves back, from where
+//   ITEM <kind R|D|C|T> <inode> <from> <to>  an undo: every item it moves back, from where
 //                                          it is to where it goes (a copy: from is removed; T:
 //                                          the tag bytes of the file written as from put back
 //                                          into to, after the moves)
+//   UNDO <number>                          after the ITEMs: the run of the history the undo
+//                                          undoes; the plan is whole (durable before any move)
 
 #include "platform/FileSystem.h"
 #include "storage/MessageTable.h"

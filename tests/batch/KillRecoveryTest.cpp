@@ -1,6 +1,7 @@
 // Runs of the automatic mode killed with SIGKILL at random moments, then recovered: every file
 // must exist exactly once with its content, under its old or its new name, none under a
-// temporary name, and a rollback afterwards must give every file its old name.
+// temporary name, and a rollback afterwards must give every file its old name. The undo of a run
+// killed at random moments is finished by the next start.
 //
 // VANTOR_KILL_TRIALS and VANTOR_KILL_FILES make the test longer (release checks); the default
 // is a few trials over two thousand files. VANTOR_KILL_SEED picks another sequence.
@@ -148,6 +149,90 @@ TEST_P(KillRecovery, EveryInterruptedRunIsRecoveredAndRolledBack) {
     EXPECT_GT(recoveredRuns, 0);
     std::printf("%s: %d kills over %d files each; %d left a run to recover\n", numbering.name,
                 trial, files, recoveredRuns);
+}
+
+// The undo itself killed at random moments: the next start finishes it, every file is under its
+// old name, and the run is undone, so a further undo has nothing to do.
+TEST_P(KillRecovery, EveryInterruptedUndoIsFinishedByTheNextStart) {
+    const Numbering& numbering = GetParam();
+    const int trials = envInt("VANTOR_KILL_TRIALS", 8);
+    const int files = envInt("VANTOR_KILL_FILES", 2000);
+    std::mt19937 random(static_cast<std::uint32_t>(envInt("VANTOR_KILL_SEED", 20261224) + 1));
+    const std::string settings =
+        "[Main]\r\nScriptVer=2.0\r\n\r\n[Script1]\r\nName=renumber\r\nline1=Counter123 [Name]: " +
+        numbering.line(files) + "\r\n";
+    const auto prepare = [&](TempFolder& home, TempFolder& dir, std::map<ino_t, std::string>* old) {
+        home.write("Vantor.ini", settings);
+        for (int i = 1; i <= files; ++i) {
+            const std::string name = fileName(i);
+            dir.write(name, name);
+            struct stat st {};
+            ::stat((dir.bytes() + name).c_str(), &st);
+            if (old != nullptr) {
+                (*old)[st.st_ino] = name;
+            }
+        }
+        ASSERT_EQ(wait(start({"1", "m", "skip", dir.bytes()}, home.bytes())), 0);
+    };
+
+    std::chrono::microseconds undoTime{0};
+    {
+        TempFolder home;
+        TempFolder dir;
+        prepare(home, dir, nullptr);
+        const auto t0 = std::chrono::steady_clock::now();
+        ASSERT_EQ(wait(start({"--undo"}, home.bytes())), 0);
+        undoTime = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - t0);
+    }
+    int finished = 0;
+    int trial = 0;
+    for (; trial < trials || (finished == 0 && trial < 3 * trials); ++trial) {
+        TempFolder home;
+        TempFolder dir;
+        std::map<ino_t, std::string> old; // by inode
+        prepare(home, dir, &old);
+        std::map<std::string, ino_t> afterRun; // the names the run gave
+        for (const std::string& name : dir.names()) {
+            struct stat st {};
+            ::stat((dir.bytes() + name).c_str(), &st);
+            afterRun[name] = st.st_ino;
+        }
+        const auto delay = std::chrono::microseconds(
+            std::uniform_int_distribution<long>(0, undoTime.count() * 11 / 10)(random));
+        const pid_t pid = start({"--undo"}, home.bytes());
+        std::this_thread::sleep_for(delay);
+        ::kill(pid, SIGKILL);
+        wait(pid);
+        const bool cut = home.exists("vantor.journal");
+        finished += cut ? 1 : 0;
+        if (cut) {
+            ASSERT_EQ(wait(start({"--recover"}, home.bytes())), 0) << "trial " << trial;
+            EXPECT_FALSE(home.exists("vantor.journal")) << "trial " << trial;
+        }
+        if (!home.exists("history/000001.undone")) {
+            // Killed before anything moved: every file still has its new name, and the run is
+            // still to be undone.
+            for (const auto& [name, inode] : afterRun) {
+                struct stat st {};
+                ASSERT_EQ(::stat((dir.bytes() + name).c_str(), &st), 0) << name;
+                EXPECT_EQ(st.st_ino, inode) << name << ", trial " << trial;
+            }
+            ASSERT_EQ(wait(start({"--undo"}, home.bytes())), 0) << "trial " << trial;
+        }
+        for (const auto& [inode, name] : old) {
+            struct stat st {};
+            ASSERT_EQ(::stat((dir.bytes() + name).c_str(), &st), 0)
+                << name << " after the undo, trial " << trial;
+            EXPECT_EQ(st.st_ino, inode) << name << ", trial " << trial;
+        }
+        EXPECT_EQ(dir.names().size(), static_cast<std::size_t>(files)) << "trial " << trial;
+        // Nothing is left to undo, and a further undo moves nothing.
+        EXPECT_EQ(wait(start({"--undo"}, home.bytes())), 3) << "trial " << trial;
+    }
+    EXPECT_GT(finished, 0);
+    std::printf("%s: %d undos killed over %d files each; %d left one to finish\n", numbering.name,
+                trial, files, finished);
 }
 
 INSTANTIATE_TEST_SUITE_P(Numberings, KillRecovery, testing::Values(kReversed, kShifted),
