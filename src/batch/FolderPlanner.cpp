@@ -84,8 +84,7 @@ FolderPlanner::FolderPlanner(Session& session, const RunSettings& settings, RunE
     };
     m_sim.readOnly = options.preview;
     m_sim.realPathOfFile = [this](std::uint32_t file) { return fileRealPath(file); };
-    m_sim.relocated = [this](const SimulatedFolders::Entry& entry, const Text& folder,
-                             const Text& name) {
+    m_sim.relocated = [this](const SimulatedFolders::Entry& entry, TextView folder, TextView name) {
         if (m_plan == nullptr || entry.kind == SimulatedFolders::Entry::Kind::Other) {
             return;
         }
@@ -98,7 +97,7 @@ FolderPlanner::FolderPlanner(Session& session, const RunSettings& settings, RunE
         } else if (entry.copy < m_plan->copies.size()) {
             m_plan->copies[entry.copy].name = name;
         } else {
-            m_plan->copies.push_back({entry.file, name});
+            m_plan->copies.push_back({entry.file, Text(name)});
             m_copyGone.push_back(false);
         }
     };
@@ -201,7 +200,8 @@ void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Tex
             order[i] = i;
         }
         std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-            return keys[x] != keys[y] ? keys[x] < keys[y] : files[x].onDisk < files[y].onDisk;
+            const int byKey = keys[x].compare(keys[y]);
+            return byKey != 0 ? byKey < 0 : files[x].onDisk < files[y].onDisk;
         });
     }
     // Each file to its place, following the cycles of the order.
@@ -309,7 +309,7 @@ void FolderPlanner::enterFolder(FolderPlan& plan) {
     m_renamedHere.clear();
     m_renamedHereBuilt = false;
     for (std::uint32_t i = 0; i < n; ++i) {
-        m_sim.makeRunFile(plan.folder + plan.files[i].onDisk, i);
+        m_sim.makeRunFile(folderPath(0, plan.files[i].onDisk), i);
     }
     if (plan.target != plan.folder) {
         m_sim.simulate(plan.target);
@@ -322,26 +322,49 @@ Text FolderPlanner::temp(std::uint32_t file) const {
                                         : serial->second;
 }
 
+const Text& FolderPlanner::folderPath(int slot, TextView name) {
+    Text& path = m_paths[static_cast<std::size_t>(slot)];
+    path.assign(m_plan->folder).append(name);
+    return path;
+}
+
+const Text& FolderPlanner::tempPath(int slot, std::uint32_t file) {
+    const auto serial = m_serialTemp.find(file);
+    if (serial != m_serialTemp.end()) {
+        return folderPath(slot, serial->second);
+    }
+    const Text& onDisk = m_plan->files[file].onDisk;
+    const TextView prefix = kTempPrefix;
+    if (prefix.size() + ByteLength(onDisk) > kMaxNameBytes) {
+        return folderPath(slot, TemporaryName(onDisk, 0));
+    }
+    Text& path = m_paths[static_cast<std::size_t>(slot)];
+    path.assign(m_plan->folder).append(prefix).append(onDisk);
+    return path;
+}
+
 // Every file to a temporary name, so that a new name may be another file's old one; a prefixed
 // name already taken gets a shorter unique one.
 void FolderPlanner::giveTemporaryNames() {
-    const Text& folder = m_plan->folder;
     int serial = 0;
     for (std::uint32_t i = 0; i < m_files.size(); ++i) {
         const Text& onDisk = m_plan->files[i].onDisk;
-        Text candidate = TemporaryName(onDisk, 0);
+        Text candidate;
         int error = EEXIST;
         for (int attempt = 0; attempt < 1000 && error == EEXIST; ++attempt) {
             if (attempt > 0) {
                 candidate = TemporaryName(onDisk, ++serial);
             }
             m_toTemporaryName = true;
-            error = m_sim.move(folder + onDisk, folder + candidate).error;
+            error = m_sim
+                        .move(folderPath(0, onDisk),
+                              attempt == 0 ? tempPath(1, i) : folderPath(1, candidate))
+                        .error;
             m_toTemporaryName = false;
         }
         if (error == 0) {
             m_files[i].atTemp = true;
-            if (candidate != TemporaryName(onDisk, 0)) {
+            if (!candidate.empty() && !IsUsualTemporaryName(candidate, onDisk)) {
                 m_serialTemp[i] = std::move(candidate);
             }
         } else {
@@ -468,7 +491,7 @@ void FolderPlanner::markTaker(const Text& path, std::uint32_t j) {
 bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool replace) {
     PlannedFile& file = m_plan->files[j];
     Sim& st = m_files[j];
-    const FsResult moved = m_sim.move(m_plan->folder + temp(j), to.path, MoveOptions{replace});
+    const FsResult moved = m_sim.move(tempPath(0, j), to.path, MoveOptions{replace});
     if (!moved) {
         file.action = PlanAction::Fail;
         file.error = moved.error;

@@ -12,6 +12,7 @@
 #include "engine/NameExistsMemo.h"
 #include "engine/ScriptCompiler.h"
 
+#include <array>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -98,6 +99,10 @@ private:
     void sortFiles(const Text& folder, std::vector<PlannedFile>& files, SortState& sort);
     void enterFolder(FolderPlan& plan);
     Text temp(std::uint32_t file) const;
+    // The folder being planned + the file's temporary name, in a text kept for it (valid until
+    // the next call with the same `slot`): made without a new text for each file.
+    const Text& tempPath(int slot, std::uint32_t file);
+    const Text& folderPath(int slot, TextView name);
     void giveTemporaryNames();
     Result runScripts(RunOutcome& outcome);
     void finishFile(std::uint32_t j, const Text& result, RunOutcome& outcome);
@@ -141,6 +146,7 @@ private:
     // Every path a file of the run took in it that was not its own (a new name, a copy, a free
     // variant), in every folder planned so far: "overwrite" never replaces what is there.
     std::unordered_set<Text> m_placed;
+    std::array<Text, 2> m_paths;    // the texts of tempPath and folderPath
 };
 
 } // namespace vantor

@@ -84,8 +84,8 @@ private:
     }
     Text pathOf(PlanPlace place, const Text& name) const { return folderOf(place) + name; }
     Text wantedPath(const Step& step) const;
-    // Where the file is now, as a place and a name.
-    std::pair<PlanPlace, Text> current(std::uint32_t file) const;
+    // Where the file is now, as a place and a name (valid until the file moves again).
+    std::pair<PlanPlace, const Text&> current(std::uint32_t file) const;
     void record(std::uint32_t file, Text wanted, int error, Text keptAs = {});
 
     FileSystem& m_fs;
@@ -167,6 +167,9 @@ void FolderRun::buildSteps() {
         return it == byOldName.end() ? kNone : static_cast<std::int32_t>(it->second);
     };
     const auto replacedAt = [&](PlanPlace place, const Text& name) -> std::uint64_t {
+        if (replaced.empty()) {
+            return 0; // (no key made for each file)
+        }
         const auto it = replaced.find(keyOf(place, name));
         return it == replaced.end() ? 0 : it->second;
     };
@@ -302,9 +305,9 @@ void FolderRun::perform(std::uint32_t index, std::vector<std::uint32_t>& work) {
 
 FsResult FolderRun::moveFile(const Step& step) {
     const PlannedFile& file = m_plan.files[step.file];
-    const Text destination = pathOf(step.place, *step.name);
     if (m_crossDevice && step.place == PlanPlace::Target) {
-        if (const FsResult noted = m_journal.moveIntent(file.inode, destination); !noted) {
+        if (const FsResult noted = m_journal.moveIntent(file.inode, pathOf(step.place, *step.name));
+            !noted) {
             return noted;
         }
     }
@@ -682,7 +685,7 @@ Text FolderRun::wantedPath(const Step& step) const {
     return m_plan.target + file.result;
 }
 
-std::pair<PlanPlace, Text> FolderRun::current(std::uint32_t file) const {
+std::pair<PlanPlace, const Text&> FolderRun::current(std::uint32_t file) const {
     switch (m_where[file]) {
     case Where::Temp:
         return {PlanPlace::Folder, m_temp.at(file)};

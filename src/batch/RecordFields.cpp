@@ -6,15 +6,20 @@ namespace vantor {
 
 void appendField(std::string& out, TextView text) {
     out.push_back('\t');
-    for (char32_t c : text) {
+    // The runs between the characters that are escaped go in whole.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c >= 0x20 && c != U'\\') {
+            continue; // (every character that is escaped is one of these)
+        }
         if (const char* escape = backslashEscape(c)) {
+            appendUtf8Lossless(out, text.substr(from, i - from));
             out += escape;
-        } else if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out += toUtf8Lossless(TextView(&c, 1));
+            from = i + 1;
         }
     }
+    appendUtf8Lossless(out, text.substr(from));
 }
 
 Text unescapeField(std::string_view bytes) {

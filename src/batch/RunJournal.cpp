@@ -156,7 +156,7 @@ void RunJournal::file(const FileRecord& f) {
     // The usual temporary name, and a name handed to the script that is the name on disk, are
     // left out.
     add(Record::File, f.inode, TextView(f.onDisk),
-        f.temp != TemporaryName(f.onDisk, 0) ? TextView(f.temp) : TextView(),
+        !IsUsualTemporaryName(f.temp, f.onDisk) ? TextView(f.temp) : TextView(),
         f.listed != f.onDisk ? TextView(f.listed) : TextView());
 }
 

@@ -63,12 +63,12 @@ struct PlannedFile {
     }
     // Kept as a text of its own only when it is neither its old name nor the script's result,
     // so a plan of many files holds each name once or twice.
-    void setNewName(const Text& name) {
+    void setNewName(TextView name) {
         m_newIsResult = !result.empty() && name == result;
         if (m_newIsResult || name == onDisk) {
             m_newName.clear();
         } else {
-            m_newName = name;
+            m_newName.assign(name);
         }
     }
 

@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace vantor {
 
@@ -27,15 +28,34 @@ std::uint64_t SimulatedFolders::nextEpoch() {
     return ++m_epochs << 32;
 }
 
-SimulatedFolders::Folder* SimulatedFolders::folderOf(const Text& folder) {
-    const auto it = m_folders.find(folder);
+SimulatedFolders::Folder* SimulatedFolders::findFolder(TextView folder) {
+    if (m_last != nullptr && folder.size() == m_lastKey->size() &&
+        std::memcmp(folder.data(), m_lastKey->data(), folder.size() * sizeof(char32_t)) == 0) {
+        return m_last;
+    }
+    m_folderKey.assign(folder);
+    const auto it = m_folders.find(m_folderKey);
     if (it == m_folders.end()) {
         return nullptr;
     }
-    if (!it->second.listed) {
-        listReal(folder, it->second);
+    m_last = &it->second;
+    m_lastKey = &it->first;
+    return m_last;
+}
+
+SimulatedFolders::Folder* SimulatedFolders::folderOf(TextView folder) {
+    Folder* found = findFolder(folder);
+    if (found != nullptr && !found->listed) {
+        listReal(*m_lastKey, *found);
     }
-    return &it->second;
+    return found;
+}
+
+void SimulatedFolders::simulateFolderOf(TextView path) {
+    const std::size_t slash = path.find_last_of(U'/');
+    if (slash != TextView::npos && findFolder(path.substr(0, slash + 1)) == nullptr) {
+        simulate(Text(path.substr(0, slash + 1)));
+    }
 }
 
 void SimulatedFolders::listReal(const Text& folder, Folder& into) {
@@ -50,7 +70,8 @@ SimulatedFolders::Where SimulatedFolders::locate(const Text& path) {
     if (slash == Text::npos || slash + 1 == path.size()) {
         return {};
     }
-    return {folderOf(path.substr(0, slash + 1)), path.substr(slash + 1)};
+    const TextView view(path);
+    return {folderOf(view.substr(0, slash + 1)), view.substr(slash + 1)};
 }
 
 std::optional<SimulatedFolders::Entry> SimulatedFolders::entryAt(const Text& path) {
@@ -58,7 +79,7 @@ std::optional<SimulatedFolders::Entry> SimulatedFolders::entryAt(const Text& pat
     if (w.folder == nullptr) {
         return std::nullopt;
     }
-    const auto it = w.folder->entries.find(w.name);
+    const auto it = w.folder->entries.find(key(w.name));
     if (it == w.folder->entries.end()) {
         return std::nullopt;
     }
@@ -67,7 +88,7 @@ std::optional<SimulatedFolders::Entry> SimulatedFolders::entryAt(const Text& pat
 
 void SimulatedFolders::drop(const Text& path) {
     const Where w = locate(path);
-    if (w.folder != nullptr && w.folder->entries.count(w.name) != 0) {
+    if (w.folder != nullptr && w.folder->entries.count(key(w.name)) != 0) {
         take(*w.folder, w.name);
     }
 }
@@ -77,7 +98,7 @@ void SimulatedFolders::makeRunFile(const Text& path, std::uint32_t file) {
     if (w.folder == nullptr) {
         return;
     }
-    if (const auto it = w.folder->entries.find(w.name); it != w.folder->entries.end()) {
+    if (const auto it = w.folder->entries.find(key(w.name)); it != w.folder->entries.end()) {
         it->second.kind = Entry::Kind::RunFile;
         it->second.file = file;
     }
@@ -88,7 +109,7 @@ void SimulatedFolders::settle(const Text& path, const Text& realPath) {
     if (w.folder == nullptr) {
         return;
     }
-    const auto it = w.folder->entries.find(w.name);
+    const auto it = w.folder->entries.find(key(w.name));
     if (it == w.folder->entries.end() || it->second.kind == Entry::Kind::Other) {
         return;
     }
@@ -125,16 +146,20 @@ std::optional<Text> SimulatedFolders::mapped(const Text& path) {
     if (w.folder == nullptr) {
         return path;
     }
-    const auto it = w.folder->entries.find(w.name);
+    const auto it = w.folder->entries.find(key(w.name));
     if (it == w.folder->entries.end()) {
         return std::nullopt;
     }
     return realPath(path, it->second);
 }
 
-void SimulatedFolders::take(Folder& folder, const Text& name) {
-    folder.entries.erase(name);
-    if (!TextView(name).starts_with(TextView(kTempPrefix))) {
+void SimulatedFolders::take(Folder& folder, TextView name) {
+    folder.entries.erase(key(name));
+    countFreed(folder, name);
+}
+
+void SimulatedFolders::countFreed(Folder& folder, TextView name) {
+    if (!name.starts_with(TextView(kTempPrefix))) {
         ++folder.freed;
     }
 }
@@ -146,7 +171,7 @@ std::optional<FileInfo> SimulatedFolders::stat(const Text& path) {
     if (w.folder == nullptr) {
         return m_real.stat(path);
     }
-    const auto it = w.folder->entries.find(w.name);
+    const auto it = w.folder->entries.find(key(w.name));
     if (it == w.folder->entries.end()) {
         return std::nullopt;
     }
@@ -164,7 +189,7 @@ bool SimulatedFolders::isFile(const Text& path) {
     if (w.folder == nullptr) {
         return m_real.isFile(path);
     }
-    const auto it = w.folder->entries.find(w.name);
+    const auto it = w.folder->entries.find(key(w.name));
     return it != w.folder->entries.end() && !it->second.isFolder;
 }
 
@@ -173,7 +198,7 @@ bool SimulatedFolders::isFolder(const Text& path) {
     if (w.folder == nullptr) {
         return m_real.isFolder(path);
     }
-    const auto it = w.folder->entries.find(w.name);
+    const auto it = w.folder->entries.find(key(w.name));
     return it != w.folder->entries.end() && it->second.isFolder;
 }
 
@@ -182,7 +207,7 @@ bool SimulatedFolders::exists(const Text& path) {
     if (w.folder == nullptr) {
         return m_real.exists(path);
     }
-    return w.folder->entries.count(w.name) != 0;
+    return w.folder->entries.count(key(w.name)) != 0;
 }
 
 std::vector<DirEntry> SimulatedFolders::list(const Text& folder, bool details, FsResult* result) {
@@ -217,17 +242,14 @@ FsResult SimulatedFolders::move(const Text& from, const Text& to, MoveOptions op
     if (from == to) {
         return FsResult{exists(from) ? EEXIST : ENOENT};
     }
-    for (const Text* path : {&from, &to}) {
-        if (const std::size_t slash = path->find_last_of(U'/'); slash != Text::npos) {
-            simulate(path->substr(0, slash + 1));
-        }
-    }
+    simulateFolderOf(from);
+    simulateFolderOf(to);
     const Where a = locate(from);
     const Where b = locate(to);
     if (a.folder == nullptr || b.folder == nullptr) {
         return FsResult{ENOENT};
     }
-    const auto source = a.folder->entries.find(a.name);
+    const auto source = a.folder->entries.find(key(a.name));
     if (source == a.folder->entries.end()) {
         return FsResult{ENOENT};
     }
@@ -235,7 +257,8 @@ FsResult SimulatedFolders::move(const Text& from, const Text& to, MoveOptions op
         return FsResult{ENAMETOOLONG};
     }
     const Entry moving = source->second;
-    if (const auto there = b.folder->entries.find(b.name); there != b.folder->entries.end()) {
+    bool replaced = false;
+    if (const auto there = b.folder->entries.find(key(b.name)); there != b.folder->entries.end()) {
         if (!options.replace) {
             return FsResult{EEXIST};
         }
@@ -249,11 +272,18 @@ FsResult SimulatedFolders::move(const Text& from, const Text& to, MoveOptions op
             destroyed(there->second, to);
         }
         b.folder->entries.erase(there);
+        replaced = true;
     }
-    take(*a.folder, a.name);
-    b.folder->entries[b.name] = moving;
+    // The entry's node is taken out and put back under its new name: nothing is made anew.
+    // (Found again by its name when an entry was destroyed, which its owner was told of.)
+    auto node =
+        replaced ? a.folder->entries.extract(key(a.name)) : a.folder->entries.extract(source);
+    countFreed(*a.folder, a.name);
+    node.key().assign(b.name);
+    node.mapped() = moving;
+    b.folder->entries.insert(std::move(node));
     if (relocated) {
-        relocated(moving, to.substr(0, to.size() - b.name.size()), b.name);
+        relocated(moving, TextView(to).substr(0, to.size() - b.name.size()), b.name);
     }
     return FsResult::ok();
 }
@@ -272,7 +302,7 @@ FsResult SimulatedFolders::copyFile(const Text& from, const Text& to) {
     if (b.folder == nullptr) {
         return FsResult{ENOENT};
     }
-    if (b.folder->entries.count(b.name) != 0) {
+    if (b.folder->entries.count(key(b.name)) != 0) {
         return FsResult{EEXIST};
     }
     if (ByteLength(b.name) > kMaxNameBytes) {
@@ -287,9 +317,9 @@ FsResult SimulatedFolders::copyFile(const Text& from, const Text& to) {
         copy.copy = copiesMade++;
     }
     copy.inode = 0;
-    b.folder->entries[b.name] = copy;
+    b.folder->entries[key(b.name)] = copy;
     if (relocated) {
-        relocated(copy, to.substr(0, to.size() - b.name.size()), b.name);
+        relocated(copy, TextView(to).substr(0, to.size() - b.name.size()), b.name);
     }
     return FsResult::ok();
 }
@@ -299,7 +329,7 @@ FsResult SimulatedFolders::removeFile(const Text& path) {
     if (w.folder == nullptr) {
         return FsResult{EROFS};
     }
-    const auto it = w.folder->entries.find(w.name);
+    const auto it = w.folder->entries.find(key(w.name));
     if (it == w.folder->entries.end()) {
         return FsResult{ENOENT};
     }
@@ -376,7 +406,7 @@ void SimulatedFolders::afterWrite(const Text& path) {
     if (const auto info = m_real.stat(realPath(path, *entry));
         info && info->inode != entry->inode) {
         const Where w = locate(path);
-        w.folder->entries[w.name].inode = info->inode;
+        w.folder->entries[key(w.name)].inode = info->inode;
         inodeChanged(entry->file, info->inode);
     }
 }

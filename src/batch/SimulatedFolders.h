@@ -50,8 +50,14 @@ public:
     void simulate(const Text& folder);
     bool simulated(const Text& folder) const { return m_folders.count(folder) != 0; }
     // Forgets every simulated folder, or one.
-    void clear() { m_folders.clear(); }
-    void forget(const Text& folder) { m_folders.erase(folder); }
+    void clear() {
+        m_last = nullptr;
+        m_folders.clear();
+    }
+    void forget(const Text& folder) {
+        m_last = nullptr;
+        m_folders.erase(folder);
+    }
 
     // What stands at a path of a simulated folder; nullopt when nothing does (or the folder is
     // not simulated).
@@ -74,7 +80,7 @@ public:
     // Set by the planner: where the bytes of a file of the folder being planned are.
     std::function<Text(std::uint32_t file)> realPathOfFile;
     // Told when a move or a copy puts an entry under a name (`folder` ends in "/").
-    std::function<void(const Entry& entry, const Text& folder, const Text& name)> relocated;
+    std::function<void(const Entry& entry, TextView folder, TextView name)> relocated;
     // Told when a move that replaces or a removal destroys an entry.
     std::function<void(const Entry& entry, const Text& path)> destroyed;
     // Told when writing into a file of the run gave it a new inode (a tag rebuilt).
@@ -117,18 +123,31 @@ private:
     };
     struct Where {
         Folder* folder = nullptr; // nullptr: not simulated
-        Text name;
+        TextView name;            // in the path given to locate
     };
 
+    // Where a path is: its folder and, within the path, its name. No text is made: a run asks
+    // this many times a file.
     Where locate(const Text& path);
-    Folder* folderOf(const Text& folder);
+    Folder* folderOf(TextView folder);
+    // The simulated folder, listed or not; nullptr when it is not simulated.
+    Folder* findFolder(TextView folder);
+    // The folder that holds `path` is simulated from now on.
+    void simulateFolderOf(TextView path);
+    // `name` as a key of the maps, in a text kept for it (valid until the next call).
+    const Text& key(TextView name) {
+        m_key.assign(name);
+        return m_key;
+    }
     void listReal(const Text& folder, Folder& into);
     // Where the bytes of the entry at `path` are.
     Text realPath(const Text& path, const Entry& entry) const;
     // The real path of what stands at `path`: the path itself outside the simulation; nullopt
     // when nothing stands there.
     std::optional<Text> mapped(const Text& path);
-    void take(Folder& folder, const Text& name);
+    void take(Folder& folder, TextView name);
+    // One name of the folder more has become free, unless it is a temporary name of the run.
+    static void countFreed(Folder& folder, TextView name);
     std::uint64_t nextEpoch();
     void afterWrite(const Text& path);
 
@@ -137,6 +156,11 @@ private:
     std::vector<Text> m_origins;
     std::uint64_t m_epochs = 0;
     mutable std::uint64_t m_unsimulated = 0;
+    Text m_key;
+    Text m_folderKey;
+    // The folder found last, and its key: the calls of a run ask for one or two folders.
+    Folder* m_last = nullptr;
+    const Text* m_lastKey = nullptr;
 };
 
 } // namespace vantor

@@ -39,16 +39,27 @@ Text FitBytes(TextView text, std::size_t bytes) {
 }
 
 Text TemporaryName(TextView name, int serial) {
-    const Text prefix = kTempPrefix;
+    const TextView prefix = kTempPrefix;
     if (serial == 0) {
-        Text plain = prefix + Text(name);
+        Text plain;
+        plain.reserve(prefix.size() + name.size());
+        plain.append(prefix).append(name);
         if (ByteLength(plain) <= kMaxNameBytes) {
             return plain;
         }
         serial = 1;
     }
-    const Text head = prefix + toText(serial) + U"_";
+    const Text head = Text(prefix) + toText(serial) + U"_";
     return head + FitBytes(name, kMaxNameBytes - ByteLength(head));
+}
+
+bool IsUsualTemporaryName(TextView temp, TextView name) {
+    const TextView prefix = kTempPrefix;
+    if (prefix.size() + ByteLength(name) > kMaxNameBytes) {
+        return temp == TemporaryName(name, 0); // a long name's: shortened with a serial
+    }
+    return temp.size() == prefix.size() + name.size() && temp.starts_with(prefix) &&
+           temp.ends_with(name);
 }
 
 std::optional<Text> MoveToFreeVariant(FileSystem& fs, const Text& from, const Text& folder,

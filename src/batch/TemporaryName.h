@@ -14,6 +14,8 @@ inline constexpr std::size_t kMaxNameBytes = 255;
 // (and names too long for the prefix): a shorter unique form, prefix + serial + "_" + as much
 // of the name as fits.
 Text TemporaryName(TextView name, int serial);
+// Whether `temp` is TemporaryName(name, 0), found without making it.
+bool IsUsualTemporaryName(TextView temp, TextView name);
 
 // The longest prefix of `text` whose UTF-8 form fits in `bytes`.
 Text FitBytes(TextView text, std::size_t bytes);

@@ -4,20 +4,24 @@ namespace vantor {
 
 namespace {
 
-Text escapePath(TextView path) {
-    Text out;
-    out.reserve(path.size());
-    for (char32_t c : path) {
-        if (c == U'\\' || c == U'>') {
-            out.push_back(U'\\');
-            out.push_back(c);
-        } else if (c == U'\n' || c == U'\r') {
-            out += c == U'\n' ? U"\\n" : U"\\r";
-        } else {
-            out.push_back(c);
+// The path as the log writes it, appended to `out` as UTF-8: a backslash and ">" escaped by a
+// backslash, a line break as \n or \r.
+void appendEscapedPath(std::string& out, TextView path) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char32_t c = path[i];
+        const char* escape = c == U'\\'   ? "\\\\"
+                             : c == U'>'  ? "\\>"
+                             : c == U'\n' ? "\\n"
+                             : c == U'\r' ? "\\r"
+                                          : nullptr;
+        if (escape != nullptr) {
+            appendUtf8Lossless(out, path.substr(from, i - from));
+            out += escape;
+            from = i + 1;
         }
     }
-    return out;
+    appendUtf8Lossless(out, path.substr(from));
 }
 
 Text unescapePath(TextView escaped) {
@@ -39,11 +43,13 @@ Text unescapePath(TextView escaped) {
 } // namespace
 
 std::string UndoLog::formatLine(TextView oldPath, TextView newPath) {
-    Text line = escapePath(oldPath);
-    line += U" -> ";
-    line += escapePath(newPath);
-    line += U"\r\n";
-    return toUtf8Lossless(line);
+    std::string line;
+    line.reserve(oldPath.size() + newPath.size() + 8);
+    appendEscapedPath(line, oldPath);
+    line += " -> ";
+    appendEscapedPath(line, newPath);
+    line += "\r\n";
+    return line;
 }
 
 std::string UndoLog::format(const std::vector<LogLine>& lines) {

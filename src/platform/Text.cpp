@@ -50,24 +50,6 @@ std::size_t decodeSequence(std::string_view bytes, std::size_t i, char32_t& out)
     return len;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 // Windows-1251, bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F.
 constexpr std::array<char32_t, 64> kCp1251High = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 80
@@ -100,18 +82,45 @@ Text fromUtf8Lossless(std::string_view bytes) {
     return out;
 }
 
+void appendUtf8Lossless(std::string& out, TextView text) {
+    // Encoded into a buffer on the stack and appended a buffer at a time.
+    char buffer[256];
+    std::size_t n = 0;
+    for (char32_t c : text) {
+        if (n + 4 > sizeof buffer) {
+            out.append(buffer, n);
+            n = 0;
+        }
+        if (c < 0x80) {
+            buffer[n++] = static_cast<char>(c);
+            continue;
+        }
+        if (isRawByte(c)) {
+            buffer[n++] = static_cast<char>(c - 0xDC00);
+            continue;
+        }
+        if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+            c = kReplacement;
+        }
+        if (c < 0x800) {
+            buffer[n++] = static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            buffer[n++] = static_cast<char>(0xE0 | (c >> 12));
+            buffer[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            buffer[n++] = static_cast<char>(0xF0 | (c >> 18));
+            buffer[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            buffer[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        buffer[n++] = static_cast<char>(0x80 | (c & 0x3F)); // the last byte of every form
+    }
+    out.append(buffer, n);
+}
+
 std::string toUtf8Lossless(TextView text) {
     std::string out;
     out.reserve(text.size());
-    for (char32_t c : text) {
-        if (isRawByte(c)) {
-            out.push_back(static_cast<char>(c - 0xDC00));
-        } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-            appendUtf8(out, kReplacement);
-        } else {
-            appendUtf8(out, c);
-        }
-    }
+    appendUtf8Lossless(out, text);
     return out;
 }
 

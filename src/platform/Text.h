@@ -30,6 +30,8 @@ Text fromUtf8Lossless(std::string_view bytes);
 // Text to bytes, the inverse of fromUtf8Lossless. A U+DC80..U+DCFF character gives its byte;
 // any other surrogate or a value above U+10FFFF gives U+FFFD.
 std::string toUtf8Lossless(TextView text);
+// The same appended to `out`.
+void appendUtf8Lossless(std::string& out, TextView text);
 
 // True when the bytes are valid UTF-8 by the rules of fromUtf8Lossless.
 bool isValidUtf8(std::string_view bytes);
