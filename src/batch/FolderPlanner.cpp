@@ -139,7 +139,7 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
     const bool fromPlan = m_sim.simulated(folder);
     std::vector<PlannedFile> files;
     std::vector<Text> sources;
-    std::unordered_map<Text, Entry> entries;
+    SimulatedFolders::Entries entries;
     const auto only = m_settings.onlyFiles.find(folder); // a run over a list of files
     {
         std::vector<DirEntry> listing = fromPlan ? m_sim.list(folder, m_options.details)
@@ -167,11 +167,10 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
             }
             const bool matched = !e.info.isFolder && m_matcher->matches(WithExtensionDot(e.name)) &&
                                  (only == m_settings.onlyFiles.end() || only->second.count(e.name));
+            entries.set(e.name, entry);
             if (!matched) {
-                entries.emplace(std::move(e.name), entry);
                 continue;
             }
-            entries.emplace(e.name, entry);
             PlannedFile file;
             file.inode = e.info.inode;
             file.size = e.info.size;

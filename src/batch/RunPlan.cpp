@@ -46,7 +46,9 @@ void planFiles(FolderPlanner& planner, const RunSettings& settings, Session& ses
         }
         addFailures(folderPlan, outcome);
         plan.folders.push_back(std::move(folderPlan));
-        planner.settle(plan.folders.back(), false);
+        if (k + 1 < folders.size()) { // (after the last folder nothing is planned any more)
+            planner.settle(plan.folders.back(), false);
+        }
     }
     outcome.status = RunOutcome::Status::Completed;
 }

@@ -9,7 +9,7 @@
 
 namespace vantor {
 
-void SimulatedFolders::setFolder(const Text& folder, std::unordered_map<Text, Entry> entries) {
+void SimulatedFolders::setFolder(const Text& folder, Entries entries) {
     Folder& f = m_folders[folder];
     f.entries = std::move(entries);
     f.listed = true;
@@ -60,8 +60,10 @@ void SimulatedFolders::simulateFolderOf(TextView path) {
 
 void SimulatedFolders::listReal(const Text& folder, Folder& into) {
     into.listed = true;
-    for (DirEntry& e : m_real.list(folder, false)) {
-        into.entries.emplace(std::move(e.name), Entry::other(e.info.isFolder, e.info.inode));
+    std::vector<DirEntry> listing = m_real.list(folder, false);
+    into.entries.reserve(listing.size());
+    for (const DirEntry& e : listing) {
+        into.entries.set(e.name, Entry::other(e.info.isFolder, e.info.inode));
     }
 }
 
@@ -79,16 +81,16 @@ std::optional<SimulatedFolders::Entry> SimulatedFolders::entryAt(const Text& pat
     if (w.folder == nullptr) {
         return std::nullopt;
     }
-    const auto it = w.folder->entries.find(key(w.name));
-    if (it == w.folder->entries.end()) {
+    const Entry* entry = w.folder->entries.find(w.name);
+    if (entry == nullptr) {
         return std::nullopt;
     }
-    return it->second;
+    return *entry;
 }
 
 void SimulatedFolders::drop(const Text& path) {
     const Where w = locate(path);
-    if (w.folder != nullptr && w.folder->entries.count(key(w.name)) != 0) {
+    if (w.folder != nullptr && w.folder->entries.contains(w.name)) {
         take(*w.folder, w.name);
     }
 }
@@ -98,9 +100,9 @@ void SimulatedFolders::makeRunFile(const Text& path, std::uint32_t file) {
     if (w.folder == nullptr) {
         return;
     }
-    if (const auto it = w.folder->entries.find(key(w.name)); it != w.folder->entries.end()) {
-        it->second.kind = Entry::Kind::RunFile;
-        it->second.file = file;
+    if (Entry* entry = w.folder->entries.find(w.name); entry != nullptr) {
+        entry->kind = Entry::Kind::RunFile;
+        entry->file = file;
     }
 }
 
@@ -109,14 +111,14 @@ void SimulatedFolders::settle(const Text& path, const Text& realPath) {
     if (w.folder == nullptr) {
         return;
     }
-    const auto it = w.folder->entries.find(key(w.name));
-    if (it == w.folder->entries.end() || it->second.kind == Entry::Kind::Other) {
+    Entry* entry = w.folder->entries.find(w.name);
+    if (entry == nullptr || entry->kind == Entry::Kind::Other) {
         return;
     }
-    it->second.kind = Entry::Kind::Other;
-    it->second.origin = kNoOrigin;
+    entry->kind = Entry::Kind::Other;
+    entry->origin = kNoOrigin;
     if (!realPath.empty() && realPath != path) {
-        it->second.origin = static_cast<std::uint32_t>(m_origins.size());
+        entry->origin = static_cast<std::uint32_t>(m_origins.size());
         m_origins.push_back(realPath);
     }
 }
@@ -146,15 +148,15 @@ std::optional<Text> SimulatedFolders::mapped(const Text& path) {
     if (w.folder == nullptr) {
         return path;
     }
-    const auto it = w.folder->entries.find(key(w.name));
-    if (it == w.folder->entries.end()) {
+    const Entry* entry = w.folder->entries.find(w.name);
+    if (entry == nullptr) {
         return std::nullopt;
     }
-    return realPath(path, it->second);
+    return realPath(path, *entry);
 }
 
 void SimulatedFolders::take(Folder& folder, TextView name) {
-    folder.entries.erase(key(name));
+    folder.entries.erase(name);
     countFreed(folder, name);
 }
 
@@ -171,16 +173,17 @@ std::optional<FileInfo> SimulatedFolders::stat(const Text& path) {
     if (w.folder == nullptr) {
         return m_real.stat(path);
     }
-    const auto it = w.folder->entries.find(key(w.name));
-    if (it == w.folder->entries.end()) {
+    const Entry* entry = w.folder->entries.find(w.name);
+    if (entry == nullptr) {
         return std::nullopt;
     }
-    if (auto info = m_real.stat(realPath(path, it->second))) {
+    const Entry found = *entry;
+    if (auto info = m_real.stat(realPath(path, found))) {
         return info;
     }
     FileInfo info;
-    info.isFolder = it->second.isFolder;
-    info.inode = it->second.inode;
+    info.isFolder = found.isFolder;
+    info.inode = found.inode;
     return info;
 }
 
@@ -189,8 +192,8 @@ bool SimulatedFolders::isFile(const Text& path) {
     if (w.folder == nullptr) {
         return m_real.isFile(path);
     }
-    const auto it = w.folder->entries.find(key(w.name));
-    return it != w.folder->entries.end() && !it->second.isFolder;
+    const Entry* entry = w.folder->entries.find(w.name);
+    return entry != nullptr && !entry->isFolder;
 }
 
 bool SimulatedFolders::isFolder(const Text& path) {
@@ -198,8 +201,8 @@ bool SimulatedFolders::isFolder(const Text& path) {
     if (w.folder == nullptr) {
         return m_real.isFolder(path);
     }
-    const auto it = w.folder->entries.find(key(w.name));
-    return it != w.folder->entries.end() && it->second.isFolder;
+    const Entry* entry = w.folder->entries.find(w.name);
+    return entry != nullptr && entry->isFolder;
 }
 
 bool SimulatedFolders::exists(const Text& path) {
@@ -207,7 +210,7 @@ bool SimulatedFolders::exists(const Text& path) {
     if (w.folder == nullptr) {
         return m_real.exists(path);
     }
-    return w.folder->entries.count(key(w.name)) != 0;
+    return w.folder->entries.contains(w.name);
 }
 
 std::vector<DirEntry> SimulatedFolders::list(const Text& folder, bool details, FsResult* result) {
@@ -221,9 +224,8 @@ std::vector<DirEntry> SimulatedFolders::list(const Text& folder, bool details, F
     const Text base = withTrailingSlash(folder);
     std::vector<DirEntry> entries;
     entries.reserve(f->entries.size());
-    for (const auto& [name, entry] : f->entries) {
+    f->entries.forEach([&](Text name, const Entry& entry) {
         DirEntry e;
-        e.name = name;
         e.info.isFolder = entry.isFolder;
         e.info.inode = entry.inode;
         if (details) {
@@ -231,8 +233,9 @@ std::vector<DirEntry> SimulatedFolders::list(const Text& folder, bool details, F
                 e.info = *info;
             }
         }
+        e.name = std::move(name);
         entries.push_back(std::move(e));
-    }
+    });
     return entries;
 }
 
@@ -249,39 +252,32 @@ FsResult SimulatedFolders::move(const Text& from, const Text& to, MoveOptions op
     if (a.folder == nullptr || b.folder == nullptr) {
         return FsResult{ENOENT};
     }
-    const auto source = a.folder->entries.find(key(a.name));
-    if (source == a.folder->entries.end()) {
+    const Entry* source = a.folder->entries.find(a.name);
+    if (source == nullptr) {
         return FsResult{ENOENT};
     }
     if (ByteLength(b.name) > kMaxNameBytes) {
         return FsResult{ENAMETOOLONG};
     }
-    const Entry moving = source->second;
-    bool replaced = false;
-    if (const auto there = b.folder->entries.find(key(b.name)); there != b.folder->entries.end()) {
+    const Entry moving = *source;
+    if (const Entry* there = b.folder->entries.find(b.name); there != nullptr) {
         if (!options.replace) {
             return FsResult{EEXIST};
         }
-        if (there->second.isFolder) {
+        if (there->isFolder) {
             return FsResult{EISDIR};
         }
         if (moving.isFolder) {
             return FsResult{ENOTDIR};
         }
         if (destroyed) {
-            destroyed(there->second, to);
+            destroyed(Entry(*there), to);
         }
-        b.folder->entries.erase(there);
-        replaced = true;
+        b.folder->entries.erase(b.name);
     }
-    // The entry's node is taken out and put back under its new name: nothing is made anew.
-    // (Found again by its name when an entry was destroyed, which its owner was told of.)
-    auto node =
-        replaced ? a.folder->entries.extract(key(a.name)) : a.folder->entries.extract(source);
+    a.folder->entries.erase(a.name);
     countFreed(*a.folder, a.name);
-    node.key().assign(b.name);
-    node.mapped() = moving;
-    b.folder->entries.insert(std::move(node));
+    b.folder->entries.set(b.name, moving);
     if (relocated) {
         relocated(moving, TextView(to).substr(0, to.size() - b.name.size()), b.name);
     }
@@ -302,7 +298,7 @@ FsResult SimulatedFolders::copyFile(const Text& from, const Text& to) {
     if (b.folder == nullptr) {
         return FsResult{ENOENT};
     }
-    if (b.folder->entries.count(key(b.name)) != 0) {
+    if (b.folder->entries.contains(b.name)) {
         return FsResult{EEXIST};
     }
     if (ByteLength(b.name) > kMaxNameBytes) {
@@ -317,7 +313,7 @@ FsResult SimulatedFolders::copyFile(const Text& from, const Text& to) {
         copy.copy = copiesMade++;
     }
     copy.inode = 0;
-    b.folder->entries[key(b.name)] = copy;
+    b.folder->entries.set(b.name, copy);
     if (relocated) {
         relocated(copy, TextView(to).substr(0, to.size() - b.name.size()), b.name);
     }
@@ -329,15 +325,16 @@ FsResult SimulatedFolders::removeFile(const Text& path) {
     if (w.folder == nullptr) {
         return FsResult{EROFS};
     }
-    const auto it = w.folder->entries.find(key(w.name));
-    if (it == w.folder->entries.end()) {
+    const Entry* entry = w.folder->entries.find(w.name);
+    if (entry == nullptr) {
         return FsResult{ENOENT};
     }
-    if (it->second.isFolder) {
+    if (entry->isFolder) {
         return FsResult{EISDIR};
     }
+    const Entry removed = *entry;
     if (destroyed) {
-        destroyed(it->second, path);
+        destroyed(removed, path);
     }
     take(*w.folder, w.name);
     return FsResult::ok();
@@ -406,7 +403,9 @@ void SimulatedFolders::afterWrite(const Text& path) {
     if (const auto info = m_real.stat(realPath(path, *entry));
         info && info->inode != entry->inode) {
         const Where w = locate(path);
-        w.folder->entries[key(w.name)].inode = info->inode;
+        if (Entry* changed = w.folder->entries.find(w.name); changed != nullptr) {
+            changed->inode = info->inode;
+        }
         inodeChanged(entry->file, info->inode);
     }
 }

@@ -5,6 +5,7 @@
 // are answered from it without touching the disk; reading or writing a file goes to where its
 // bytes really are. Folders not simulated are the real file system's.
 
+#include "batch/NameTable.h"
 #include "platform/FileSystem.h"
 
 #include <cstdint>
@@ -42,10 +43,12 @@ public:
         }
     };
 
+    using Entries = NameTable<Entry>;
+
     explicit SimulatedFolders(FileSystem& real) : m_real(real) {}
 
     // The folder (ending in "/") holds exactly these entries from now on.
-    void setFolder(const Text& folder, std::unordered_map<Text, Entry> entries);
+    void setFolder(const Text& folder, Entries entries);
     // The folder is simulated from now on; its real listing is taken the first time it is used.
     void simulate(const Text& folder);
     bool simulated(const Text& folder) const { return m_folders.count(folder) != 0; }
@@ -117,7 +120,7 @@ public:
 
 private:
     struct Folder {
-        std::unordered_map<Text, Entry> entries;
+        Entries entries;
         std::uint64_t freed = 0;
         bool listed = false;
     };
@@ -134,11 +137,6 @@ private:
     Folder* findFolder(TextView folder);
     // The folder that holds `path` is simulated from now on.
     void simulateFolderOf(TextView path);
-    // `name` as a key of the maps, in a text kept for it (valid until the next call).
-    const Text& key(TextView name) {
-        m_key.assign(name);
-        return m_key;
-    }
     void listReal(const Text& folder, Folder& into);
     // Where the bytes of the entry at `path` are.
     Text realPath(const Text& path, const Entry& entry) const;
@@ -156,7 +154,6 @@ private:
     std::vector<Text> m_origins;
     std::uint64_t m_epochs = 0;
     mutable std::uint64_t m_unsimulated = 0;
-    Text m_key;
     Text m_folderKey;
     // The folder found last, and its key: the calls of a run ask for one or two folders.
     Folder* m_last = nullptr;

@@ -1,0 +1,67 @@
+#include "batch/NameTable.h"
+
+#include <functional>
+
+namespace vantor::name_table {
+
+void appendKey(std::string& out, TextView text) {
+    for (const char32_t c : text) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x200000) {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            // Beyond every character: a lead byte of its own and the value's four bytes.
+            out.push_back(static_cast<char>(0xF8));
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                out.push_back(static_cast<char>((c >> shift) & 0xFF));
+            }
+        }
+    }
+}
+
+Text textOfKey(std::string_view key) {
+    Text text;
+    text.reserve(key.size());
+    std::size_t i = 0;
+    const auto at = [&](std::size_t k) {
+        return static_cast<char32_t>(static_cast<unsigned char>(key[k]));
+    };
+    while (i < key.size()) {
+        const char32_t lead = at(i);
+        if (lead < 0x80) {
+            text.push_back(lead);
+            i += 1;
+        } else if (lead < 0xE0) {
+            text.push_back(((lead & 0x1F) << 6) | (at(i + 1) & 0x3F));
+            i += 2;
+        } else if (lead < 0xF0) {
+            text.push_back(((lead & 0x0F) << 12) | ((at(i + 1) & 0x3F) << 6) | (at(i + 2) & 0x3F));
+            i += 3;
+        } else if (lead < 0xF8) {
+            text.push_back(((lead & 0x07) << 18) | ((at(i + 1) & 0x3F) << 12) |
+                           ((at(i + 2) & 0x3F) << 6) | (at(i + 3) & 0x3F));
+            i += 4;
+        } else {
+            text.push_back((at(i + 1) << 24) | (at(i + 2) << 16) | (at(i + 3) << 8) | at(i + 4));
+            i += 5;
+        }
+    }
+    return text;
+}
+
+std::uint32_t hashKey(std::string_view key) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+}
+
+} // namespace vantor::name_table
