@@ -70,6 +70,7 @@ vantor_lines() { # job count -> the script as --line arguments
     shift) printf '%s\n' --line 'Counter123 [Name]: 2||7|f%count%' ;;
     reverse) printf '%s\n' --line "Counter123 [Name]: $2|1|7|f%count%" ;;
     same) printf '%s\n' --line 'Add        [Name]: same' --line 'OnNameExis [Name]: same_%cnt%' ;;
+    plain) printf '%s\n' --line 'Counter123 [Name]: 1||7|same_%count%' ;;
     esac
 }
 
@@ -77,8 +78,8 @@ vantor_lines() { # job count -> the script as --line arguments
 command_for() { # tool job folder count
     local tool=$1 job=$2 dir=$3 n=$4
     case "$tool" in
-    loop2) [ "$job" != same ] && echo "$loop2 '$dir' $job" ;;
-    loop1) [ "$job" != same ] && echo "$loop1 '$dir' $job" ;;
+    loop2) [ "$job" != same ] && [ "$job" != plain ] && echo "$loop2 '$dir' $job" ;;
+    loop1) [ "$job" != same ] && [ "$job" != plain ] && echo "$loop1 '$dir' $job" ;;
     perl)
         [ -n "$perl_rename" ] || return 0
         case "$job" in
@@ -109,6 +110,7 @@ check() { # job folder count first
     shift) [ "$(stat -c %i "$dir/$(printf 'f%07d.txt' 2)")" = "$first" ] && [ -e "$dir/$(printf 'f%07d.txt' $((n + 1)))" ] && [ ! -e "$dir/f0000001.txt" ] ;;
     reverse) [ "$(stat -c %i "$dir/$(printf 'f%07d.txt' "$n")")" = "$first" ] ;;
     same) [ -e "$dir/same.txt" ] && [ -e "$dir/same_$((n - 1)).txt" ] ;;
+    plain) [ "$(stat -c %i "$dir/same_0000001.txt")" = "$first" ] ;;
     esac
 }
 
@@ -147,8 +149,7 @@ ratio() { # a b -> a/b with two decimals, or "-"
     fi
 }
 
-echo "vantor benchmark: $(git log -1 --format='%h %cs' 2>/dev/null || echo '?'), build $build," \
-    "$(nproc) cores, $(uname -r)"
+echo "vantor benchmark: build $build ($(grep -m1 CMAKE_BUILD_TYPE: "$build/CMakeCache.txt" 2>/dev/null | cut -d= -f2)), $(nproc) cores, $(uname -r), $(date -u +%F)"
 echo "perl rename: ${perl_rename:-not installed}; mmv: ${mmv_tool:-not installed}; strace: ${strace_tool:-not installed}"
 for fs in $filesystems; do
     root="$(root_for "$fs")"
@@ -190,18 +191,21 @@ done
 # Every file wants one name: onnameexis finds each a free number.
 root="$(root_for tmpfs)"
 roots+=("$root")
-printf '\nevery file named "same.txt", made unique by onnameexis, tmpfs\n'
+printf '\nevery file named "same.txt", made unique by onnameexis, tmpfs, against a plain run\n'
+printf '(every file to same_0000001.txt, same_0000002.txt, ... by a counter) of as many files\n'
 for n in 4000 100000; do
+    make_files "$root/d" plain "$n"
+    plain="$(timed_run "$(command_for vantor plain "$root/d" "$n")" plain "$root/d" "$n")"
     make_files "$root/d" same "$n"
     result="$(timed_run "$(command_for vantor same "$root/d" "$n")" same "$root/d" "$n")"
     if [ "$result" = timeout ] || [ "$result" = failed ]; then
         printf '  %6d files: %s\n' "$n" "$result"
         continue
     fi
-    printf '  %6d files: %.3f s, %.1f us a file, max RSS %.1f MB; a plain run of as many: %s\n' \
+    printf '  %6d files: %.3f s, %.1f us a file, max RSS %.1f MB; the plain run %s s: ÷ %s\n' \
         "$n" "${result% *}" "$(echo "${result% *} * 1000000 / $n" | bc -l)" \
-        "$(echo "${result#* } / 1024" | bc -l)" "${seconds[tmpfs/$n/lower/vantor]:-not measured}"
-    seconds[tmpfs/$n/same/vantor]=${result% *}
+        "$(echo "${result#* } / 1024" | bc -l)" "$(printf '%.3f' "${plain% *}")" \
+        "$(ratio "${result% *}" "${plain% *}")"
 done
 rm -rf "$root/d"
 
@@ -241,7 +245,7 @@ time_of() { # command -> seconds (median of $repeat runs)
 }
 dry="$(time_of "VANTOR_HOME='$home' '$vantor' --dry-run --line 'RegDown    [All ]: ' m skip '$root/d'")"
 real="${seconds[tmpfs/$dry_n/lower/vantor]:-}"
-printf '  dry run %.3f s; the real run %s s; dry ÷ real %s\n' "$dry" "${real:--}" "$(ratio "$dry" "$real")"
+printf '  dry run %.3f s; the real run %s s; dry ÷ real %s\n' "$dry" "$(printf '%.3f' "${real:-0}")" "$(ratio "$dry" "$real")"
 
 rm -rf "$root/d"
 mkdir -p "$root/d"
