@@ -121,8 +121,8 @@ Text FolderPlanner::fileRealPath(std::uint32_t file) const {
     if (m_plan == nullptr || file >= m_plan->files.size()) {
         return {};
     }
-    if (!m_sources[file].empty()) {
-        return m_sources[file];
+    if (const Text& source = sourceOf(file); !source.empty()) {
+        return source;
     }
     return m_plan->folder + m_plan->files[file].onDisk;
 }
@@ -178,7 +178,9 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
             file.dotAdded = e.name.find(U'.') == Text::npos;
             file.onDisk = std::move(e.name);
             files.push_back(std::move(file));
-            sources.push_back(std::move(source));
+            if (fromPlan) {
+                sources.push_back(std::move(source));
+            }
         }
     }
     m_sim.setFolder(folder, std::move(entries));
@@ -208,18 +210,23 @@ void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Tex
         if (order[i] == i) {
             continue;
         }
+        const bool withSources = !sources.empty();
         PlannedFile file = std::move(files[i]);
-        Text source = std::move(sources[i]);
+        Text source = withSources ? std::move(sources[i]) : Text();
         std::size_t at = i;
         while (order[at] != i) {
             const std::size_t from = order[at];
             files[at] = std::move(files[from]);
-            sources[at] = std::move(sources[from]);
+            if (withSources) {
+                sources[at] = std::move(sources[from]);
+            }
             order[at] = at;
             at = from;
         }
         files[at] = std::move(file);
-        sources[at] = std::move(source);
+        if (withSources) {
+            sources[at] = std::move(source);
+        }
         order[at] = at;
     }
     m_sources = std::move(sources);
@@ -247,7 +254,9 @@ void FolderPlanner::sortFiles(const Text& folder, std::vector<PlannedFile>& file
         auto& indices = byName[name];
         if (!indices.empty()) {
             sorted.push_back(std::move(files[indices.back()]));
-            sources.push_back(std::move(m_sources[indices.back()]));
+            if (!m_sources.empty()) {
+                sources.push_back(std::move(m_sources[indices.back()]));
+            }
             indices.pop_back();
         }
     }
@@ -424,7 +433,7 @@ void FolderPlanner::finishFile(std::uint32_t j, const Text& result, RunOutcome& 
             giveNameBack(j);
             return;
         }
-        if (m_placed.count(to.path) != 0) {
+        if (m_placed.contains(to.path)) {
             collide(j, to);
             giveNameBack(j);
             return;
@@ -500,7 +509,7 @@ bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool r
     st.atTemp = false;
     st.done = true;
     if (to.path != m_plan->folder + file.onDisk) {
-        m_placed.insert(to.path);
+        m_placed.set(to.path, true);
     }
     file.action =
         to.path == m_plan->folder + file.onDisk ? PlanAction::Unchanged : PlanAction::Rename;
@@ -538,7 +547,7 @@ void FolderPlanner::copyToNewName(std::uint32_t j, const Destination& to, bool r
         fail(j, to.shown, copied.error);
         return;
     }
-    m_placed.insert(to.path);
+    m_placed.set(to.path, true);
     file.action = PlanAction::Copy;
 }
 
@@ -619,7 +628,7 @@ void FolderPlanner::placeElsewhere(std::uint32_t k, int error) {
     }
     if (const auto variant = MoveToFreeVariant(m_sim, folder + temp(k), folder, file.onDisk)) {
         m_files[k].atTemp = false;
-        m_placed.insert(folder + *variant);
+        m_placed.set(folder + *variant, true);
         m_plan->log.push_back({k, true, static_cast<std::uint32_t>(m_plan->variantNames.size())});
         m_plan->variantNames.push_back(*variant);
         m_logUndone.push_back(false);
@@ -704,14 +713,15 @@ void FolderPlanner::settle(const FolderPlan& plan, bool executed) {
     for (std::uint32_t i = 0; i < plan.files.size(); ++i) {
         const PlannedFile& file = plan.files[i];
         if ((file.marks & kMarkOverwritten) == 0) {
-            const Text real = m_sources[i].empty() ? plan.folder + file.onDisk : m_sources[i];
+            const Text& source = sourceOf(i);
+            const Text real = source.empty() ? plan.folder + file.onDisk : source;
             settleAt(plan.newPath(file), real);
         }
     }
     for (const PlannedCopy& copy : plan.copies) {
         const PlannedFile& file = plan.files[copy.file];
-        const Text real =
-            m_sources[copy.file].empty() ? plan.folder + file.onDisk : m_sources[copy.file];
+        const Text& source = sourceOf(copy.file);
+        const Text real = source.empty() ? plan.folder + file.onDisk : source;
         settleAt(plan.target + copy.name, real);
     }
     // A file left under its temporary name in the simulation.

@@ -15,7 +15,6 @@
 #include <array>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace vantor {
@@ -121,6 +120,10 @@ private:
                                          const Text& result);
     void pump(int position);
     Text fileRealPath(std::uint32_t file) const;
+    const Text& sourceOf(std::uint32_t file) const {
+        static const Text none;
+        return file < m_sources.size() ? m_sources[file] : none;
+    }
 
     Session& m_session;
     const RunSettings& m_settings;
@@ -137,16 +140,17 @@ private:
     FolderPlan* m_plan = nullptr;
     std::vector<Sim> m_files;
     std::unordered_map<std::uint32_t, Text> m_serialTemp; // temporary names not the usual one
-    std::vector<Text> m_sources;   // where each file's bytes are when not folder + name
-    std::vector<bool> m_logUndone; // by line of m_plan->log
-    std::vector<bool> m_copyGone;  // by copy
+    // Where each file's bytes are when not folder + name; empty when every file's are there.
+    std::vector<Text> m_sources;
+    std::vector<bool> m_logUndone;                         // by line of m_plan->log
+    std::vector<bool> m_copyGone;                          // by copy
     std::unordered_map<Text, std::uint32_t> m_renamedHere; // built when first needed
     bool m_renamedHereBuilt = false;
     bool m_toTemporaryName = false; // a move to a temporary name is being made
     // Every path a file of the run took in it that was not its own (a new name, a copy, a free
     // variant), in every folder planned so far: "overwrite" never replaces what is there.
-    std::unordered_set<Text> m_placed;
-    std::array<Text, 2> m_paths;    // the texts of tempPath and folderPath
+    NameTable<bool> m_placed;
+    std::array<Text, 2> m_paths; // the texts of tempPath and folderPath
 };
 
 } // namespace vantor
