@@ -31,7 +31,7 @@ using Rows = std::vector<Names>;
 const Text kSourceLang = fromUtf8Lossless(VANTOR_SOURCE_DIR "/data/lang/");
 
 // "Upper" upper-cases the name, "Same" names every file "x", "Swap" gives "a" and "b" each
-// other's name.
+// other's name, "Ask" asks for a value with an input box and upper-cases the name.
 const char* const kScripts = "[Script1]\r\n"
                              "Name=Upper\r\n"
                              "line1=RegUp      [Name]: \r\n"
@@ -44,7 +44,12 @@ const char* const kScripts = "[Script1]\r\n"
                              "Name=Swap\r\n"
                              "line1=RegExp     [Name]: ^a$|tmpb\r\n"
                              "line2=RegExp     [Name]: ^b$|a\r\n"
-                             "line3=RegExp     [Name]: ^tmpb$|b\r\n";
+                             "line3=RegExp     [Name]: ^tmpb$|b\r\n"
+                             "\r\n"
+                             "[Script4]\r\n"
+                             "Name=Ask\r\n"
+                             "line1=Input      [Var ]: Which one?|v|1\r\n"
+                             "line2=RegUp      [Name]: \r\n";
 
 // The window over a folder of files (a.txt of 3 bytes, b.txt of 1, c.txt of 2).
 struct PreviewFixture : WindowFixture {
@@ -251,6 +256,22 @@ TEST(WindowPreview, GoDoesExactlyWhatWasPreviewedOrAsksWhenAFileChangedSince) {
     EXPECT_EQ(h.files.names(), (Names{"A.txt", "B.txt", "C.txt"}));
     EXPECT_EQ(h.files.read("B.txt"), "Bmore");
     EXPECT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(answers.unexpected(), 0);
+}
+
+// A script that asks: the preview asks nothing, and GO runs the script anew, which asks.
+TEST(WindowPreview, AScriptWithAnInputBoxIsPreviewedSilentlyAndAskedAtGo) {
+    PreviewFixture h;
+    ModalAnswerer answers;
+    h.chooseScript(3);
+    EXPECT_EQ(h.shown(),
+              (Rows{{"a.txt", "A.txt", ""}, {"b.txt", "B.txt", ""}, {"c.txt", "C.txt", ""}}));
+    EXPECT_TRUE(answers.seen().empty());
+    answers.then(ModalAnswerer::enter());
+    QTest::keyClick(h.widget("mask"), Qt::Key_F5);
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(answers.seen()[0].className.toStdString(), "QInputDialog");
+    EXPECT_EQ(h.files.names(), (Names{"A.txt", "B.txt", "C.txt"}));
     EXPECT_EQ(answers.unexpected(), 0);
 }
 
