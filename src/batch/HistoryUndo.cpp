@@ -483,15 +483,18 @@ Text UndoObstacleText(const MessageTable& messages, UndoObstacle why) {
     return messages.text(Message::UndoTagsChanged);
 }
 
-void FinishInterruptedUndo(FileSystem& fs, const Text& logPath, const JournalContents& journal,
-                           RecoveryReport& report) {
-    if (!journal.undoes) {
-        return; // cut short before its plan was whole: nothing has moved
-    }
-    struct Pending {
-        const RunJournal::UndoItem* item;
-        Text at;
-    };
+namespace {
+
+// A file of an undo cut short that is not back yet, and where it is now.
+struct Pending {
+    const RunJournal::UndoItem* item;
+    Text at;
+};
+
+// The folders go back, the copies go; the files not back yet are found (under their new names
+// or under temporary names).
+std::vector<Pending> findPending(FileSystem& fs, const JournalContents& journal,
+                                 RecoveryReport& report) {
     std::vector<Pending> pending;
     for (const RunJournal::UndoItem& item : journal.undoItems) {
         if (item.kind == 'T') {
@@ -516,12 +519,10 @@ void FinishInterruptedUndo(FileSystem& fs, const Text& logPath, const JournalCon
         if (hasInode(fs, item.to, item.inode)) {
             continue; // back already
         }
-        std::optional<Text> at;
-        if (hasInode(fs, item.from, item.inode)) {
-            at = item.from;
-        } else {
-            at = underTemporaryName(fs, parentFolder(item.from), item.inode);
-        }
+        const std::optional<Text> at =
+            hasInode(fs, item.from, item.inode)
+                ? std::optional<Text>(item.from)
+                : underTemporaryName(fs, parentFolder(item.from), item.inode);
         if (!at) {
             report.lost.push_back(item.to);
             continue;
@@ -535,8 +536,12 @@ void FinishInterruptedUndo(FileSystem& fs, const Text& logPath, const JournalCon
         }
         pending.push_back({&item, *at});
     }
-    // Every file not back yet to a temporary name, then each to where it goes: so chains and
-    // cycles come back whatever part of them was done.
+    return pending;
+}
+
+// Every file not back yet to a temporary name, then each to where it goes: so chains and cycles
+// come back whatever part of them was done.
+void bringBack(FileSystem& fs, std::vector<Pending>& pending, RecoveryReport& report) {
     int serial = 0;
     for (Pending& p : pending) {
         const Text folder = parentFolder(p.at);
@@ -566,14 +571,23 @@ void FinishInterruptedUndo(FileSystem& fs, const Text& logPath, const JournalCon
             report.lost.push_back(p.at);
         }
     }
+}
+
+} // namespace
+
+void FinishInterruptedUndo(FileSystem& fs, const Text& logPath, const JournalContents& journal,
+                           RecoveryReport& report) {
+    if (!journal.undoes) {
+        return; // cut short before its plan was whole: nothing has moved
+    }
+    std::vector<Pending> pending = findPending(fs, journal, report);
+    bringBack(fs, pending, report);
     finishTags(fs, logPath, journal, report);
-    if (journal.undoes) {
-        UndoHistory history(fs, logPath);
-        if (const FsResult marked = history.markUndone(*journal.undoes, HistoryNow()); !marked) {
-            report.error =
-                formatMessage(U"Cannot create file %s", {history.undonePath(*journal.undoes)});
-            return;
-        }
+    UndoHistory history(fs, logPath);
+    if (const FsResult marked = history.markUndone(*journal.undoes, HistoryNow()); !marked) {
+        report.error =
+            formatMessage(U"Cannot create file %s", {history.undonePath(*journal.undoes)});
+        return;
     }
     report.undoFinished = true;
 }

@@ -174,6 +174,7 @@ private:
     std::optional<int> recoverFirst();
     int rollBack();
     int undoFromHistory();
+    int reportUndo(const UndoOutcome& outcome);
     int listHistory();
     std::optional<int> loadScript();
     void scriptFromOptions();
@@ -503,6 +504,11 @@ int AutomaticRun::undoFromHistory() {
     case UndoOutcome::Status::Undone:
         break;
     }
+    return reportUndo(outcome);
+}
+
+// What an undo carried out (or, with --dry-run, would carry out) moved and left.
+int AutomaticRun::reportUndo(const UndoOutcome& outcome) {
     const bool dry = outcome.status == UndoOutcome::Status::DryRun;
     if (dry || m_line.verbose) {
         for (const UndoStep& step : outcome.steps) {

@@ -97,7 +97,7 @@ TEST_F(History, ASecondUndoUndoesTheRunBeforeNotTheSwapAgain) {
     EXPECT_TRUE(runs[0]["undone"].get<bool>());
     EXPECT_TRUE(runs[1]["undone"].get<bool>());
     r = vantor({"--history"});
-    EXPECT_NE(r.out.find("2  "), std::string::npos) << r.out;
+    EXPECT_TRUE(r.out.starts_with("2  ")) << r.out;
     EXPECT_NE(r.out.find(dir.bytes() + "  2 files  undone"), std::string::npos) << r.out;
 }
 
@@ -186,7 +186,8 @@ TEST_F(History, ADamagedRecordIsReportedAndPassedOver) {
         Result r = vantor({"--history"});
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(home.bytes() + "history/000002.run"), std::string::npos) << r.err;
-        EXPECT_EQ(r.out.find("2  "), std::string::npos) << r.out;
+        EXPECT_FALSE(r.out.starts_with("2  ")) << r.out; // the runs are listed newest first
+        EXPECT_TRUE(r.out.starts_with("1  ")) << r.out;
         r = vantor({"--undo", "2"});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(dir.names(), (Names{"b.txt", "r.txt"}));
