@@ -3,6 +3,8 @@
 #include "platform/DataFolder.h"
 #include "storage/TIniFile32.h"
 
+#include <algorithm>
+
 namespace vantor {
 
 namespace {
@@ -45,6 +47,7 @@ MainSettings ReadMainSettings(const TIniFile32& ini, int scriptCount) {
     window.width = ini.ReadInteger(kMain, U"WindowWidth", 0);
     window.height = ini.ReadInteger(kMain, U"WindowHeight", 0);
     window.maximized = readFlag(ini, U"WindowMaximized", U"0");
+    window.previewHeight = std::max(ini.ReadInteger(kMain, U"PreviewHeight", 0), 0);
     if (window.width > 0 && window.height > 0) {
         s.window = window;
     }
@@ -77,6 +80,9 @@ void WriteMainSettings(TIniFile32& ini, const MainSettings& s) {
         ini.WriteInteger(kMain, U"WindowWidth", s.window->width);
         ini.WriteInteger(kMain, U"WindowHeight", s.window->height);
         ini.WriteString(kMain, U"WindowMaximized", flag(s.window->maximized));
+        if (s.window->previewHeight > 0) {
+            ini.WriteInteger(kMain, U"PreviewHeight", s.window->previewHeight);
+        }
     }
     ini.EraseSection(kFolderList);
     for (std::size_t i = 0; i < s.folderList.size(); ++i) {

@@ -21,6 +21,7 @@ struct WindowGeometry {
     std::int32_t width = 0;
     std::int32_t height = 0;
     bool maximized = false;
+    std::int32_t previewHeight = 0; // the preview's share of the splitter (0: none stored)
 
     friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
 };
@@ -37,8 +38,8 @@ struct MainSettings {
     std::int32_t sortNumst = -1; // SortNumst
     std::int32_t lastTemplate = 0; // LastTemplate: index of the selected script
     bool showDoneMessage = false;  // ShowDoneMessage: "Сказать "Done""
-    // WindowLeft, WindowTop, WindowWidth, WindowHeight, WindowMaximized: none in a file written
-    // before the window could be resized.
+    // WindowLeft, WindowTop, WindowWidth, WindowHeight, WindowMaximized, PreviewHeight: none in
+    // a file written before the window could be resized.
     std::optional<WindowGeometry> window;
     // Section [FolderList], keys Folder1, Folder2, ...: the folder list.
     std::vector<Text> folderList;

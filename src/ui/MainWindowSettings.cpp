@@ -26,7 +26,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace vantor {
 
@@ -138,6 +141,16 @@ void MainWindow::placeWindow(const WindowGeometry& geometry) {
         resize(wanted.size());
         centreOnScreen(this);
     }
+    if (geometry.previewHeight > 0) {
+        // The splitter takes its height from the window's layout first.
+        layout()->activate();
+        const QList<int> sizes = m_splitter->sizes();
+        if (sizes.size() == 2) {
+            const int total = sizes[0] + sizes[1];
+            const int preview = std::min(geometry.previewHeight, total);
+            m_splitter->setSizes({total - preview, preview});
+        }
+    }
     if (geometry.maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
     }
@@ -148,7 +161,9 @@ WindowGeometry MainWindow::windowGeometry() const {
     if ((isMaximized() || isFullScreen()) && !normalGeometry().isEmpty()) {
         normal = normalGeometry();
     }
-    return WindowGeometry{normal.x(), normal.y(), normal.width(), normal.height(), isMaximized()};
+    const QList<int> sizes = m_splitter->sizes();
+    return WindowGeometry{normal.x(),      normal.y(),    normal.width(),
+                          normal.height(), isMaximized(), sizes.size() == 2 ? sizes[1] : 0};
 }
 
 void MainWindow::readSettings() {

@@ -73,6 +73,12 @@ TEST(MainSettings, TheWindowsPlaceAndTheFolderList) {
          "WindowMaximized=1\r\n",
          WindowGeometry{-8, 20, 900, 500, true},
          {}},
+        {"[Main]\r\nWindowWidth=900\r\nWindowHeight=500\r\nPreviewHeight=240\r\n",
+         WindowGeometry{0, 0, 900, 500, false, 240},
+         {}},
+        {"[Main]\r\nWindowWidth=900\r\nWindowHeight=500\r\nPreviewHeight=-3\r\n",
+         WindowGeometry{0, 0, 900, 500, false, 0},
+         {}},
         {"[Main]\r\nWindowWidth=0\r\nWindowHeight=500\r\n", std::nullopt, {}},
         {"[Main]\r\nWindowWidth=900\r\n", std::nullopt, {}},
         // Read up to the first missing key; an empty value is no folder.
@@ -108,6 +114,16 @@ TEST(MainSettings, TheWindowsPlaceAndTheFolderList) {
               "LastTemplate=0\r\nShowDoneMessage=0\r\nWindowLeft=10\r\nWindowTop=20\r\n"
               "WindowWidth=800\r\nWindowHeight=450\r\nWindowMaximized=0\r\n\r\n"
               "[FolderList]\r\nFolder1=/p q/\r\n");
+
+    // The preview's height follows the window's place once the splitter was moved.
+    s.window->previewHeight = 240;
+    {
+        TIniFile32 ini(path, dir.fs);
+        WriteMainSettings(ini, s);
+    }
+    EXPECT_NE(dir.read("Vantor.ini").find("WindowMaximized=0\r\nPreviewHeight=240\r\n\r\n"),
+              std::string::npos)
+        << dir.read("Vantor.ini");
 }
 
 TEST(MainSettings, MonthNamesFromTheMonthSectionOrTheDefaults) {

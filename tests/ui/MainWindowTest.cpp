@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -570,6 +571,12 @@ TEST(MainWindowSettings, TheWindowAndTheFolderListAreRestoredAtTheNextStart) {
     lb1->addItem(QStringLiteral("/srv/b c/"));
     h.form->refreshButtons();
     h.form->setGeometry(20, 30, 760, 520);
+    auto* splitter = h.find<QSplitter>("previewSplitter");
+    QCoreApplication::processEvents();
+    const QList<int> sizes = splitter->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    splitter->setSizes({sizes[0] + sizes[1] - 180, 180});
+    const int previewHeight = splitter->sizes()[1];
     h.close();
 
     std::string file = h.settingsFile();
@@ -581,8 +588,14 @@ TEST(MainWindowSettings, TheWindowAndTheFolderListAreRestoredAtTheNextStart) {
               std::string::npos)
         << file;
 
+    EXPECT_NE(
+        file.find("WindowMaximized=0\r\nPreviewHeight=" + std::to_string(previewHeight) + "\r\n"),
+        std::string::npos)
+        << file;
+
     h.open();
     EXPECT_EQ(h.form->geometry(), QRect(20, 30, 760, 520));
+    EXPECT_EQ(h.find<QSplitter>("previewSplitter")->sizes().value(1), previewHeight);
     lb1 = h.find<DragListBox>("lb1");
     EXPECT_EQ(items(lb1), (std::vector<std::string>{"/srv/a/", "/srv/b c/"}));
     EXPECT_TRUE(h.find<QRadioButton>("rb2")->isChecked());
