@@ -70,4 +70,24 @@ std::vector<PlanObstacle> FindPlanObstacles(const RunPlan& plan, FileSystem& fs)
     return found;
 }
 
+std::vector<Text> FindFilesAddedSincePlan(const RunPlan& plan, Session& session,
+                                          const RunSettings& settings, RunEnvironment& env) {
+    std::vector<Text> added;
+    for (const FolderPlan& folder : plan.folders) {
+        std::unordered_set<TextView> planned;
+        planned.reserve(folder.files.size());
+        for (const PlannedFile& file : folder.files) {
+            planned.insert(file.onDisk);
+        }
+        Text sortError; // listing order: no file is read
+        for (const PlannedFile& file :
+             ListRunFiles(session, settings, env, folder.folder, SortState{}, sortError)) {
+            if (planned.count(file.onDisk) == 0) {
+                added.push_back(folder.folder + file.onDisk);
+            }
+        }
+    }
+    return added;
+}
+
 } // namespace vantor

@@ -26,4 +26,11 @@ struct PlanObstacle {
 // been taken (PlanOptions::details).
 std::vector<PlanObstacle> FindPlanObstacles(const RunPlan& plan, FileSystem& fs);
 
+// The files a run of `settings` would take now that the plan does not hold (added to a folder of
+// the plan, or renamed into its masks, since the plan was made), folder by folder in listing
+// order, as full paths. A plan carried out as it stands leaves them alone, so a run started now
+// would not do what the plan shows. Lists the folders again; reads no file.
+std::vector<Text> FindFilesAddedSincePlan(const RunPlan& plan, Session& session,
+                                          const RunSettings& settings, RunEnvironment& env);
+
 } // namespace vantor

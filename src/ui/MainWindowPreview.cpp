@@ -189,21 +189,30 @@ void MainWindow::startRun() {
     carryOutPreview(preview);
 }
 
-// The plan shown, carried out exactly; unless a file changed since it was made: then the new
-// preview is made and shown, and the user is asked about it.
+// The plan shown, carried out exactly; unless the folders changed since it was made (a file of
+// it changed or gone, a name it gives taken, a file added that the run would take): then the
+// new preview is made and shown, and the user is asked about it.
 void MainWindow::carryOutPreview(const std::shared_ptr<const RunPreview>& preview) {
     m_previewMaker->stop();
-    const std::vector<PlanObstacle> obstacles = FindPlanObstacles(preview->plan(), m_fs);
-    if (!obstacles.empty()) {
-        m_changedSincePreview = obstacles.front().path;
+    RunSettings settings = preview->inputs().settings;
+    RunEnvironment env = runEnvironment();
+    Text changed;
+    if (const std::vector<PlanObstacle> obstacles = FindPlanObstacles(preview->plan(), m_fs);
+        !obstacles.empty()) {
+        changed = obstacles.front().path;
+    } else if (const std::vector<Text> added =
+                   FindFilesAddedSincePlan(preview->plan(), m_session, settings, env);
+               !added.empty()) {
+        changed = added.front();
+    }
+    if (!changed.empty()) {
+        m_changedSincePreview = changed;
         m_askWhenPreviewed = true;
         m_previewOutdated = true;
         makePreview();
         return;
     }
-    RunSettings settings = preview->inputs().settings;
     settings.reportDone = m_reportDoneBox->isChecked();
-    RunEnvironment env = runEnvironment();
     RunTally tally;
     env.events = [&tally](const RunEvent& event) { tally.add(event); };
     m_prompter.beginRun();

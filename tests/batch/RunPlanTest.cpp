@@ -2,6 +2,7 @@
 // file becomes, with its marks, over folders that nothing has changed yet.
 
 #include "batch/RunPlan.h"
+#include "batch/PlanCheck.h"
 #include "fixtures/MemoryFolder.h"
 #include "fixtures/ScriptedPrompter.h"
 
@@ -122,6 +123,38 @@ TEST(RunPlan, LaterFoldersSeeWhatEarlierFoldersDo) {
     EXPECT_EQ(refused.error, EEXIST);
     EXPECT_EQ(refused.marks, kMarkTakenOutside | kMarkCollision);
     EXPECT_TRUE(over.folders[1].overwrites.empty());
+}
+
+// Between a plan and its run: what a file changed, a name taken or a file added makes untrue.
+TEST(RunPlan, WhatChangedSinceThePlanIsFoundBeforeAnythingMoves) {
+    Planner p;
+    p.folder.write("a.txt", "a");
+    p.folder.write("b.txt", "b");
+    p.folder.write("c.log", "outside the masks");
+    p.settings.masks = U"*.txt";
+    const RunPlan plan = p.plan({U"RegUp      [Name]: "}, PlanOptions{true, true, nullptr});
+    RunEnvironment env{p.prompter, p.folder.fs,         p.progress,
+                       U"/data/",  U"/data/vantor.log", SortContext{p.folder.fs, {}}};
+    EXPECT_TRUE(FindPlanObstacles(plan, p.folder.fs).empty());
+    EXPECT_TRUE(FindFilesAddedSincePlan(plan, p.session, p.settings, env).empty());
+
+    // Files outside the masks come and go unseen; a file the run would take now is found.
+    p.folder.write("d.log", "outside");
+    p.folder.write("e.txt", "e");
+    p.folder.write("0.txt", "0");
+    EXPECT_TRUE(FindPlanObstacles(plan, p.folder.fs).empty());
+    EXPECT_EQ(FindFilesAddedSincePlan(plan, p.session, p.settings, env),
+              (std::vector<Text>{p.folder.path() + U"0.txt", p.folder.path() + U"e.txt"}));
+
+    // A file of the plan grown, a name the plan gives taken.
+    p.folder.write("b.txt", "bigger");
+    p.folder.write("A.txt", "taken");
+    const std::vector<PlanObstacle> obstacles = FindPlanObstacles(plan, p.folder.fs);
+    ASSERT_EQ(obstacles.size(), 2u);
+    EXPECT_EQ(obstacles[0].kind, PlanObstacle::Kind::SourceChanged);
+    EXPECT_EQ(obstacles[0].path, p.folder.path() + U"b.txt");
+    EXPECT_EQ(obstacles[1].kind, PlanObstacle::Kind::NameTaken);
+    EXPECT_EQ(obstacles[1].path, p.folder.path() + U"A.txt");
 }
 
 TEST(RunPlan, ACancelledPlanStops) {

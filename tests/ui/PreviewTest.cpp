@@ -216,21 +216,27 @@ TEST(WindowPreview, GoIsRefusedOnAnUnseenCollisionAndThenDoesWhatWasPreviewed) {
     EXPECT_EQ(answers.unexpected(), 0);
 }
 
-// GO carries out the plan shown, exactly: a file added meanwhile that takes no name of the plan
-// is left alone; a file changed since the preview makes GO show the new preview and ask.
+// GO carries out the plan shown, exactly; a file added or changed since the preview makes GO
+// show the new preview and ask.
 TEST(WindowPreview, GoDoesExactlyWhatWasPreviewedOrAsksWhenAFileChangedSince) {
     {
+        // A file added between the preview and GO: asked with the new preview shown, then the
+        // run takes it too.
         PreviewFixture h;
         h.chooseScript(0);
         ASSERT_EQ(h.shown().size(), 3u);
         h.files.write("d.txt", "D");
+        ModalAnswerer answers;
+        answers.then(ModalAnswerer::press(QStringLiteral("Yes")));
         QTest::keyClick(h.widget("lb2"), Qt::Key_F5);
-        EXPECT_EQ(h.files.names(), (Names{"A.txt", "B.txt", "C.txt", "d.txt"}));
-        // The next preview has the new file.
-        EXPECT_EQ(h.shown(), (Rows{{"A.txt", "A.txt", "без изменений"},
-                                   {"B.txt", "B.txt", "без изменений"},
-                                   {"C.txt", "C.txt", "без изменений"},
-                                   {"d.txt", "D.txt", ""}}));
+        ASSERT_TRUE(waitFor([&] { return !answers.seen().empty(); }));
+        EXPECT_EQ(answers.seen()[0].text,
+                  toQString(U"После предпросмотра файлы изменились (" + h.files.path() +
+                            U"d.txt).\nСписок показывает, что будет сделано теперь. "
+                            U"Переименовать?"));
+        ASSERT_TRUE(waitFor([&] { return h.form->runsStarted() == 1; }));
+        EXPECT_EQ(h.files.names(), (Names{"A.txt", "B.txt", "C.txt", "D.txt"}));
+        EXPECT_EQ(answers.unexpected(), 0);
     }
     PreviewFixture h;
     h.chooseScript(0);
