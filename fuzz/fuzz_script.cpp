@@ -1,6 +1,9 @@
 // Compiles arbitrary script lines and runs them over an arbitrary name: the first line of the
 // input is the file name, the rest are script lines. Checks the result is a name the run can
-// use (no character the final clean-up removes) or the stop value.
+// use (no character the final clean-up removes) or the stop value, or the file's failure with
+// its reason (a text of the script past the limit). Every input must end quickly (the fuzz
+// script's per-input timeout): a script that would grow a name without bound stops at the
+// limit.
 
 #include "FuzzSupport.h"
 #include "engine/Interpreter.h"
@@ -41,8 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Interpreter interpreter(state, env);
     for (int file = 0; file < 2; ++file) {
-        const Text result = interpreter.RunScript(name, script.records, U"/nonexistent/folder/",
-                                                  U"/nonexistent/folder/", true);
+        Text result;
+        try {
+            result = interpreter.RunScript(name, script.records, U"/nonexistent/folder/",
+                                           U"/nonexistent/folder/", true);
+        } catch (const FileScriptError& error) {
+            // The file keeps its name (a text past the limit); the run goes on with the next.
+            if (error.reason().empty()) {
+                std::abort();
+            }
+            continue;
+        }
         if (result == kStopResult) {
             break;
         }

@@ -7,10 +7,13 @@
 
 #include "FuzzSupport.h"
 #include "templates/ExpandTemplate.h"
+#include "templates/TextLimit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -62,15 +65,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs.putFile(U"/photos/summer/_tmp_out_Holiday.jpg", "jpeg");
     fs.putFile(U"/photos/summer/Holiday.jpg", "jpeg");
 
+    // An expansion past the limit of a script's texts is refused (ScriptTextTooLong) the same
+    // way each time; any other stays within the growth bound.
+    const auto expand = [&](Context& context) -> std::optional<Text> {
+        try {
+            return context.expand(templateText, U"Holiday");
+        } catch (const ScriptTextTooLong&) {
+            return std::nullopt;
+        }
+    };
     Context one(fs);
-    const Text first = one.expand(templateText, U"Holiday");
-    const std::size_t bound = kGrowth * (templateText.size() + 1);
-    check(first.size() <= bound);
-    const Text next = one.expand(templateText, U"Holiday");
-    check(next.size() <= bound);
+    const std::optional<Text> first = expand(one);
+    const std::size_t bound = std::max(kGrowth * (templateText.size() + 1), kMaxScriptText);
+    check(!first || first->size() <= bound);
+    const std::optional<Text> next = expand(one);
+    check(!next || next->size() <= bound);
 
     Context two(fs);
-    check(two.expand(templateText, U"Holiday") == first);
-    check(two.expand(templateText, U"Holiday") == next);
+    check(expand(two) == first);
+    check(expand(two) == next);
     return 0;
 }

@@ -62,7 +62,8 @@ private:
     void noteRecord();
     void addLog(std::string_view line);
     void fail(RunFailure failure);
-    void tell(RunEvent::Kind kind, const Text& oldPath, const Text& newPath, int error = 0);
+    void tell(RunEvent::Kind kind, const Text& oldPath, const Text& newPath, int error = 0,
+              const Text& reason = {});
     void writeLog();
     bool writeRecord(bool stopped);
     void recordFailed(const Text& path, int error);
@@ -287,6 +288,10 @@ void Run::renameFolder(const PlannedFolderRename& planned) {
         tell(RunEvent::Kind::Unchanged, folder, planned.newPath);
         return;
     }
+    if (!planned.reason.empty()) { // the script could not name it: it keeps its name
+        fail({folder, {}, 0, {}, planned.reason});
+        return;
+    }
     const bool usable = !(planned.action == PlanAction::Fail && planned.error == EINVAL);
     if (usable) {
         noteRecord();
@@ -390,7 +395,7 @@ bool Run::renameFolderFiles(FolderPlanner& planner, const Text& folder, const Te
     }
     for (const PlannedFailure& failure : plan.failures) {
         m_outcome.failures.push_back({plan.oldPath(plan.files[failure.file]), failure.wanted,
-                                      failure.error, failure.keptAs});
+                                      failure.error, failure.keptAs, failure.reason});
     }
     const bool crossDevice = onOtherDevice(folder, target);
     planner.release(plan);
@@ -431,7 +436,7 @@ void Run::carryOutGiven() {
         }
         for (const PlannedFailure& failure : plan.failures) {
             m_outcome.failures.push_back({plan.oldPath(plan.files[failure.file]), failure.wanted,
-                                          failure.error, failure.keptAs});
+                                          failure.error, failure.keptAs, failure.reason});
         }
         carryOut(plan, onOtherDevice(plan.folder, plan.target));
     }
@@ -449,13 +454,14 @@ bool Run::onOtherDevice(const Text& folder, const Text& target) {
 
 void Run::fail(RunFailure failure) {
     tell(RunEvent::Kind::Failed, failure.path,
-         failure.keptAs.empty() ? failure.wanted : failure.keptAs, failure.error);
+         failure.keptAs.empty() ? failure.wanted : failure.keptAs, failure.error, failure.reason);
     m_outcome.failures.push_back(std::move(failure));
 }
 
-void Run::tell(RunEvent::Kind kind, const Text& oldPath, const Text& newPath, int error) {
+void Run::tell(RunEvent::Kind kind, const Text& oldPath, const Text& newPath, int error,
+               const Text& reason) {
     if (m_env.events) {
-        m_env.events(RunEvent{kind, oldPath, newPath, error});
+        m_env.events(RunEvent{kind, oldPath, newPath, error, reason});
     }
 }
 
@@ -548,7 +554,7 @@ void Run::reportFailures() {
         } else if (!failure.wanted.empty()) {
             list += U" → " + failure.wanted;
         }
-        list += U": " + errorText(failure.error) + U"\n";
+        list += U": " + FailureText(failure.error, failure.reason) + U"\n";
     }
     m_env.prompter.message(
         MessageKind::Warning,
@@ -557,6 +563,10 @@ void Run::reportFailures() {
 }
 
 } // namespace
+
+Text FailureText(int error, const Text& reason) {
+    return reason.empty() ? errorText(error) : reason;
+}
 
 RunOutcome RunBatch(Session& session, const RunSettings& settings, RunEnvironment& env) {
     Run run(session, settings, env);

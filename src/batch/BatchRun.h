@@ -38,6 +38,7 @@ struct RunEvent {
     Text oldPath;
     Text newPath; // the path it got (Renamed, Unchanged, Copied) or was to get
     int error = 0;
+    Text reason = {}; // a failure that has no errno (see RunFailure), or a warning about the file
 };
 
 // Where a run finds the world around it.
@@ -59,7 +60,13 @@ struct RunFailure {
     Text wanted;   // the path it was to get
     int error = 0; // errno of the failed call
     Text keptAs;   // when its old name was taken too: the name it got instead
+    // Why, when no errno says it (its script made a name too long, a reader failed on it, it is
+    // no regular file to copy), in the interface language; then `error` is 0.
+    Text reason = {};
 };
+
+// What a failure says: its reason, else the text of its errno.
+Text FailureText(int error, const Text& reason);
 
 struct RunOutcome {
     enum class Status {

@@ -245,7 +245,10 @@ void FolderPlanner::sortFiles(const Text& folder, std::vector<PlannedFile>& file
     for (const PlannedFile& file : files) {
         names.push_back(file.listed());
     }
-    SortContext context{m_sim, m_env.sortContext.monthNames};
+    // A file whose Exif cannot be read sorts with the files without Exif, and keeps its name.
+    SortContext context{
+        m_sim, m_env.sortContext.monthNames,
+        [this](TextView name, const Text& error) { m_unreadable.emplace(Text(name), error); }};
     names = BuildSortedFileList(std::move(names), folder, sort, context);
     std::vector<PlannedFile> sorted;
     std::vector<Text> sources;
@@ -272,6 +275,7 @@ FolderPlanner::Result FolderPlanner::planFolder(const Text& folder, const Text& 
     plan.target = target;
     plan.move = m_settings.move;
     m_plan = nullptr;
+    m_unreadable.clear();
     plan.files = listFolder(folder);
     if (folderCount == 1 && plan.files.empty()) {
         return Result::NoFiles;
@@ -401,14 +405,35 @@ FolderPlanner::Result FolderPlanner::runScripts(RunOutcome& outcome) {
         }
         ++outcome.processed;
         const PlannedFile& file = m_plan->files[j];
-        const Text result = m_interpreter.RunScript(file.listed(), m_script.records, m_plan->folder,
-                                                    m_plan->target, false, temp(j));
+        if (!m_unreadable.empty()) {
+            if (const auto bad = m_unreadable.find(file.listed()); bad != m_unreadable.end()) {
+                keepName(j, m_session.messages.format(Message::FileUnreadable, {bad->second}));
+                continue;
+            }
+        }
+        Text result;
+        try {
+            result = m_interpreter.RunScript(file.listed(), m_script.records, m_plan->folder,
+                                             m_plan->target, false, temp(j));
+        } catch (const FileScriptError& error) {
+            keepName(j, error.reason());
+            continue;
+        }
         if (result == kStopResult) {
             return Result::Stopped;
         }
         finishFile(j, result, outcome);
     }
     return Result::Planned;
+}
+
+// The script could not name the file: it keeps its name, and the run reports why.
+void FolderPlanner::keepName(std::uint32_t j, const Text& reason) {
+    PlannedFile& file = m_plan->files[j];
+    file.action = PlanAction::Fail;
+    file.error = 0;
+    m_plan->failures.push_back({j, {}, 0, {}, reason});
+    giveNameBack(j);
 }
 
 void FolderPlanner::finishFile(std::uint32_t j, const Text& result, RunOutcome& outcome) {
@@ -527,11 +552,15 @@ bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool r
 
 // Copy: the source keeps its name. A copy onto the source's own old name copies nothing. A copy
 // that cannot be made (a folder has the name, the name is too long) is a failure of its file,
-// and the run goes on.
+// and the run goes on; a FIFO, a device or a socket is never opened to be copied.
 void FolderPlanner::copyToNewName(std::uint32_t j, const Destination& to, bool replace) {
     PlannedFile& file = m_plan->files[j];
     if (to.path == m_plan->folder + file.onDisk) {
         file.action = PlanAction::Unchanged;
+        return;
+    }
+    if (const Text reason = uncopiable(j); !reason.empty()) {
+        failCopy(j, to, 0, reason);
         return;
     }
     FsResult copied{EISDIR};
@@ -542,13 +571,45 @@ void FolderPlanner::copyToNewName(std::uint32_t j, const Destination& to, bool r
         copied = m_sim.copyFile(m_plan->folder + temp(j), to.path);
     }
     if (!copied) {
-        file.action = PlanAction::Fail;
-        file.error = copied.error;
-        fail(j, to.shown, copied.error);
+        failCopy(j, to, copied.error);
         return;
     }
     m_placed.set(to.path, true);
     file.action = PlanAction::Copy;
+}
+
+// Why file j cannot be copied before anything is tried: it is no regular file, or a link to
+// nothing; empty when it may be. Only a link is opened to see what it leads to, without
+// waiting (a FIFO answers at once).
+Text FolderPlanner::uncopiable(std::uint32_t j) {
+    const Text real = fileRealPath(j);
+    const auto info = m_env.fs.stat(real);
+    if (!info) {
+        return {};
+    }
+    if (info->isSpecial) {
+        return m_session.messages.text(Message::NotRegularFile);
+    }
+    if (!info->isSymlink) {
+        return {};
+    }
+    FsResult opened;
+    m_env.fs.openRead(real, &opened);
+    switch (opened.error) {
+    case ENOENT:
+        return m_session.messages.text(Message::LinkToNothing);
+    case EINVAL:
+        return m_session.messages.text(Message::NotRegularFile);
+    default:
+        return {};
+    }
+}
+
+void FolderPlanner::failCopy(std::uint32_t j, const Destination& to, int error, Text reason) {
+    PlannedFile& file = m_plan->files[j];
+    file.action = PlanAction::Fail;
+    file.error = error;
+    m_plan->failures.push_back({j, to.shown, error, {}, std::move(reason)});
 }
 
 // The file gets its old name back. Where another file of this folder took that name, that
@@ -767,8 +828,14 @@ bool FolderPlanner::planFolderRenames(std::vector<PlannedFolderRename>& renames,
         }
         ++outcome.processed;
         const Text name = lastComponent(withoutFinalSlashes(folder));
-        const Text result =
-            m_interpreter.RunScript(name, m_script.records, path, path, false, name);
+        Text result;
+        try {
+            result = m_interpreter.RunScript(name, m_script.records, path, path, false, name);
+        } catch (const FileScriptError& error) {
+            PlannedFolderRename kept{path, {}, folder, PlanAction::Fail, 0, error.reason(), false};
+            renames.push_back(std::move(kept));
+            continue;
+        }
         if (result == kStopResult) {
             return false;
         }
@@ -781,7 +848,7 @@ bool FolderPlanner::planFolderRenames(std::vector<PlannedFolderRename>& renames,
 // folder of that name, or nothing.
 PlannedFolderRename FolderPlanner::planFolderRename(const Text& path, const Text& folder,
                                                     const Text& name, const Text& result) {
-    PlannedFolderRename planned{path, result, {}, PlanAction::Rename, 0, false};
+    PlannedFolderRename planned{path, result, {}, PlanAction::Rename, 0, {}, false};
     const Text newName = diskNameFor(result, name, name);
     const Text parent = parentFolder(withoutFinalSlashes(folder));
     planned.newPath = parent + newName;

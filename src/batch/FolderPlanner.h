@@ -104,10 +104,13 @@ private:
     const Text& folderPath(int slot, TextView name);
     void giveTemporaryNames();
     Result runScripts(RunOutcome& outcome);
+    void keepName(std::uint32_t j, const Text& reason);
     void finishFile(std::uint32_t j, const Text& result, RunOutcome& outcome);
     bool takeAnswer(std::uint32_t j, const Destination& to, RunOutcome& outcome);
     bool moveToNewName(std::uint32_t j, const Destination& to, bool replace);
     void copyToNewName(std::uint32_t j, const Destination& to, bool replace);
+    Text uncopiable(std::uint32_t j);
+    void failCopy(std::uint32_t j, const Destination& to, int error, Text reason = {});
     void giveNameBack(std::uint32_t j);
     bool undoRenameOf(const Text& name, std::vector<std::uint32_t>& pending, std::uint32_t j);
     void placeElsewhere(std::uint32_t j, int error);
@@ -151,6 +154,8 @@ private:
     // variant), in every folder planned so far: "overwrite" never replaces what is there.
     NameTable<bool> m_placed;
     std::array<Text, 2> m_paths; // the texts of tempPath and folderPath
+    // The files of the folder (as listed) whose data the sort could not read, and why.
+    std::unordered_map<Text, Text> m_unreadable;
 };
 
 } // namespace vantor

@@ -635,14 +635,19 @@ void FolderRun::tell(const std::function<void(const RunEvent&)>& events) const {
         const PlannedFile& file = m_plan.files[i];
         const Text oldPath = m_plan.oldPath(file);
         const Text wanted = m_plan.target + file.wantedName();
+        // A failure names where the file was to go; one that keeps its name for a reason of
+        // its own (it could not be read), the name it keeps.
+        const auto failedAt = [&](const Text& wantedPath, const Text& keptAs) {
+            return !keptAs.empty() ? keptAs : !wantedPath.empty() ? wantedPath : oldPath;
+        };
         if (const auto failed = m_failedAt.find(i); failed != m_failedAt.end()) {
             const RunFailure& f = m_out.failures[failed->second];
             events(
-                {RunEvent::Kind::Failed, oldPath, f.keptAs.empty() ? f.wanted : f.keptAs, f.error});
+                {RunEvent::Kind::Failed, oldPath, failedAt(f.wanted, f.keptAs), f.error, f.reason});
         } else if (const auto p = plannedFailure.find(i); p != plannedFailure.end()) {
             const PlannedFailure& f = m_plan.failures[p->second];
             events(
-                {RunEvent::Kind::Failed, oldPath, f.keptAs.empty() ? f.wanted : f.keptAs, f.error});
+                {RunEvent::Kind::Failed, oldPath, failedAt(f.wanted, f.keptAs), f.error, f.reason});
         } else if (file.action == PlanAction::Keep) {
             events({RunEvent::Kind::Kept, oldPath, wanted, 0});
         } else if (file.action == PlanAction::Copy) {

@@ -17,7 +17,7 @@ constexpr int kFolderBudget = 500;
 void addFailures(const FolderPlan& plan, RunOutcome& outcome) {
     for (const PlannedFailure& failure : plan.failures) {
         outcome.failures.push_back({plan.oldPath(plan.files[failure.file]), failure.wanted,
-                                    failure.error, failure.keptAs});
+                                    failure.error, failure.keptAs, failure.reason});
     }
 }
 
@@ -61,7 +61,8 @@ void planFolderRenames(FolderPlanner& planner, RunPlan& plan) {
     }
     for (const PlannedFolderRename& renamed : plan.folderRenames) {
         if (renamed.action == PlanAction::Fail) {
-            outcome.failures.push_back({renamed.path, renamed.newPath, renamed.error, {}});
+            outcome.failures.push_back(
+                {renamed.path, renamed.newPath, renamed.error, {}, renamed.reason});
         }
     }
     outcome.status = RunOutcome::Status::Completed;

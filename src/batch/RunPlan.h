@@ -104,7 +104,8 @@ struct PlannedFailure {
     std::uint32_t file = 0;
     Text wanted; // the path it was to get (empty when none)
     int error = 0;
-    Text keptAs; // when its old name was taken too: the name it gets instead
+    Text keptAs;      // when its old name was taken too: the name it gets instead
+    Text reason = {}; // why, when no errno says it (RunFailure::reason)
 };
 
 // One folder of the run.
@@ -135,6 +136,7 @@ struct PlannedFolderRename {
     Text newPath;                           // parent + the name on disk, no final "/"
     PlanAction action = PlanAction::Rename; // Unchanged, Rename or Fail
     int error = 0;
+    Text reason = {};    // a failure without errno: the script could not name the folder
     bool merges = false; // a folder of the new name is there: the contents go into it
 };
 

@@ -891,7 +891,8 @@ RunOutcome AutomaticRun::dryRun(RunEnvironment& env, RunPlan* plan) {
     return DryRun(
         m_session, m_settings, env,
         [this](const DryRunLine& line) {
-            const RunEvent event{dryRunKind(line), line.oldPath, line.newPath, line.error};
+            const RunEvent event{dryRunKind(line), line.oldPath, line.newPath, line.error,
+                                 line.reason};
             for (int bit = 0; bit < kMarkCount; ++bit) {
                 m_markCounts[bit] += (line.marks >> bit) & 1;
             }

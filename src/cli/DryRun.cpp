@@ -35,6 +35,7 @@ void tellFolder(const FolderPlan& plan, const DryRunSink& sink) {
         if (const auto f = failed.find(i); f != failed.end()) {
             line.action = PlanAction::Fail;
             line.error = f->second->error;
+            line.reason = f->second->reason;
         }
         sink(line);
     }
@@ -42,7 +43,8 @@ void tellFolder(const FolderPlan& plan, const DryRunSink& sink) {
 
 void tellFolderRenames(const std::vector<PlannedFolderRename>& renames, const DryRunSink& sink) {
     for (const PlannedFolderRename& renamed : renames) {
-        sink({withoutFinalSlash(renamed.path), renamed.newPath, renamed.action, 0, renamed.error});
+        sink({withoutFinalSlash(renamed.path), renamed.newPath, renamed.action, 0, renamed.error,
+              renamed.reason});
     }
 }
 
@@ -91,7 +93,7 @@ Text DryRunText(const DryRunLine& line) {
         marks.emplace_back(U"overwritten");
     }
     if (line.action == PlanAction::Fail) {
-        marks.push_back(U"failed: " + fromUtf8Lossless(std::strerror(line.error)));
+        marks.push_back(U"failed: " + FailureText(line.error, line.reason));
     }
     for (std::size_t i = 0; i < marks.size(); ++i) {
         text += (i == 0 ? U"  [" : U", ") + marks[i];

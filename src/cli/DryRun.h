@@ -20,6 +20,7 @@ struct DryRunLine {
     PlanAction action = PlanAction::Rename;
     std::uint8_t marks = 0; // PlanMark
     int error = 0;          // the errno of a failure
+    Text reason = {};       // a failure's own reason, when no errno says it
 };
 
 using DryRunSink = std::function<void(const DryRunLine& line)>;

@@ -54,9 +54,16 @@ std::string JsonFileLine(const RunEvent& event, bool dryRun, const std::string& 
     if (dryRun) {
         line += ",\"dry_run\":true";
     }
+    if (event.kind == RunEvent::Kind::Failed && !event.reason.empty()) {
+        line += ",\"error\":" + JsonString(event.reason);
+    } else if (event.error != 0) {
+        line += ",\"error\":" + JsonString(fromUtf8Lossless(std::strerror(event.error)));
+    }
     if (event.error != 0) {
-        line += ",\"error\":" + JsonString(fromUtf8Lossless(std::strerror(event.error))) +
-                ",\"errno\":\"" + ErrnoName(event.error) + "\"";
+        line += ",\"errno\":\"" + ErrnoName(event.error) + "\"";
+    }
+    if (event.kind != RunEvent::Kind::Failed && !event.reason.empty()) {
+        line += ",\"warning\":" + JsonString(event.reason);
     }
     return line + extra + "}";
 }

@@ -2,6 +2,8 @@
 // The --json output: one line a file, with its final fate, then one summary line.
 //   {"old":"/p/a.txt","new":"/p/A.txt","status":"renamed"}
 //   {"old":"/p/b.txt","new":"/p/B.txt","status":"failed","error":"File exists","errno":"EEXIST"}
+//   {"old":"/p/c.jpg","new":"/p/c.jpg","status":"failed","error":"the file cannot be read (...)"}
+//   {"old":"/p/d.jpg","new":"/p/001.jpg","status":"renamed","warning":"The file ..."}
 //   {"summary":{"status":"completed","processed":2,"renamed":1,...,"exit":2}}
 // A dry run writes "dry_run":true on every line.
 

@@ -87,7 +87,8 @@ Json folderJson(const FolderPlan& plan) {
         failures.push_back({{"file", f.file},
                             {"wanted", textJson(f.wanted)},
                             {"error", f.error},
-                            {"kept_as", textJson(f.keptAs)}});
+                            {"kept_as", textJson(f.keptAs)},
+                            {"reason", textJson(f.reason)}});
     }
     Json& overwrites = folder["overwrites"] = Json::array();
     for (const PlannedOverwrite& o : plan.overwrites) {
@@ -216,7 +217,8 @@ FolderPlan folderFrom(const Json& folder, bool move) {
     }
     for (const Json& f : folder.at("failures")) {
         plan.failures.push_back({indexFrom(f.at("file"), n, "file"), textFrom(f.at("wanted")),
-                                 f.at("error").get<int>(), textFrom(f.at("kept_as"))});
+                                 f.at("error").get<int>(), textFrom(f.at("kept_as")),
+                                 f.contains("reason") ? textFrom(f.at("reason")) : Text()});
     }
     for (const Json& o : folder.at("overwrites")) {
         plan.overwrites.push_back(

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <limits>
 #include <string>
 
@@ -101,14 +102,24 @@ const Text& exifField(const TExif& exif, std::int32_t field) {
     return exif.DateTime();
 }
 
-Text exifSortKey(FileSystem& fs, const Text& folder, TextView name, std::int32_t field) {
+Text exifSortKey(const SortContext& context, const Text& folder, TextView name,
+                 std::int32_t field) {
     const auto dot = name.rfind(U'.');
     const Text extension = dot == TextView::npos ? Text() : toLower(name.substr(dot));
     if (extension != U".jpg" && extension != U".jpeg") {
         return U"z";
     }
-    TExif exif(fs);
-    exif.Load(folder + Text(name)); // an unreadable file throws: the run ends with its error
+    TExif exif(context.fs);
+    if (!context.unreadable) {
+        exif.Load(folder + Text(name));
+    } else {
+        try {
+            exif.Load(folder + Text(name));
+        } catch (const std::exception& error) {
+            context.unreadable(name, fromUtf8Lossless(error.what()));
+            return U"z";
+        }
+    }
     if (!exif.Valid()) {
         return U"z";
     }
@@ -337,7 +348,7 @@ std::vector<Text> BuildSortedFileList(std::vector<Text> names, TextView folder, 
             entry = takenSortKey(context.fs, dir, name);
             break;
         default: // Exif
-            entry = exifSortKey(context.fs, dir, name, state.SortNumst);
+            entry = exifSortKey(context, dir, name, state.SortNumst);
             break;
         }
         entry.push_back(mode == SortMode::Exif ? U'|' : U'_');

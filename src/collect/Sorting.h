@@ -53,6 +53,10 @@ struct SortContext {
     // The month names of the date mode; called once per BuildSortedFileList call, only in that
     // mode. When empty, DefaultMonthNames() is used.
     std::function<MonthNames()> monthNames;
+    // Told about a JPEG whose Exif block the Exif mode cannot read (truncated, empty, corrupt),
+    // with the reader's error; the file then sorts where the files without Exif go. Without it
+    // the reader's error propagates.
+    std::function<void(TextView name, const Text& error)> unreadable = {};
 };
 
 // The names of one folder (`folder` ends in "/") in the order of state.mode. Names keep their
@@ -62,10 +66,10 @@ struct SortContext {
 // ends in "." is looked up without that "." when the exact name does not exist (the run gives
 // names without extension a final "."); a file that cannot be found has time 0 and size 0. An
 // unknown mode leaves the order as it is. The date mode may change state.monthLen (a month word
-// sets it for the following names). The Exif mode propagates what the Exif reader throws for an
-// unreadable JPEG. The date taken mode orders by DateTaken (photos of every format and videos),
-// and a file without one (no such file, unreadable, no date in it) by its last-write time, to
-// the second, in the one order: such a file never stops the sort.
+// sets it for the following names). In the Exif mode an unreadable JPEG is told to
+// context.unreadable. The date taken mode orders by DateTaken (photos of every format and
+// videos), and a file without one (no such file, unreadable, no date in it) by its last-write
+// time, to the second, in the one order: such a file never stops the sort.
 std::vector<Text> BuildSortedFileList(std::vector<Text> names, TextView folder, SortState& state,
                                       const SortContext& context);
 

@@ -1,6 +1,7 @@
 #include "engine/Interpreter.h"
 
 #include "engine/OperatorTable.h"
+#include "templates/TextLimit.h"
 
 #include <vector>
 
@@ -80,13 +81,7 @@ void leaveVariable(OperatorRun& run) {
 
 } // namespace
 
-Text Interpreter::RunScript(TextView fileName, std::span<const CompiledOperator> operators,
-                            TextView sourceFolder, TextView destFolder, bool preview,
-                            TextView diskName) {
-    std::vector<CompiledOperator> ops(operators.begin(), operators.end());
-    OperatorRun run(m_state, m_env, fileName, sourceFolder, destFolder, preview, diskName);
-    run.patterns = &m_patterns;
-
+void Interpreter::runOperators(OperatorRun& run, std::vector<CompiledOperator>& ops) {
     for (std::size_t i = 0; i < ops.size(); ++i) {
         CompiledOperator& op = ops[i];
         run.op = &op;
@@ -101,9 +96,34 @@ Text Interpreter::RunScript(TextView fileName, std::span<const CompiledOperator>
         if (run.stopRequested) {
             break;
         }
+        // The name part holds the variable's value while an operator works on a variable.
+        CheckScriptTextSize(run.namePart.size() +
+                            (run.variableMode ? 0 : 1 + run.extension.size()));
         if (run.variableMode) {
             leaveVariable(run);
         }
+    }
+}
+
+Text Interpreter::RunScript(TextView fileName, std::span<const CompiledOperator> operators,
+                            TextView sourceFolder, TextView destFolder, bool preview,
+                            TextView diskName) {
+    std::vector<CompiledOperator> ops(operators.begin(), operators.end());
+    OperatorRun run(m_state, m_env, fileName, sourceFolder, destFolder, preview, diskName);
+    run.patterns = &m_patterns;
+    try {
+        runOperators(run, ops);
+    } catch (const ScriptTextTooLong&) {
+        throw FileScriptError(
+            m_env.messages.format(Message::NameTooLong, {static_cast<long long>(kMaxScriptText)}));
+    } catch (const FileScriptError&) {
+        throw;
+    } catch (const std::exception& error) {
+        // A reader's text names the file by the path it read, which during a run is the
+        // temporary name: the file is named as the user knows it.
+        const Text reason = replaceAll(fromUtf8Lossless(error.what()), run.diskPath(),
+                                       Text(sourceFolder) + Text(fileName));
+        throw FileScriptError(m_env.messages.format(Message::FileUnreadable, {reason}));
     }
 
     Text name = CleanName(run.namePart);

@@ -4,8 +4,24 @@
 #include "engine/OperatorRun.h"
 
 #include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace vantor {
+
+// Why the script could give one file no name: its script made a text longer than the limit
+// (TextLimit.h), or a reader failed on the file (truncated, empty, corrupt, unreadable). The
+// file keeps its name and the run goes on; `reason()` says why, in the interface language.
+class FileScriptError : public std::runtime_error {
+public:
+    explicit FileScriptError(Text reason)
+        : std::runtime_error(toUtf8Lossless(reason)), m_reason(std::move(reason)) {}
+    const Text& reason() const { return m_reason; }
+
+private:
+    Text m_reason;
+};
 
 class Interpreter {
 public:
@@ -19,7 +35,8 @@ public:
     // The new name (no folder) of the file `fileName` (as listed, "name." for a file without
     // extension) in `sourceFolder`, or "%stop%.%now%" when the user cancelled or an error
     // stopped the script. The operators are copied, so the caller's array never changes.
-    // Errors that no operator handles (a reader that throws) propagate to the caller.
+    // Throws FileScriptError when the script cannot name this file (a text past the limit, a
+    // reader that failed on it); the state of the run stays usable for the next file.
     // `diskName` is the file's name on disk during the run when it is not the temporary prefix
     // + `fileName` (a name too long for the prefix, or a prefixed name that was taken).
     Text RunScript(TextView fileName, std::span<const CompiledOperator> operators,
@@ -27,6 +44,8 @@ public:
                    TextView diskName = {});
 
 private:
+    void runOperators(OperatorRun& run, std::vector<CompiledOperator>& ops);
+
     RunState& m_state;
     EngineEnvironment& m_env;
     CompiledPatterns m_ownPatterns;

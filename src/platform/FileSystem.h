@@ -24,6 +24,7 @@ struct FileTime {
 struct FileInfo {
     bool isFolder = false;
     bool isSymlink = false;
+    bool isSpecial = false; // a FIFO, a socket or a device: renamed like a file, never opened
     std::uint64_t size = 0;
     std::uint64_t inode = 0;
     std::uint64_t device = 0;
@@ -151,7 +152,9 @@ public:
     // not moved across file systems (EXDEV).
     virtual FsResult move(const Text& from, const Text& to, MoveOptions options = {}) = 0;
 
-    // Copies a file's contents to a destination that must not exist yet.
+    // Copies a file's contents to a destination that must not exist yet. A source that is not a
+    // regular file (a FIFO, a device, a socket, also behind a link) is never opened for its
+    // contents: EINVAL.
     virtual FsResult copyFile(const Text& from, const Text& to) = 0;
 
     virtual FsResult removeFile(const Text& path) = 0;
@@ -159,7 +162,9 @@ public:
     virtual FsResult removeFolder(const Text& path) = 0;
 
     // The whole file, or up to `length` bytes from `offset`; nullopt when it cannot be read (and
-    // then the error in `result`, when given: EISDIR for a folder).
+    // then the error in `result`, when given: EISDIR for a folder). Neither waits for a FIFO or
+    // reads a device or a socket (EINVAL); only the whole-file read takes a FIFO or a pipe that
+    // is open at its other end (a list the user hands over as `<(command)`).
     virtual std::optional<std::string> readFile(const Text& path, FsResult* result = nullptr) = 0;
     virtual std::optional<std::string> readRange(const Text& path, std::uint64_t offset,
                                                  std::size_t length) = 0;
@@ -182,8 +187,9 @@ public:
     // the pieces in memory and hands them to writeFileAtomic at the commit.
     virtual std::unique_ptr<AtomicFile> writeAtomically(const Text& path);
 
-    // The size of the file a path names, symbolic links followed; nullopt for a folder or when
-    // there is none. The default takes stat(), so it sees no file behind a link.
+    // The size of the file a path names, symbolic links followed; nullopt for a folder, for
+    // what is no regular file (a FIFO, a device, a socket: nothing there is read) or when there
+    // is none. The default takes stat(), so it sees no file behind a link.
     virtual std::optional<std::uint64_t> fileSize(const Text& path);
 
     // Opens a file for appending, creating it when missing, and takes an exclusive lock on it

@@ -50,6 +50,8 @@ std::optional<FileInfo> statBytes(int dirFd, const char* path) {
     FileInfo info;
     info.isFolder = S_ISDIR(sx.stx_mode);
     info.isSymlink = S_ISLNK(sx.stx_mode);
+    info.isSpecial = S_ISFIFO(sx.stx_mode) || S_ISCHR(sx.stx_mode) || S_ISBLK(sx.stx_mode) ||
+                     S_ISSOCK(sx.stx_mode);
     info.size = sx.stx_size;
     info.inode = sx.stx_ino;
     info.device = (static_cast<std::uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
@@ -87,6 +89,8 @@ std::vector<DirEntry> readEntries(DIR* dir, int statFd, bool details, FsResult* 
         } else {
             entry.info.isFolder = e->d_type == DT_DIR;
             entry.info.isSymlink = e->d_type == DT_LNK;
+            entry.info.isSpecial = e->d_type == DT_FIFO || e->d_type == DT_CHR ||
+                                   e->d_type == DT_BLK || e->d_type == DT_SOCK;
             entry.info.inode = e->d_ino;
         }
         entries.push_back(std::move(entry));
@@ -147,14 +151,26 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-// Opens for reading a file that is not a folder and gives its status; -1 when it cannot.
-int openFileForReading(const std::string& bytes, struct stat& st) {
-    const int fd = retryEintr([&] { return ::open(bytes.c_str(), O_RDONLY | O_CLOEXEC); });
+// Opens for reading a regular file, or with `pipes` also a FIFO or pipe, and gives its status;
+// -1 and errno when it cannot (EISDIR for a folder, EINVAL for anything else). The open never
+// waits: a FIFO without a writer is open at once, and a device is refused by its status before
+// it is read. A FIFO is then read as a pipe is, waiting for its data.
+int openFileForReading(const std::string& bytes, struct stat& st, bool pipes = false) {
+    const int fd =
+        retryEintr([&] { return ::open(bytes.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
     if (fd < 0) {
         return -1;
     }
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    int error = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (error == 0 && S_ISDIR(st.st_mode)) {
+        error = EISDIR;
+    } else if (error == 0 && !S_ISREG(st.st_mode) && !(pipes && S_ISFIFO(st.st_mode))) {
+        error = EINVAL;
+    } else if (error == 0 && S_ISFIFO(st.st_mode) &&
+               ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
         ::close(fd);
         errno = error;
         return -1;
@@ -244,18 +260,12 @@ FsResult replaceByRename(int error, const std::string& temporary, const std::str
 // Copies the contents of `from` to a new file `to` (created exclusively) and flushes it. On any
 // failure the partial destination is removed and the source is untouched.
 int copyContents(const std::string& from, const std::string& to) {
-    const int in = retryEintr([&] { return ::open(from.c_str(), O_RDONLY | O_CLOEXEC); });
+    struct stat st {};
+    const int in = openFileForReading(from, st);
     if (in < 0) {
         return errno;
     }
     FdCloser inCloser{in};
-    struct stat st {};
-    if (::fstat(in, &st) != 0) {
-        return errno;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        return EISDIR;
-    }
     const int out = retryEintr([&] {
         return ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
     });
@@ -503,7 +513,7 @@ std::optional<std::string> PosixFileSystem::readFile(const Text& path, FsResult*
         return std::nullopt;
     };
     struct stat st {};
-    const int fd = openFileForReading(pathBytes(path), st);
+    const int fd = openFileForReading(pathBytes(path), st, true);
     if (fd < 0) {
         return failed();
     }
@@ -884,7 +894,7 @@ FsResult PosixFileSystem::makeOwnerWritable(const Text& path) {
 
 std::optional<std::uint64_t> FileSystem::fileSize(const Text& path) {
     const auto info = stat(path);
-    if (!info || info->isFolder || info->isSymlink) {
+    if (!info || info->isFolder || info->isSymlink || info->isSpecial) {
         return std::nullopt;
     }
     return info->size;
@@ -892,7 +902,7 @@ std::optional<std::uint64_t> FileSystem::fileSize(const Text& path) {
 
 std::optional<std::uint64_t> PosixFileSystem::fileSize(const Text& path) {
     struct stat st {};
-    if (::stat(pathBytes(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::stat(pathBytes(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return std::nullopt;
     }
     return static_cast<std::uint64_t>(st.st_size);
@@ -913,7 +923,9 @@ FsResult FileSystem::replaceHead(const Text&, std::uint64_t, std::string_view) {
 FsResult PosixFileSystem::writeRange(const Text& path, std::uint64_t offset,
                                      std::string_view bytes) {
     const std::string target = pathBytes(path);
-    const int fd = retryEintr([&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC); });
+    // Not blocking: a FIFO without a reader is refused at once (ENXIO), with one by its status.
+    const int fd =
+        retryEintr([&] { return ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); });
     if (fd < 0) {
         return FsResult{errno};
     }
@@ -963,7 +975,8 @@ FsResult PosixFileSystem::replaceHead(const Text& path, std::uint64_t oldHeadSiz
         target = real;
         std::free(real);
     }
-    const int in = retryEintr([&] { return ::open(target.c_str(), O_RDONLY | O_CLOEXEC); });
+    const int in =
+        retryEintr([&] { return ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); });
     if (in < 0) {
         return FsResult{errno};
     }

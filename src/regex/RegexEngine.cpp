@@ -444,11 +444,20 @@ std::optional<RegexMatch> RegexEngine::search(const Text& subject, std::size_t s
     if (impl.compileError) {
         throw *impl.compileError;
     }
-    if (start > subject.size()) {
+    toCodeUnits(subject, impl.units);
+    return searchAgain(start);
+}
+
+std::optional<RegexMatch> RegexEngine::searchAgain(std::size_t start) {
+    Impl& impl = *m_impl;
+    if (impl.compileError) {
+        throw *impl.compileError;
+    }
+    const std::size_t size = impl.units.empty() ? 0 : impl.units.size() - 1;
+    if (!impl.code || start > size) {
         return std::nullopt;
     }
-    toCodeUnits(subject, impl.units);
-    const int result = pcre2_match(impl.code.get(), impl.units.data(), subject.size(), start, 0,
+    const int result = pcre2_match(impl.code.get(), impl.units.data(), size, start, 0,
                                    impl.matchData.get(), impl.matchContext.get());
     if (result == PCRE2_ERROR_NOMATCH) {
         return std::nullopt;

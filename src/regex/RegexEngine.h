@@ -78,6 +78,10 @@ public:
     // (at every search, not only the first) or matching fails (match limit, heap limit, any other
     // PCRE2 error). An empty match is returned like any other; stepping past it is the caller's.
     std::optional<RegexMatch> search(const Text& subject, std::size_t start);
+    // The same search again in the subject of the last search(), from another start, without
+    // handing the subject over again (a replacement of every match searches a long name as
+    // often as it matches); nullopt before any search().
+    std::optional<RegexMatch> searchAgain(std::size_t start);
 
     // The expression as handed to PCRE2 after translation, raw-byte characters still shown as
     // themselves (for tests and error reports).

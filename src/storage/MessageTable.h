@@ -111,6 +111,10 @@ enum class Message : int {
     HistoryUndoQuestion = 97,
     HistoryEmpty = 98,
     HistoryButton = 99,
+    NameTooLong = 100,
+    FileUnreadable = 101,
+    NotRegularFile = 102,
+    LinkToNothing = 103,
 };
 
 class MessageTable {
@@ -129,8 +133,10 @@ public:
     // caption); 79-82 name a record of the undo history that is skipped, 83 an undo
     // record that could not be written, 84-92 report an undo; 93-99 are the window's history
     // dialog (its caption, its columns, the states of a run separated by "|", its undo button
-    // and question, an empty history, and the main window's button that opens it).
-    static constexpr int kLast = 99;
+    // and question, an empty history, and the main window's button that opens it); 100-103 say why
+    // a file of a run keeps its name (its script made a name too long, it cannot be read, it is no
+    // regular file, it is a link to nothing).
+    static constexpr int kLast = 103;
 
     // A table already filled with the built-in texts.
     MessageTable() { FillMessageTable(); }

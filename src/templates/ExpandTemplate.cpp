@@ -3,6 +3,7 @@
 #include "platform/CaseMapping.h"
 #include "templates/EvaluateCalc.h"
 #include "templates/FileTime.h"
+#include "templates/TextLimit.h"
 
 #include <algorithm>
 #include <chrono>
@@ -89,6 +90,7 @@ public:
 
     Text run(TextView templateText) {
         m_t = Text(templateText);
+        m_largest = std::max(kMaxScriptText, m_t.size());
         // A macro's value goes in at its own position, so what lies to the left of the scan is
         // still the template as it was given.
         for (std::size_t i = m_t.size(); i-- > 0;) {
@@ -105,6 +107,7 @@ private:
     const int m_depth;
     int& m_budget; // nested expansions left, shared by every level of one call
     Text m_t;
+    std::size_t m_largest = kMaxScriptText;
 
     // Where a closing mark is known to be absent: none starts at `from` or later, as long as
     // the text has not been edited since. Keeps a template full of unclosed openings linear.
@@ -119,7 +122,11 @@ private:
     Absent m_noSubstringClose;
 
     // The only way the text changes: `length` characters at `at` become `value`.
+    // Never past the limit of a script's texts; a template given longer does not grow.
     void put(std::size_t at, std::size_t length, TextView value) {
+        if (value.size() > length && m_t.size() - length + value.size() > m_largest) {
+            throw ScriptTextTooLong();
+        }
         m_t.replace(at, length, value);
         ++m_edits;
     }

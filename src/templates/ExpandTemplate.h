@@ -33,7 +33,9 @@ struct ExpansionContext {
 // opens further left may take characters from it, so in "%[%name%,1,3]%" the inner macro is
 // replaced first.
 //
-// Never fails. A macro whose closing mark is missing is left as it stands ("%[", "%$",
+// Fails only when the text would grow past the limit of a script's texts (ScriptTextTooLong,
+// see TextLimit.h), also while a nested expansion runs. A macro whose closing mark is missing is
+// left as it stands ("%[", "%$",
 // "%calc(", "%fdate...", "%ftime...", "%date.", "%time."), except "len(", "%rnd(" and "%dirnum",
 // which run to the end of the template. Numbers that cannot be read count as their defaults.
 //

@@ -162,7 +162,9 @@ TEST(AudioOperators, WithoutAValidHeaderTheNameStays) {
     }
 }
 
-TEST(AudioOperators, AnOggFileThatCannotBeOpenedEndsTheRun) {
+// The file's script fails with the reader's reason, which names the file by its own name, not
+// the temporary one; the run then goes on with the next file.
+TEST(AudioOperators, AnOggFileThatCannotBeOpenedFailsItsScript) {
     test::MemoryFolder dir;
     MessageTable messages;
     test::ScriptedPrompter prompter;
@@ -177,8 +179,9 @@ TEST(AudioOperators, AnOggFileThatCannotBeOpenedEndsTheRun) {
         const CompiledScript script = CompileScript(std::vector<Text>{line}, messages, prompter);
         return interpreter.RunScript(file, script.records, dir.path(), dir.path(), false);
     };
-    EXPECT_THROW_MESSAGE(run(U"OGGtag     [Name]: %title%", U"x.ogg"), std::runtime_error,
-                         testing::HasSubstr("_tmp_out_x.ogg"));
+    EXPECT_THROW_MESSAGE(run(U"OGGtag     [Name]: %title%", U"x.ogg"), FileScriptError,
+                         testing::AllOf(testing::HasSubstr(toUtf8Lossless(dir.path()) + "x.ogg"),
+                                        testing::Not(testing::HasSubstr("_tmp_out_"))));
     // The other readers treat an unreadable file as one without data.
     EXPECT_EQ(run(U"WAV        [Name]: %format%", U"x.wav"), U"x.wav");
     EXPECT_EQ(run(U"MP3tag     [Name]: [%title%]", U"x.mp3"), U"[].mp3");

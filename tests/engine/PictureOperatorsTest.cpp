@@ -1,5 +1,6 @@
 #include "MediaFileSupport.h"
 
+#include "fixtures/ExceptionSupport.h"
 #include "metadata/TExif.h"
 
 #include <gtest/gtest.h>
@@ -99,11 +100,12 @@ TEST(JpegExifOperator, FillsTheExifEntries) {
     EXPECT_EQ(missing.run({U"JpegExif   [Name]: x%make%"}, U"gone.jpg"), U"gone.jpg");
 }
 
-TEST(JpegExifOperator, AnExifErrorEndsTheRun) {
+TEST(JpegExifOperator, AnExifErrorFailsTheFilesScript) {
     // The Exif directory's entries run past the end of the file.
     const std::string photo = jpeg(640, 480, exifSegment()).substr(0, 40);
     FileRun r;
-    EXPECT_THROW(r.run({U"JpegExif   [Name]: %make%"}, U"cut.jpg", photo), ExifError);
+    EXPECT_THROW_MESSAGE(r.run({U"JpegExif   [Name]: %make%"}, U"cut.jpg", photo), FileScriptError,
+                         testing::HasSubstr("Exif: read beyond the end"));
 }
 
 } // namespace

@@ -34,9 +34,10 @@ bool loadTag(TAPEtag& ape, OperatorRun& run) {
 bool loadOgg(TOggVorbis& ogg, OperatorRun& run) {
     const Text path = run.diskPath();
     if (!loadFile(ogg, run)) {
-        // The one failure of this reader that is an error: a file that is there but cannot be
-        // opened ends the script run, as an unreadable Exif block does.
-        if (!run.env.fs.readRange(path, 0, 1)) {
+        // The one failure of this reader that is an error: a regular file that is there but
+        // cannot be opened fails the file's script, as an unreadable Exif block does. (A FIFO or
+        // a device is no file to read: it is left alone like a missing one.)
+        if (run.env.fs.fileSize(path) && !run.env.fs.readRange(path, 0, 1)) {
             throw std::runtime_error("Ogg Vorbis: cannot open the file " + toUtf8Lossless(path));
         }
         return false;

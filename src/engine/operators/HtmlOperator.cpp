@@ -13,12 +13,17 @@ void Html(OperatorRun& run) {
     if (!(book || extension.find(U"htm") != Text::npos) || !run.fileExists()) {
         return;
     }
-    // A file that cannot be read is left alone like a missing one.
-    const auto bytes = run.env.fs.readFile(run.diskPath());
-    if (!bytes) {
+    // A file that cannot be read (also one that is no regular file, which is never opened) is
+    // left alone like a missing one.
+    ByteSource* source = run.fileSource();
+    if (source == nullptr) {
         return;
     }
-    run.namePart = fillPagePlaceholders(run.expand(run.param(1)), *bytes, book);
+    const auto bytes = source->read(0, static_cast<std::size_t>(source->size()));
+    if (!bytes || bytes->size() != source->size()) {
+        return;
+    }
+    run.namePart = fillPagePlaceholders(run.expand(run.param(1)), bytes->all(), book);
 }
 
 } // namespace vantor::operators

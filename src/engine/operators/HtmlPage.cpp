@@ -3,6 +3,7 @@
 #include "engine/operators/ReplaceAll.h"
 #include "engine/operators/Utf8Repair.h"
 #include "platform/CaseMapping.h"
+#include "templates/TextLimit.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -262,7 +263,12 @@ Text fillPagePlaceholders(TextView expandedTemplate, std::string_view fileBytes,
         if (work > kFillBudget) {
             break;
         }
-        Text filled = ReplacePlaceholder(name, U"%" + key + U"%", table.value(key));
+        Text filled;
+        try {
+            filled = ReplacePlaceholder(name, U"%" + key + U"%", table.value(key));
+        } catch (const ScriptTextTooLong&) {
+            break;
+        }
         if (filled.size() > kMaxNameLength) {
             break;
         }

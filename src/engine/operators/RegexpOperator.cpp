@@ -4,6 +4,7 @@
 
 #include "engine/Operators.h"
 #include "regex/RegexEngine.h"
+#include "templates/TextLimit.h"
 
 #include <memory>
 
@@ -14,15 +15,16 @@ namespace {
 constexpr std::size_t kMaxGroup = 14;
 
 // The replacement with $n, ${n}, $& and ${&} filled from the match and "\" taking the next
-// character literally.
+// character literally; never longer than a script's texts may be.
 Text substitute(const Text& replacement, const Text& subject, const RegexMatch& match) {
+    Text out;
     auto group = [&](std::size_t n) -> Text {
         if (n > kMaxGroup || n >= match.groups.size() || !match.groups[n].matched) {
             return {};
         }
+        CheckScriptTextSize(out.size() + match.groups[n].length);
         return subject.substr(match.groups[n].position, match.groups[n].length);
     };
-    Text out;
     const std::size_t size = replacement.size();
     for (std::size_t i = 0; i < size; ++i) {
         const char32_t c = replacement[i];
@@ -84,13 +86,15 @@ Text replaceAllMatches(RegexEngine& engine, const Text& subject, const Text& rep
     std::size_t copyFrom = 0;
     std::size_t searchFrom = 0;
     while (searchFrom <= subject.size()) {
-        const auto match = engine.search(subject, searchFrom);
+        const auto match =
+            searchFrom == 0 ? engine.search(subject, 0) : engine.searchAgain(searchFrom);
         if (!match) {
             break;
         }
         const RegexGroup& whole = match->whole();
         out.append(subject, copyFrom, whole.position - copyFrom);
         out += substitute(replacement, subject, *match);
+        CheckScriptTextSize(out.size());
         copyFrom = whole.position + whole.length;
         searchFrom = whole.length == 0 ? copyFrom + 1 : copyFrom;
     }

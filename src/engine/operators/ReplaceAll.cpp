@@ -1,6 +1,7 @@
 #include "engine/operators/ReplaceAll.h"
 
 #include "platform/CaseMapping.h"
+#include "templates/TextLimit.h"
 
 namespace vantor {
 
@@ -24,6 +25,9 @@ Text ReplacePlaceholder(TextView text, TextView find, TextView replacement) {
     while (i < text.size()) {
         if (text.size() - i >= find.size() && matchesAt(i)) {
             out.append(replacement);
+            if (replacement.size() > find.size()) {
+                CheckScriptTextSize(out.size());
+            }
             i += find.size();
         } else {
             out.push_back(text[i]);

@@ -1,0 +1,297 @@
+// Files that cannot be read, copied or named, among good ones: each bad file keeps its name and
+// is reported with its own reason, the good ones get their names, the run goes on to its end,
+// nothing is left under a temporary name, and no FIFO or device is ever opened (a run that
+// opened one would hang here, or copy /dev/zero until the disk is full).
+
+#include "BatchFixture.h"
+#include "collect/Sorting.h"
+#include "fixtures/FaultyFileSystem.h"
+#include "fixtures/MediaFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vantor {
+namespace {
+
+using test::BatchFixture;
+using test::FaultyFileSystem;
+using Names = std::vector<std::string>;
+using Op = FaultyFileSystem::Op;
+
+// A failure the run must report: the file (its name in the folder), the message its reason is
+// (Message::None: an errno failure) and a part of what the reason says of the file.
+struct Expected {
+    std::string file;
+    Message message = Message::None;
+    std::string detail = {};
+    int error = 0;
+};
+
+struct Case {
+    const char* what;
+    std::function<void(BatchFixture&)> files;
+    std::vector<Text> script;
+    bool copy = false;
+    int sortMode = 0;
+    // Around the real file system, the nth call of an op fails (`from`: and every later one).
+    struct Fault {
+        Op op;
+        int nth;
+        int error;
+        bool from = false;
+    };
+    std::optional<Fault> fault;
+    Names folderAfter; // the names in the folder after the run
+    Names targetAfter; // copy mode: the names in the target after the run
+    std::vector<Expected> failures;
+};
+
+const std::string kLongName = "abcdefghijklmnopqrst.t"; // grows past the limit below
+
+void writeFifo(BatchFixture& h, const std::string& name) {
+    ASSERT_EQ(::mkfifo((h.dir.bytes() + name).c_str(), 0644), 0);
+}
+
+void writeLink(BatchFixture& h, const std::string& name, const std::string& target) {
+    ASSERT_EQ(::symlink(target.c_str(), (h.dir.bytes() + name).c_str()), 0);
+}
+
+std::vector<Case> cases() {
+    const std::string photo = test::mediaFixture("photo.jpg");
+    const std::string earlier = test::mediaFixture("earlier.jpg");
+    // At every place with ten characters after it, the name: twice over, a 20-character name
+    // would grow to some 10^8 characters, a shorter one is left as it is.
+    const Text doubling = U"RegExp     [Name]: (?=.{10})|%name%";
+    return {
+        {"a name that grows past the limit",
+         [](BatchFixture& h) {
+             h.dir.write("x.t", "x");
+             h.dir.write(kLongName, "long");
+         },
+         {doubling, doubling, U"RegUp      [Name]: "},
+         false,
+         0,
+         std::nullopt,
+         {"X.t", kLongName},
+         {},
+         {{kLongName, Message::NameTooLong, "32768"}}},
+        {"a zero-byte and a cut JPEG among good ones",
+         [photo, earlier](BatchFixture& h) {
+             h.dir.write("photo.jpg", photo);
+             h.dir.write("earlier.jpg", earlier);
+             h.dir.write("empty.jpg", "");
+             // Cut inside the entries of the first directory of its Exif block.
+             h.dir.write("cut.jpg", photo.substr(0, 96));
+         },
+         {U"JpegExif   [Name]: %datetimeorig%"},
+         false,
+         0,
+         std::nullopt,
+         {"2003 01 02 03 04 05.jpg", "2004 05 01 10 20 30.jpg", "cut.jpg", "empty.jpg"},
+         {},
+         {{"cut.jpg", Message::FileUnreadable, "Exif: read beyond the end of"},
+          {"empty.jpg", Message::FileUnreadable, "Exif: read beyond the end of"}}},
+        {"a zero-byte JPEG in a sort by Exif date",
+         [photo, earlier](BatchFixture& h) {
+             h.dir.write("b.jpg", photo);
+             h.dir.write("c.jpg", earlier);
+             h.dir.write("a.jpg", "");
+         },
+         {U"Counter123 [Name]: 1|%fcount%|1|n%count%"},
+         false,
+         static_cast<int>(SortMode::Exif),
+         std::nullopt,
+         {"a.jpg", "n1.jpg", "n2.jpg"},
+         {},
+         {{"a.jpg", Message::FileUnreadable, "Exif: read beyond the end of"}}},
+        {"an Ogg file that cannot be opened",
+         [](BatchFixture& h) {
+             h.dir.write("song.ogg", "OggS");
+             h.dir.write("y.txt", "y");
+         },
+         {U"OGGtag     [Name]: %title%", U"RegUp      [Name]: "},
+         false,
+         0,
+         Case::Fault{Op::Read, 1, EIO, true},
+         {"Y.txt", "song.ogg"},
+         {},
+         {{"song.ogg", Message::FileUnreadable, "Ogg Vorbis: cannot open the file"}}},
+        {"a FIFO and a link to a device named like pictures and songs under readers",
+         [photo](BatchFixture& h) {
+             writeFifo(h, "pipe.jpg");
+             writeLink(h, "zero.ogg", "/dev/zero");
+             h.dir.write("photo.jpg", photo);
+         },
+         {U"JpegExif   [Name]: %datetimeorig%", U"OGGtag     [Name]: %title%",
+          U"RegUp      [Ext ]: "},
+         false,
+         0,
+         std::nullopt,
+         {"2004 05 01 10 20 30.JPG", "pipe.JPG", "zero.OGG"},
+         {},
+         {}},
+        {"a FIFO in move mode is renamed like any file",
+         [](BatchFixture& h) {
+             writeFifo(h, "pipe.t");
+             h.dir.write("a.t", "a");
+         },
+         {U"RegUp      [Name]: "},
+         false,
+         0,
+         std::nullopt,
+         {"A.t", "PIPE.t"},
+         {},
+         {}},
+        {"a FIFO, a link to a device and a link to nothing in copy mode",
+         [](BatchFixture& h) {
+             writeFifo(h, "pipe.t");
+             writeLink(h, "zero.t", "/dev/zero");
+             writeLink(h, "gone.t", "nowhere");
+             h.dir.write("a.t", "a");
+         },
+         {U"RegUp      [Name]: "},
+         true,
+         0,
+         std::nullopt,
+         {"a.t", "gone.t", "pipe.t", "target", "zero.t"},
+         {"A.t"},
+         {{"gone.t", Message::LinkToNothing},
+          {"pipe.t", Message::NotRegularFile},
+          {"zero.t", Message::NotRegularFile}}},
+        {"a copy that the full disk refuses",
+         [](BatchFixture& h) {
+             h.dir.write("a.t", "a");
+             h.dir.write("b.t", "b");
+             h.dir.write("c.t", "c");
+         },
+         {U"RegUp      [Name]: "},
+         true,
+         0,
+         Case::Fault{Op::Copy, 2, ENOSPC},
+         {"a.t", "b.t", "c.t", "target"},
+         {"A.t", "C.t"},
+         {{"b.t", Message::None, "", ENOSPC}}},
+        {"a copy whose name is too long and one onto a folder",
+         [](BatchFixture& h) {
+             h.dir.write("a.t", "a");
+             h.dir.write("long.t", "l");
+             h.dir.write("sub.t", "s");
+             h.dir.write("target/SUB.t/inside", "i");
+         },
+         {U"RegExp     [Name]: ^long$|" + Text(260, U'l'), U"RegUp      [Name]: "},
+         true,
+         0,
+         std::nullopt,
+         {"a.t", "long.t", "sub.t", "target"},
+         {"A.t", "SUB.t"},
+         {{"long.t", Message::None, "", ENAMETOOLONG}, {"sub.t", Message::None, "", EISDIR}}},
+    };
+}
+
+// The failure of `file` in the outcome, or nullptr.
+const RunFailure* failureOf(const RunOutcome& outcome, const Text& path) {
+    for (const RunFailure& f : outcome.failures) {
+        if (f.path == path) {
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+bool anyTemporary(const Names& names) {
+    for (const auto& n : names) {
+        if (n.find("_tmp_out_") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(HostileFiles, EachBadFileKeepsItsNameWithItsReasonAndTheRunGoesOn) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.what);
+        BatchFixture h;
+        FaultyFileSystem faulty;
+        if (c.fault) {
+            h.fs = &faulty;
+        }
+        c.files(h);
+        if (c.copy) {
+            h.settings.move = false;
+            h.settings.intoTarget = true;
+            h.settings.dir2 = h.dir.path() + U"target/";
+        }
+        if (c.sortMode != 0) {
+            SelectSortMode(h.session.sort, c.sortMode);
+        }
+        if (c.fault && c.fault->from) {
+            faulty.failFrom(c.fault->op, c.fault->nth, c.fault->error);
+        } else if (c.fault) {
+            faulty.failNth(c.fault->op, c.fault->nth, c.fault->error);
+        }
+        const auto started = std::chrono::steady_clock::now();
+        const RunOutcome outcome = h.run(c.script);
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_LT(took, std::chrono::seconds(1));
+        EXPECT_EQ(outcome.status, RunOutcome::Status::Completed) << test::utf8(outcome.error);
+        const Names after = h.dir.names();
+        EXPECT_EQ(after, c.folderAfter);
+        EXPECT_FALSE(anyTemporary(after));
+        if (c.copy) {
+            EXPECT_EQ(h.dir.names("target"), c.targetAfter);
+        }
+        EXPECT_EQ(outcome.failures.size(), c.failures.size());
+        for (const Expected& e : c.failures) {
+            const RunFailure* f = failureOf(outcome, h.path(e.file));
+            if (f == nullptr) {
+                ADD_FAILURE() << "no failure for " << e.file;
+                continue;
+            }
+            EXPECT_EQ(f->error, e.error) << e.file;
+            const std::string reason = test::utf8(f->reason);
+            if (e.message == Message::None) {
+                EXPECT_EQ(reason, "") << e.file;
+                continue;
+            }
+            // The reason is the message, filled with what went wrong; it names the file as the
+            // user knows it, never by its temporary name.
+            const std::string text = test::utf8(h.session.messages.text(e.message));
+            EXPECT_EQ(reason.substr(0, text.find('%')), text.substr(0, text.find('%'))) << e.file;
+            EXPECT_NE(reason.find(e.detail), std::string::npos) << e.file << ": " << reason;
+            EXPECT_EQ(reason.find("_tmp_out_"), std::string::npos) << reason;
+            if (e.message == Message::FileUnreadable) {
+                EXPECT_NE(reason.find(h.dir.bytes() + e.file), std::string::npos) << reason;
+            }
+        }
+        // The failures are in the list the run shows at its end.
+        if (!c.failures.empty()) {
+            ASSERT_FALSE(h.prompter.messages().empty());
+            const std::string list = test::utf8(h.prompter.messages().back());
+            for (const Expected& e : c.failures) {
+                EXPECT_NE(list.find(e.file), std::string::npos) << list;
+            }
+        }
+    }
+}
+
+// A FIFO that stays a FIFO after its rename: nothing read it, nothing replaced it.
+TEST(HostileFiles, AFifoIsMovedAsItIs) {
+    BatchFixture h;
+    writeFifo(h, "pipe.t");
+    const RunOutcome outcome = h.run({U"RegUp      [Name]: "});
+    EXPECT_EQ(outcome.status, RunOutcome::Status::Completed);
+    struct stat st {};
+    ASSERT_EQ(::lstat((h.dir.bytes() + "PIPE.t").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+} // namespace
+} // namespace vantor
