@@ -217,7 +217,11 @@ TextView MessageTable::builtIn(int index) {
 }
 
 Text MessageTable::key(int index) {
+    // Two digits at least ("Lang05"), three from 100 on ("Lang100").
     Text out = U"Lang";
+    if (index >= 100) {
+        out.push_back(U'0' + static_cast<char32_t>((index / 100) % 10));
+    }
     out.push_back(U'0' + static_cast<char32_t>((index / 10) % 10));
     out.push_back(U'0' + static_cast<char32_t>(index % 10));
     return out;

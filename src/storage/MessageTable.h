@@ -161,7 +161,7 @@ public:
     static TextView builtIn(int index);
     static TextView builtIn(Message message) { return builtIn(static_cast<int>(message)); }
 
-    // "Lang01" .. "Lang99".
+    // "Lang01" .. "Lang99", then "Lang100" ...
     static Text key(int index);
 
 private:

@@ -17,6 +17,9 @@ TEST(MessageTable, BuiltInTextsAndKeys) {
               U"Файлы скриптов (*.ini;*.txt)|*.ini;*.txt|Все файлы (*.*)|*.*");
     EXPECT_EQ(MessageTable::key(5), U"Lang05");
     EXPECT_EQ(MessageTable::key(55), U"Lang55");
+    // From 100 on, three digits: no key is that of a message below 100.
+    EXPECT_EQ(MessageTable::key(100), U"Lang100");
+    EXPECT_EQ(MessageTable::key(MessageTable::kLast), U"Lang" + toText(MessageTable::kLast));
     for (int i = 1; i <= MessageTable::kCount; ++i) {
         EXPECT_FALSE(table.textAt(i).empty()) << i;
     }
