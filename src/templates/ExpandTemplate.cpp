@@ -17,6 +17,9 @@ namespace {
 
 constexpr int kMaxNesting = 8;
 constexpr int kMaxNestedExpansions = 10000;
+// The characters the nested expansions of one call read and give, together: a long name that
+// holds many openings of %calc( does not make a call slow.
+constexpr std::size_t kMaxNestedCharacters = std::size_t{1} << 18;
 constexpr std::int32_t kMaxWidth = 255;
 constexpr std::int32_t kLargest = std::numeric_limits<std::int32_t>::max();
 
@@ -85,7 +88,13 @@ bool startsWithNoCase(TextView text, TextView prefix) {
 
 class Expander {
 public:
-    Expander(ExpansionContext& context, int depth, int& budget)
+    // What the nested expansions of one call may still do, shared by every level.
+    struct Budget {
+        int expansions = kMaxNestedExpansions;
+        std::size_t characters = kMaxNestedCharacters;
+    };
+
+    Expander(ExpansionContext& context, int depth, Budget& budget)
         : m_ctx(context), m_depth(depth), m_budget(budget) {}
 
     Text run(TextView templateText) {
@@ -105,7 +114,7 @@ public:
 private:
     ExpansionContext& m_ctx;
     const int m_depth;
-    int& m_budget; // nested expansions left, shared by every level of one call
+    Budget& m_budget; // nested expansions left, shared by every level of one call
     Text m_t;
     std::size_t m_largest = kMaxScriptText;
 
@@ -152,11 +161,15 @@ private:
     TextView name() const { return m_ctx.savedName.empty() ? m_ctx.workingText : m_ctx.savedName; }
 
     Text nested(TextView text) const {
-        if (m_depth >= kMaxNesting || m_budget <= 0) {
+        if (m_depth >= kMaxNesting || m_budget.expansions <= 0 ||
+            m_budget.characters < text.size()) {
             return Text(text);
         }
-        --m_budget;
-        return Expander(m_ctx, m_depth + 1, m_budget).run(text);
+        --m_budget.expansions;
+        m_budget.characters -= text.size();
+        Text value = Expander(m_ctx, m_depth + 1, m_budget).run(text);
+        m_budget.characters -= std::min(m_budget.characters, value.size());
+        return value;
     }
 
     Text variable(TextView variableName, TextView fallback) const {
@@ -558,7 +571,7 @@ MacroOpening macroOpeningAt(TextView text, std::size_t position) {
 }
 
 Text ExpandTemplate(TextView templateText, ExpansionContext& context) {
-    int budget = kMaxNestedExpansions;
+    Expander::Budget budget;
     return Expander(context, 0, budget).run(templateText);
 }
 

@@ -46,9 +46,9 @@ struct ExpansionContext {
 //   start or count that is not empty is an expression (EvaluateCalc).
 // - %rnd(N)% with a negative N other than -1 gives a number from 0 to |N|-1.
 // - Nested expansions (the start value of a counter, the expression of %calc(...)%) go at most
-//   eight levels deep and number at most 10000 per call; beyond that the text is used as it
-//   stands. A template that refers to itself through a variable or through its own %count%
-//   therefore ends.
+//   eight levels deep, number at most 10000 per call and read and give at most 2^18 characters
+//   in all; beyond that the text is used as it stands. A template that refers to itself through a
+//   variable or through its own %count% therefore ends.
 // - Counter widths are limited to 255 characters (no file name is longer).
 // - A digit counter that runs past the largest 32-bit value under "%fcount%" wraps around.
 //
