@@ -459,7 +459,13 @@ void PhotoMetadata::readOther(ByteSource& source) {
         m_error = U"not a picture that Exiv2 reads";
         return;
     }
-    if (image.get() == nullptr) {
+    // Exiv2's video containers (its image types 20 RIFF, 21 Matroska, 22 QuickTime and 24 ASF;
+    // 23 is WebP) are no pictures; their parsers loop for minutes over a size field of a few cut
+    // bytes.
+    const auto isVideo = [](int type) {
+        return type == 20 || type == 21 || type == 22 || type == 24;
+    };
+    if (image.get() == nullptr || isVideo(image->imageType())) {
         m_error = U"not a picture that Exiv2 reads";
         return;
     }
