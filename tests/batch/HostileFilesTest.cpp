@@ -64,7 +64,8 @@ void writeLink(BatchFixture& h, const std::string& name, const std::string& targ
     ASSERT_EQ(::symlink(target.c_str(), (h.dir.bytes() + name).c_str()), 0);
 }
 
-std::vector<Case> cases() {
+// Names that grow, files that readers cannot read.
+std::vector<Case> readerCases() {
     const std::string photo = test::mediaFixture("photo.jpg");
     const std::string earlier = test::mediaFixture("earlier.jpg");
     // At every place with ten characters after it, the name: twice over, a 20-character name
@@ -138,6 +139,12 @@ std::vector<Case> cases() {
          {"2004 05 01 10 20 30.JPG", "pipe.JPG", "zero.OGG"},
          {},
          {}},
+    };
+}
+
+// Special files, links and failed copies.
+std::vector<Case> fileKindCases() {
+    return {
         {"a FIFO in move mode is renamed like any file",
          [](BatchFixture& h) {
              writeFifo(h, "pipe.t");
@@ -216,7 +223,11 @@ bool anyTemporary(const Names& names) {
 }
 
 TEST(HostileFiles, EachBadFileKeepsItsNameWithItsReasonAndTheRunGoesOn) {
-    for (const Case& c : cases()) {
+    std::vector<Case> all = readerCases();
+    for (Case& c : fileKindCases()) {
+        all.push_back(std::move(c));
+    }
+    for (const Case& c : all) {
         SCOPED_TRACE(c.what);
         BatchFixture h;
         FaultyFileSystem faulty;
