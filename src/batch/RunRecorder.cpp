@@ -3,6 +3,7 @@
 #include "batch/RunPlan.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <string>
 #include <unistd.h>
 #include <unordered_map>
@@ -98,7 +99,15 @@ RunRecorder::folderEvents(const FolderPlan& plan, bool crossDevice,
     for (std::uint32_t i = 0; i < plan.files.size(); ++i) {
         byName->emplace(plan.files[i].onDisk, i);
     }
-    return [this, &plan, crossDevice, next, byName](const RunEvent& event) {
+    // Each copy as (its file's index, its place in plan.copies), in the order of the files, so a
+    // file's copies are found without going through the copies of every other file.
+    auto copiesByFile = std::make_shared<std::vector<std::pair<std::uint32_t, std::uint32_t>>>();
+    copiesByFile->reserve(plan.copies.size());
+    for (std::uint32_t k = 0; k < plan.copies.size(); ++k) {
+        copiesByFile->emplace_back(plan.copies[k].file, k);
+    }
+    std::sort(copiesByFile->begin(), copiesByFile->end());
+    return [this, &plan, crossDevice, next, byName, copiesByFile](const RunEvent& event) {
         if (next) {
             next(event);
         }
@@ -130,10 +139,10 @@ RunRecorder::folderEvents(const FolderPlan& plan, bool crossDevice,
             return;
         }
         case RunEvent::Kind::Copied:
-            for (const PlannedCopy& copy : plan.copies) {
-                if (copy.file != it->second) {
-                    continue;
-                }
+            for (auto k = std::lower_bound(copiesByFile->begin(), copiesByFile->end(),
+                                           std::pair<std::uint32_t, std::uint32_t>{it->second, 0});
+                 k != copiesByFile->end() && k->first == it->second; ++k) {
+                const PlannedCopy& copy = plan.copies[k->second];
                 const Text path = plan.target + copy.name;
                 if (const auto info = m_fs.stat(path); info && !info->isFolder) {
                     m_items.push_back({HistoryItem::Kind::Copy, info->inode,
