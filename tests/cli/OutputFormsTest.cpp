@@ -46,17 +46,7 @@ std::string runOnTerminal(const std::vector<std::string>& args, const std::strin
         ::setenv("LANGUAGE", "en", 1);
         ::unsetenv("LC_ALL");
         ::unsetenv("LC_MESSAGES");
-        ::unsetenv("DISPLAY");
-        ::unsetenv("WAYLAND_DISPLAY");
-        std::string exe = test::programPath();
-        std::vector<std::string> copies = args;
-        std::vector<char*> argv{exe.data()};
-        for (auto& a : copies) {
-            argv.push_back(a.data());
-        }
-        argv.push_back(nullptr);
-        ::execv(exe.c_str(), argv.data());
-        ::_exit(127);
+        test::execProgram(args);
     }
     std::string out;
     char buffer[4096];
