@@ -29,18 +29,6 @@ std::vector<Text> splitArguments(std::string_view input) {
     return arguments;
 }
 
-bool sameLine(const CommandLine& a, const CommandLine& b) {
-    return a.positional == b.positional && a.dryRun == b.dryRun && a.undo == b.undo &&
-           a.help == b.help && a.version == b.version && a.recover == b.recover &&
-           a.mask == b.mask && a.sort == b.sort && a.sortParam == b.sortParam &&
-           a.foldersFile == b.foldersFile && a.folders == b.folders && a.nested == b.nested &&
-           a.renameFolders == b.renameFolders && a.done == b.done && a.scriptFile == b.scriptFile &&
-           a.scriptIndex == b.scriptIndex && a.lines == b.lines && a.json == b.json &&
-           a.quiet == b.quiet && a.verbose == b.verbose && a.filesFrom == b.filesFrom &&
-           a.nulSeparated == b.nulSeparated && a.operators == b.operators && a.macros == b.macros &&
-           a.planOut == b.planOut && a.apply == b.apply && a.error == b.error;
-}
-
 bool isOptionLike(const Text& a) {
     return a.size() > 2 && a.compare(0, 2, U"--") == 0;
 }
@@ -50,7 +38,7 @@ bool isOptionLike(const Text& a) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<Text> arguments = splitArguments(fuzz::bytesOf(data, size));
     const CommandLine line = ParseCommandLine(arguments);
-    check(sameLine(line, ParseCommandLine(arguments)));
+    check(line == ParseCommandLine(arguments));
     check(line.error.empty() || IsAutomatic(line));
     std::size_t longest = 0;
     for (const Text& a : arguments) {
@@ -101,8 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (const auto& [option, flag] :
              {std::pair{U"--dry-run", line.dryRun}, std::pair{U"--undo", line.undo},
-              std::pair{U"--help", line.help}, std::pair{U"--version", line.version},
-              std::pair{U"--recover", line.recover}, std::pair{U"--nested", line.nested},
+              std::pair{U"--history", line.history}, std::pair{U"--help", line.help},
+              std::pair{U"--version", line.version}, std::pair{U"--recover", line.recover},
+              std::pair{U"--nested", line.nested},
               std::pair{U"--rename-folders", line.renameFolders}, std::pair{U"--done", line.done},
               std::pair{U"--json", line.json}, std::pair{U"--quiet", line.quiet},
               std::pair{U"--verbose", line.verbose}, std::pair{U"--null", line.nulSeparated},
@@ -117,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rebuilt.insert(rebuilt.end(), line.folders.begin(), line.folders.end());
         }
         const CommandLine again = ParseCommandLine(rebuilt);
-        check(sameLine(again, line) && IsAutomatic(again) == IsAutomatic(line));
+        check(again == line && IsAutomatic(again) == IsAutomatic(line));
     }
     return 0;
 }

@@ -50,6 +50,8 @@ struct CommandLine {
 
     // The script comes from the options, so the positional script number is left out.
     bool scriptFromOptions() const { return scriptFile.has_value() || !lines.empty(); }
+
+    bool operator==(const CommandLine&) const = default;
 };
 
 CommandLine ParseCommandLine(const std::vector<Text>& arguments);

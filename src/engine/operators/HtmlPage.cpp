@@ -18,8 +18,8 @@ constexpr std::size_t kMaxTagName = 100;
 constexpr int kMaxKeyNumber = 100;
 
 // Bounds of the description walk, far above any real book (see the header).
-constexpr std::size_t kScanBudget = std::size_t{1} << 25;
-constexpr std::size_t kStoreBudget = std::size_t{1} << 20;
+constexpr std::size_t kScanBudget = std::size_t{1} << 22;
+constexpr std::size_t kStoreBudget = std::size_t{1} << 18;
 constexpr int kMaxDepth = 64;
 
 // Bounds of the filling of a book's placeholders: the name's length, and the characters of
