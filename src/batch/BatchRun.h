@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Prompter.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -39,6 +40,9 @@ struct RunEvent {
     Text newPath; // the path it got (Renamed, Unchanged, Copied) or was to get
     int error = 0;
     Text reason = {}; // a failure that has no errno (see RunFailure), or a warning about the file
+    static constexpr std::uint32_t kNoFile = ~std::uint32_t{0};
+    // The file's index in its folder's plan (FolderPlan::files); kNoFile for a folder.
+    std::uint32_t file = kNoFile;
 };
 
 // Where a run finds the world around it.

@@ -642,21 +642,25 @@ void FolderRun::tell(const std::function<void(const RunEvent&)>& events) const {
         };
         if (const auto failed = m_failedAt.find(i); failed != m_failedAt.end()) {
             const RunFailure& f = m_out.failures[failed->second];
-            events(
-                {RunEvent::Kind::Failed, oldPath, failedAt(f.wanted, f.keptAs), f.error, f.reason});
+            events({RunEvent::Kind::Failed, oldPath, failedAt(f.wanted, f.keptAs), f.error,
+                    f.reason, i});
         } else if (const auto p = plannedFailure.find(i); p != plannedFailure.end()) {
             const PlannedFailure& f = m_plan.failures[p->second];
-            events(
-                {RunEvent::Kind::Failed, oldPath, failedAt(f.wanted, f.keptAs), f.error, f.reason});
+            events({RunEvent::Kind::Failed, oldPath, failedAt(f.wanted, f.keptAs), f.error,
+                    f.reason, i});
         } else if (file.action == PlanAction::Keep) {
-            events({RunEvent::Kind::Kept, oldPath, wanted, 0});
+            events({RunEvent::Kind::Kept, oldPath, wanted, 0, {}, i});
         } else if (file.action == PlanAction::Copy) {
-            events({RunEvent::Kind::Copied, oldPath, wanted, 0});
+            events({RunEvent::Kind::Copied, oldPath, wanted, 0, {}, i});
         } else if (!file.result.empty()) {
             const bool gone = (file.marks & kMarkOverwritten) != 0;
             const Text newPath = gone ? wanted : m_plan.newPath(file);
             events({newPath == oldPath ? RunEvent::Kind::Unchanged : RunEvent::Kind::Renamed,
-                    oldPath, newPath, 0});
+                    oldPath,
+                    newPath,
+                    0,
+                    {},
+                    i});
         }
     }
 }
