@@ -22,6 +22,25 @@ void appendField(std::string& out, TextView text) {
     appendUtf8Lossless(out, text.substr(from));
 }
 
+void appendBytesField(std::string& out, std::string_view bytes) {
+    out.push_back('\t');
+    // Every character that is escaped is a single byte below 0x80, and no byte of a longer
+    // character is below 0x80.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c >= 0x20 && c != '\\') {
+            continue;
+        }
+        if (const char* escape = backslashEscape(c)) {
+            out.append(bytes.substr(from, i - from));
+            out += escape;
+            from = i + 1;
+        }
+    }
+    out.append(bytes.substr(from));
+}
+
 Text unescapeField(std::string_view bytes) {
     const Text text = fromUtf8Lossless(bytes);
     Text out;

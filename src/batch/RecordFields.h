@@ -15,6 +15,9 @@ namespace vantor {
 
 // Appends a tab and the field, escaped.
 void appendField(std::string& out, TextView text);
+// The same for a field already in bytes (what appendUtf8Lossless makes of a text): the bytes
+// appendField writes for that text.
+void appendBytesField(std::string& out, std::string_view bytes);
 // The field's text with its escapes undone (a "\" before any other character stands for that
 // character).
 Text unescapeField(std::string_view bytes);

@@ -324,11 +324,10 @@ void FolderRecovery::logRenames(std::vector<LogLine>& logLines) {
 void FolderRecovery::recordItems(std::vector<HistoryItem>& items) {
     for (std::size_t i = 0; i < m_at.size(); ++i) {
         const JournalFile& file = m_block.files[i];
-        const Text oldPath = AbsolutePath(m_folder + file.onDisk);
+        const Text oldPath = m_folder + file.onDisk;
         if (file.copied && file.copyIntent) {
             if (const auto info = m_fs.stat(*file.copyIntent); info && !info->isFolder) {
-                items.push_back({HistoryItem::Kind::Copy, info->inode, oldPath,
-                                 AbsolutePath(*file.copyIntent)});
+                items.push_back({HistoryItem::Kind::Copy, info->inode, oldPath, *file.copyIntent});
             }
         }
         Text now;
@@ -338,7 +337,7 @@ void FolderRecovery::recordItems(std::vector<HistoryItem>& items) {
             now = m_folder + m_at[i].path;
         }
         if (const auto info = now.empty() ? std::nullopt : m_fs.stat(now)) {
-            items.push_back({HistoryItem::Kind::Rename, info->inode, oldPath, AbsolutePath(now)});
+            items.push_back({HistoryItem::Kind::Rename, info->inode, oldPath, now});
         }
     }
 }
@@ -352,8 +351,8 @@ void logFolderRenames(FileSystem& fs, const std::vector<JournalFolderRename>& re
         if (!fs.exists(from) && fs.isFolder(dir.to)) {
             logLines.push_back({withTrailingSlash(from), dir.logged});
             if (const auto info = fs.stat(dir.to)) {
-                items.push_back({HistoryItem::Kind::Folder, info->inode, AbsolutePath(from),
-                                 withoutFinalSlashes(AbsolutePath(dir.to))});
+                items.push_back(
+                    {HistoryItem::Kind::Folder, info->inode, from, withoutFinalSlashes(dir.to)});
             }
             ++report.kept;
         }

@@ -4,38 +4,81 @@
 #include "platform/Paths.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
-#include <unistd.h>
-#include <unordered_map>
 
 namespace vantor {
 
-Text AbsolutePath(const Text& path) {
-    if (path.empty() || path.front() == U'/') {
-        return path;
+void RecordedItems::add(HistoryItem::Kind kind, std::uint64_t inode, TextView oldPath,
+                        TextView newPath) {
+    m_oldBytes.clear();
+    appendUtf8Lossless(m_oldBytes, oldPath);
+    m_newBytes.clear();
+    appendUtf8Lossless(m_newBytes, newPath);
+    const auto [oldFolder, oldName] = split(m_oldBytes);
+    const auto [newFolder, newName] = split(m_newBytes);
+    const Head head{inode,
+                    oldFolder,
+                    newFolder,
+                    static_cast<std::uint16_t>(oldName.size()),
+                    static_cast<std::uint16_t>(newName.size()),
+                    kind};
+    const std::size_t size = sizeof head + oldName.size() + newName.size();
+    if (m_blocks.empty() || m_blocks.back().size() + size > m_blocks.back().capacity()) {
+        m_blocks.emplace_back().reserve(kBlock);
     }
-    std::string cwd(4096, '\0');
-    if (::getcwd(cwd.data(), cwd.size()) == nullptr) {
-        return path;
+    std::string& block = m_blocks.back();
+    block.append(reinterpret_cast<const char*>(&head), sizeof head);
+    block.append(oldName);
+    block.append(newName);
+    ++m_count;
+}
+
+std::pair<std::uint32_t, std::string_view> RecordedItems::split(std::string_view path) {
+    // A name longer than a head can say (no file system has one) leaves the rest of its bytes
+    // with the folder.
+    std::size_t cut = path.rfind('/') + 1; // 0 when there is no "/"
+    cut = std::max(cut, path.size() - std::min<std::size_t>(path.size(), 0xFFFF));
+    const std::string_view folder = path.substr(0, cut);
+    if (m_lastFolder < m_folders.size() && *m_folders[m_lastFolder] == folder) {
+        return {m_lastFolder, path.substr(cut)};
     }
-    Text base = withTrailingSlash(fromUtf8Lossless(cwd.c_str()));
-    TextView rest(path);
-    while (rest.starts_with(U"./")) {
-        rest.remove_prefix(2);
+    const auto [it, added] = m_folderNumbers.try_emplace(
+        std::string(folder), static_cast<std::uint32_t>(m_folders.size()));
+    if (added) {
+        m_folders.push_back(&it->first);
     }
-    if (rest == U".") {
-        rest = {};
+    m_lastFolder = it->second;
+    return {m_lastFolder, path.substr(cut)};
+}
+
+void RecordedItems::writeTo(HistoryWriter& writer) const {
+    std::string oldPath;
+    std::string newPath;
+    for (const std::string& block : m_blocks) {
+        for (std::size_t at = 0; at < block.size();) {
+            Head head{};
+            std::memcpy(&head, block.data() + at, sizeof head);
+            at += sizeof head;
+            oldPath.assign(*m_folders[head.oldFolder]);
+            oldPath.append(block, at, head.oldName);
+            at += head.oldName;
+            newPath.assign(*m_folders[head.newFolder]);
+            newPath.append(block, at, head.newName);
+            at += head.newName;
+            writer.add(head.kind, head.inode, oldPath, newPath);
+        }
     }
-    return base + Text(rest);
 }
 
 RunRecorder::RunRecorder(FileSystem& fs, const Text& logPath, HistoryHeader header)
     : m_fs(fs), m_logPath(logPath), m_header(std::move(header)) {
+    // The run's folders are full paths already (see RunFolders.h).
     for (Text& folder : m_header.folders) {
-        folder = withTrailingSlash(AbsolutePath(folder));
+        folder = withTrailingSlash(folder);
     }
     if (!m_header.target.empty()) {
-        m_header.target = withTrailingSlash(AbsolutePath(m_header.target));
+        m_header.target = withTrailingSlash(m_header.target);
     }
 }
 
@@ -60,11 +103,10 @@ bool RunRecorder::beforeTagWrite(const Text& path) {
             return false;
         }
     }
-    const Text full = AbsolutePath(path);
-    if (!m_pendingTags->append(TagBeforeEntry(full, *regions)) || !m_pendingTags->sync()) {
+    if (!m_pendingTags->append(TagBeforeEntry(path, *regions)) || !m_pendingTags->sync()) {
         return false;
     }
-    m_tagging = TagChange{full, 0, *regions, {}};
+    m_tagging = TagChange{path, 0, *regions, {}};
     return true;
 }
 
@@ -94,11 +136,6 @@ Text RunRecorder::recordPath() const {
 std::function<void(const RunEvent&)>
 RunRecorder::folderEvents(const FolderPlan& plan, bool crossDevice,
                           const std::function<void(const RunEvent&)>& next) {
-    auto byName = std::make_shared<std::unordered_map<TextView, std::uint32_t>>();
-    byName->reserve(plan.files.size());
-    for (std::uint32_t i = 0; i < plan.files.size(); ++i) {
-        byName->emplace(plan.files[i].onDisk, i);
-    }
     // Each copy as (its file's index, its place in plan.copies), in the order of the files, so a
     // file's copies are found without going through the copies of every other file.
     auto copiesByFile = std::make_shared<std::vector<std::pair<std::uint32_t, std::uint32_t>>>();
@@ -107,7 +144,7 @@ RunRecorder::folderEvents(const FolderPlan& plan, bool crossDevice,
         copiesByFile->emplace_back(plan.copies[k].file, k);
     }
     std::sort(copiesByFile->begin(), copiesByFile->end());
-    return [this, &plan, crossDevice, next, byName, copiesByFile](const RunEvent& event) {
+    return [this, &plan, crossDevice, next, copiesByFile](const RunEvent& event) {
         if (next) {
             next(event);
         }
@@ -115,11 +152,12 @@ RunRecorder::folderEvents(const FolderPlan& plan, bool crossDevice,
             event.newPath == event.oldPath) {
             return;
         }
-        const auto it = byName->find(TextView(event.oldPath).substr(plan.folder.size()));
-        if (it == byName->end()) {
+        const std::uint32_t index = event.file;
+        if (index >= plan.files.size() ||
+            TextView(event.oldPath).substr(plan.folder.size()) != plan.files[index].onDisk) {
             return;
         }
-        const PlannedFile& file = plan.files[it->second];
+        const PlannedFile& file = plan.files[index];
         switch (event.kind) {
         case RunEvent::Kind::Renamed: {
             if ((file.marks & kMarkOverwritten) != 0) {
@@ -127,34 +165,31 @@ RunRecorder::folderEvents(const FolderPlan& plan, bool crossDevice,
             }
             std::uint64_t inode = file.inode;
             if ((crossDevice && file.place == PlanPlace::Target) ||
-                m_tagged.count(AbsolutePath(event.oldPath)) != 0) {
+                (!m_tagged.empty() && m_tagged.count(event.oldPath) != 0)) {
                 const auto info = m_fs.stat(event.newPath);
                 if (!info) {
                     return;
                 }
                 inode = info->inode;
             }
-            m_items.push_back({HistoryItem::Kind::Rename, inode, AbsolutePath(event.oldPath),
-                               AbsolutePath(event.newPath)});
+            m_items.add(HistoryItem::Kind::Rename, inode, event.oldPath, event.newPath);
             return;
         }
         case RunEvent::Kind::Copied:
             for (auto k = std::lower_bound(copiesByFile->begin(), copiesByFile->end(),
-                                           std::pair<std::uint32_t, std::uint32_t>{it->second, 0});
-                 k != copiesByFile->end() && k->first == it->second; ++k) {
+                                           std::pair<std::uint32_t, std::uint32_t>{index, 0});
+                 k != copiesByFile->end() && k->first == index; ++k) {
                 const PlannedCopy& copy = plan.copies[k->second];
                 const Text path = plan.target + copy.name;
                 if (const auto info = m_fs.stat(path); info && !info->isFolder) {
-                    m_items.push_back({HistoryItem::Kind::Copy, info->inode,
-                                       AbsolutePath(event.oldPath), AbsolutePath(path)});
+                    m_items.add(HistoryItem::Kind::Copy, info->inode, event.oldPath, path);
                 }
             }
             return;
         case RunEvent::Kind::Failed:
             // A file whose old name was taken while it was away keeps another name.
             if (const auto info = m_fs.stat(event.newPath); info && info->inode == file.inode) {
-                m_items.push_back({HistoryItem::Kind::Rename, file.inode,
-                                   AbsolutePath(event.oldPath), AbsolutePath(event.newPath)});
+                m_items.add(HistoryItem::Kind::Rename, file.inode, event.oldPath, event.newPath);
             }
             return;
         case RunEvent::Kind::Unchanged:
@@ -166,9 +201,8 @@ RunRecorder::folderEvents(const FolderPlan& plan, bool crossDevice,
 
 void RunRecorder::folderRenamed(const Text& from, const Text& to) {
     if (const auto info = m_fs.stat(to)) {
-        m_items.push_back({HistoryItem::Kind::Folder, info->inode,
-                           withoutFinalSlashes(AbsolutePath(from)),
-                           withoutFinalSlashes(AbsolutePath(to))});
+        m_items.add(HistoryItem::Kind::Folder, info->inode, withoutFinalSlashes(from),
+                    withoutFinalSlashes(to));
     }
 }
 
@@ -183,9 +217,14 @@ FsResult RunRecorder::commit(bool stopped, int keep) {
     return WriteHistoryRecord(m_fs, m_logPath, m_header, m_items, m_tags, stopped, keep);
 }
 
-FsResult WriteHistoryRecord(FileSystem& fs, const Text& logPath, const HistoryHeader& header,
-                            const std::vector<HistoryItem>& items,
-                            const std::vector<TagChange>& tags, bool stopped, int keep) {
+namespace {
+
+// The record of `header` with the items `writeItems` gives the writer, as WriteHistoryRecord
+// describes it.
+template <class Items>
+FsResult writeRecord(FileSystem& fs, const Text& logPath, const HistoryHeader& header,
+                     const Items& writeItems, const std::vector<TagChange>& tags, bool stopped,
+                     int keep) {
     UndoHistory history(fs, logPath);
     if (!tags.empty()) {
         // Beside the record before it: a record that wrote tags always finds their bytes.
@@ -197,9 +236,7 @@ FsResult WriteHistoryRecord(FileSystem& fs, const Text& logPath, const HistoryHe
         }
     }
     HistoryWriter writer(fs, history.recordPath(header.number), header);
-    for (const HistoryItem& item : items) {
-        writer.add(item);
-    }
+    writeItems(writer);
     const FsResult written = writer.commit(stopped);
     if (written) {
         history.removePending();
@@ -208,6 +245,29 @@ FsResult WriteHistoryRecord(FileSystem& fs, const Text& logPath, const HistoryHe
         }
     }
     return written;
+}
+
+} // namespace
+
+FsResult WriteHistoryRecord(FileSystem& fs, const Text& logPath, const HistoryHeader& header,
+                            const std::vector<HistoryItem>& items,
+                            const std::vector<TagChange>& tags, bool stopped, int keep) {
+    return writeRecord(
+        fs, logPath, header,
+        [&items](HistoryWriter& writer) {
+            for (const HistoryItem& item : items) {
+                writer.add(item);
+            }
+        },
+        tags, stopped, keep);
+}
+
+FsResult WriteHistoryRecord(FileSystem& fs, const Text& logPath, const HistoryHeader& header,
+                            const RecordedItems& items, const std::vector<TagChange>& tags,
+                            bool stopped, int keep) {
+    return writeRecord(
+        fs, logPath, header, [&items](HistoryWriter& writer) { items.writeTo(writer); }, tags,
+        stopped, keep);
 }
 
 } // namespace vantor

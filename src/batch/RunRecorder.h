@@ -11,14 +11,51 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace vantor {
 
 struct FolderPlan;
 
-// A path from the root: a relative one is taken from the current folder.
-Text AbsolutePath(const Text& path);
+// The items of a record as the run makes them, held as the bytes the record has of their paths:
+// each path as its folder, kept once for all the items in it, and its name. A run of many files
+// holds a few dozen bytes a file until the record is written.
+class RecordedItems {
+public:
+    // Full paths, exactly as on disk.
+    void add(HistoryItem::Kind kind, std::uint64_t inode, TextView oldPath, TextView newPath);
+    bool empty() const { return m_count == 0; }
+    std::size_t size() const { return m_count; }
+    // Every item to `writer`, in the order they were added.
+    void writeTo(HistoryWriter& writer) const;
+
+private:
+    // Each item in a block: this head, then the bytes of the two names.
+    struct Head {
+        std::uint64_t inode;
+        std::uint32_t oldFolder;
+        std::uint32_t newFolder;
+        std::uint16_t oldName;
+        std::uint16_t newName;
+        HistoryItem::Kind kind;
+    };
+    static constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+    // `path`'s bytes split into its folder's number and the bytes of its name.
+    std::pair<std::uint32_t, std::string_view> split(std::string_view path);
+
+    std::vector<std::string> m_blocks;
+    std::unordered_map<std::string, std::uint32_t> m_folderNumbers;
+    std::vector<const std::string*> m_folders; // by number: the keys of m_folderNumbers
+    std::uint32_t m_lastFolder = 0;
+    std::string m_oldBytes;
+    std::string m_newBytes;
+    std::size_t m_count = 0;
+};
 
 class RunRecorder {
 public:
@@ -38,7 +75,9 @@ public:
                  const std::function<void(const RunEvent&)>& next);
     // A folder the run renamed (full paths, without final "/").
     void folderRenamed(const Text& from, const Text& to);
-    void add(HistoryItem item) { m_items.push_back(std::move(item)); }
+    void add(const HistoryItem& item) {
+        m_items.add(item.kind, item.inode, item.oldPath, item.newPath);
+    }
 
     // Before a tag writer writes into the file at `path` (a full path): its tag regions are
     // kept durably; false when they cannot be (the file is then not written).
@@ -47,7 +86,6 @@ public:
     void afterTagWrite(const Text& path);
 
     bool changed() const { return !m_items.empty() || !m_tags.empty(); }
-    const std::vector<HistoryItem>& items() const { return m_items; }
 
     // Writes the record durably under the next free number and prunes the history to `keep`
     // runs; nothing when nothing changed. The error of the write, if any.
@@ -59,7 +97,7 @@ private:
     FileSystem& m_fs;
     Text m_logPath;
     HistoryHeader m_header;
-    std::vector<HistoryItem> m_items;
+    RecordedItems m_items;
     std::vector<TagChange> m_tags;
     std::optional<TagChange> m_tagging; // the write under way
     std::unordered_set<Text> m_tagged;  // the paths whose tags were written
@@ -73,5 +111,9 @@ private:
 FsResult WriteHistoryRecord(FileSystem& fs, const Text& logPath, const HistoryHeader& header,
                             const std::vector<HistoryItem>& items,
                             const std::vector<TagChange>& tags, bool stopped, int keep);
+// The same with the items the run recorded.
+FsResult WriteHistoryRecord(FileSystem& fs, const Text& logPath, const HistoryHeader& header,
+                            const RecordedItems& items, const std::vector<TagChange>& tags,
+                            bool stopped, int keep);
 
 } // namespace vantor

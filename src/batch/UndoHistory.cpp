@@ -255,6 +255,20 @@ void HistoryWriter::add(const HistoryItem& item) {
     m_buffer += '\t' + std::to_string(item.inode);
     appendField(m_buffer, item.oldPath);
     appendField(m_buffer, item.newPath);
+    endItem();
+}
+
+void HistoryWriter::add(HistoryItem::Kind kind, std::uint64_t inode, std::string_view oldPath,
+                        std::string_view newPath) {
+    m_buffer += "ITEM\t";
+    m_buffer.push_back(kKindLetters[static_cast<std::size_t>(kind)]);
+    m_buffer += '\t' + std::to_string(inode);
+    appendBytesField(m_buffer, oldPath);
+    appendBytesField(m_buffer, newPath);
+    endItem();
+}
+
+void HistoryWriter::endItem() {
     m_buffer += '\n';
     ++m_items;
     if (m_buffer.size() >= kPiece) {

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantor {
@@ -100,12 +101,16 @@ public:
     HistoryWriter& operator=(const HistoryWriter&) = delete;
 
     void add(const HistoryItem& item);
+    // The same with the paths in bytes (appendUtf8Lossless of the paths).
+    void add(HistoryItem::Kind kind, std::uint64_t inode, std::string_view oldPath,
+             std::string_view newPath);
     std::size_t items() const { return m_items; }
     // The END line and the rename into place (the history folder is created when missing).
     // After a failure the record is given up: nothing of it stays.
     FsResult commit(bool stopped);
 
 private:
+    void endItem();
     void flushPiece();
 
     FileSystem& m_fs;

@@ -8,6 +8,7 @@
 #include "batch/RecordFields.h"
 #include "batch/Recovery.h"
 #include "batch/RunJournal.h"
+#include "batch/RunRecorder.h"
 #include "fixtures/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,50 @@ TEST(UndoHistoryRecords, ACutOrChangedRecordIsNeverReadAsOne) {
         const ParsedHistory parsed = ParseHistoryRecord(c.bytes);
         EXPECT_FALSE(parsed.record) << c.what;
         EXPECT_EQ(parsed.defect, c.defect) << c.what;
+    }
+}
+
+// The items a run records are held as bytes split into folder and name: the record they make is
+// the one their texts make, byte for byte, whatever the paths hold.
+TEST(UndoHistoryRecords, RecordedItemsWriteTheRecordTheirTextsWrite) {
+    Text raw = U"/p/raw";
+    raw += static_cast<char32_t>(0xDCFF); // a byte that is no UTF-8
+    raw += static_cast<char32_t>(0xDC80);
+    const Text longName = U"/p/" + Text(70000, U'n') + U".t"; // beyond any file system's limit
+    const std::vector<HistoryItem> items = {
+        {HistoryItem::Kind::Rename, 1, U"/p/a\tb", U"/p/A\nB"},
+        {HistoryItem::Kind::Rename, 2, U"/p/c\\d\re", U"/q/\u00e9t\u00e9 \U0001D11E.t"},
+        {HistoryItem::Kind::Copy, 3, raw, U"/q/copy"},
+        {HistoryItem::Kind::Folder, 4, U"/p/sub", U"/p/Sub"},
+        {HistoryItem::Kind::Rename, 5, U"no-folder", U"/"},
+        {HistoryItem::Kind::Rename, 6, longName, U"/p/short"},
+        {HistoryItem::Kind::Rename, 7, U"/p/z", longName},
+        {HistoryItem::Kind::Rename, 18446744073709551615ULL, U"/q/x", U"/p/x"},
+    };
+    HistoryHeader header;
+    header.number = 2;
+    header.folders = {U"/p/"};
+    test::TempFolder folder;
+    PosixFileSystem fs;
+    HistoryWriter byText(fs, folder.path() + U"text", header);
+    RecordedItems recorded;
+    for (const HistoryItem& item : items) {
+        byText.add(item);
+        recorded.add(item.kind, item.inode, item.oldPath, item.newPath);
+    }
+    ASSERT_TRUE(byText.commit(false));
+    HistoryWriter byBytes(fs, folder.path() + U"bytes", header);
+    recorded.writeTo(byBytes);
+    ASSERT_TRUE(byBytes.commit(false));
+    EXPECT_EQ(recorded.size(), items.size());
+    EXPECT_EQ(folder.read("bytes"), folder.read("text"));
+    const ParsedHistory parsed = ParseHistoryRecord(folder.read("bytes"));
+    ASSERT_TRUE(parsed.record);
+    ASSERT_EQ(parsed.record->items.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(parsed.record->items[i].oldPath, items[i].oldPath) << i;
+        EXPECT_EQ(parsed.record->items[i].newPath, items[i].newPath) << i;
+        EXPECT_EQ(parsed.record->items[i].inode, items[i].inode) << i;
     }
 }
 
