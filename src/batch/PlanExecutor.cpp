@@ -34,6 +34,47 @@ struct Step {
 
 enum class Where : std::uint8_t { Old, Temp, Moved, Removed };
 
+// The files of a folder's plan by their old names: an open-addressed table of their indices
+// (the names are the plan's own), so a folder of many files is indexed without a node a name.
+class OldNames {
+public:
+    explicit OldNames(const std::vector<PlannedFile>& files) : m_files(files) {
+        std::size_t size = 16;
+        while (size < 2 * files.size()) {
+            size *= 2;
+        }
+        m_slots.assign(size, kNone);
+        for (std::uint32_t i = 0; i < files.size(); ++i) {
+            std::size_t slot = slotOf(files[i].onDisk);
+            if (m_slots[slot] == kNone) {
+                m_slots[slot] = static_cast<std::int32_t>(i); // (the first file of a name)
+            }
+        }
+    }
+
+    // The file whose old name it is; kNone when none is.
+    std::int32_t find(TextView name) const { return m_slots[slotOf(name)]; }
+
+private:
+    // The slot of the name, or the empty slot where it would go.
+    std::size_t slotOf(TextView name) const {
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (const char32_t c : name) {
+            hash = (hash ^ c) * 1099511628211ULL;
+        }
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t slot = (hash ^ (hash >> 29)) & mask;; slot = (slot + 1) & mask) {
+            const std::int32_t file = m_slots[slot];
+            if (file == kNone || m_files[static_cast<std::size_t>(file)].onDisk == name) {
+                return slot;
+            }
+        }
+    }
+
+    const std::vector<PlannedFile>& m_files;
+    std::vector<std::int32_t> m_slots;
+};
+
 class FolderRun {
 public:
     FolderRun(FileSystem& fs, RunJournal& journal, Prompter& prompter, const FolderPlan& plan,
@@ -74,7 +115,7 @@ private:
     void placeElsewhere(std::uint32_t file, int error);
     void restoreAll();
     void writeLog(const std::function<void(std::string_view)>& log);
-    void tell(const std::function<void(const RunEvent&)>& events) const;
+    void tell(const std::function<void(const RunEvent&)>& events);
 
     FsResult move(PlanPlace fromPlace, const Text& from, PlanPlace toPlace, const Text& to,
                   MoveOptions options = {});
@@ -83,6 +124,13 @@ private:
         return place == PlanPlace::Target ? m_plan.target : m_plan.folder;
     }
     Text pathOf(PlanPlace place, const Text& name) const { return folderOf(place) + name; }
+    // The logged new path of a line of the undo log, as a folder and a name.
+    std::pair<TextView, TextView> loggedNew(const PlannedLogLine& line) const {
+        if (line.variant) {
+            return {m_plan.folder, m_plan.variantNames[line.variantName]};
+        }
+        return {m_plan.target, m_plan.files[line.file].result};
+    }
     Text wantedPath(const Step& step) const;
     // Where the file is now, as a place and a name (valid until the file moves again).
     std::pair<PlanPlace, const Text&> current(std::uint32_t file) const;
@@ -110,6 +158,9 @@ private:
     std::unordered_map<std::uint32_t, std::size_t> m_failedAt; // by file: its failure
     int m_serial = 0;
     FolderExecution m_out;
+    std::string m_line;                                  // a line of the undo log being made
+    std::string m_fromBytes, m_toBytes;                  // the names of a move as bytes
+    RunEvent m_event{RunEvent::Kind::Unchanged, {}, {}}; // what became of a file, being told
 };
 
 FolderExecution FolderRun::run(const std::function<void(std::string_view)>& log,
@@ -140,11 +191,7 @@ FolderExecution FolderRun::run(const std::function<void(std::string_view)>& log,
 
 // The steps in the plan's order: a file's copy before its own move.
 void FolderRun::buildSteps() {
-    std::unordered_map<TextView, std::uint32_t> byOldName;
-    byOldName.reserve(m_plan.files.size());
-    for (std::uint32_t i = 0; i < m_plan.files.size(); ++i) {
-        byOldName.emplace(m_plan.files[i].onDisk, i);
-    }
+    const OldNames byOldName(m_plan.files);
     const bool inPlace = m_plan.target == m_plan.folder;
     // A name in the target, or in the folder (the same when files are renamed in place).
     const auto keyOf = [inPlace](PlanPlace place, const Text& name) {
@@ -163,8 +210,7 @@ void FolderRun::buildSteps() {
         if (place == PlanPlace::Target && !inPlace) {
             return kNone;
         }
-        const auto it = byOldName.find(name);
-        return it == byOldName.end() ? kNone : static_cast<std::int32_t>(it->second);
+        return byOldName.find(name);
     };
     const auto replacedAt = [&](PlanPlace place, const Text& name) -> std::uint64_t {
         if (replaced.empty()) {
@@ -209,14 +255,16 @@ void FolderRun::addStep(Step step) {
 bool FolderRun::journalPlan() {
     m_journal.beginDirectFolder(m_plan.folder, m_plan.target);
     for (const PlannedFile& file : m_plan.files) {
-        m_journal.file({file.inode, file.onDisk, TemporaryName(file.onDisk, 0), file.listed()});
+        m_journal.file(file.inode, file.onDisk, file.dotAdded);
     }
     for (const PlannedLogLine& line : m_plan.log) {
         const PlannedFile& file = m_plan.files[line.file];
         if ((file.marks & kMarkOverwritten) != 0) {
             continue;
         }
-        m_journal.planned(file.inode, m_plan.newPath(file), m_plan.logged(line));
+        const auto [loggedFolder, loggedName] = loggedNew(line);
+        m_journal.planned(file.inode, {folderOf(file.place), file.newName()},
+                          {loggedFolder, loggedName});
         if (!file.moves()) {
             // Logged as it is (a move run logs an unchanged name): it is where it is to end.
             m_journal.done(file.inode, file.newName(), file.result);
@@ -293,7 +341,9 @@ void FolderRun::perform(std::uint32_t index, std::vector<std::uint32_t>& work) {
     }
     step.done = true;
     m_where[step.file] = step.kind == Step::Kind::Remove ? Where::Removed : Where::Moved;
-    m_temp.erase(step.file);
+    if (before == Where::Temp) {
+        m_temp.erase(step.file);
+    }
     if (step.blocker != kNone) {
         m_tookName[static_cast<std::size_t>(step.blocker)] = static_cast<std::int32_t>(index);
     }
@@ -606,7 +656,12 @@ void FolderRun::writeLog(const std::function<void(std::string_view)>& log) {
         const bool happened = step == kNone ? m_failedAt.count(line.file) == 0
                                             : m_steps[static_cast<std::size_t>(step)].done;
         if (happened) {
-            log(UndoLog::formatLine(m_plan.loggedOld(line), m_plan.logged(line)));
+            const PlannedFile& file = m_plan.files[line.file];
+            const auto [loggedFolder, loggedName] = loggedNew(line);
+            m_line.clear();
+            UndoLog::appendLine(m_line, {m_plan.folder, file.onDisk, file.dotAdded ? U"." : U""},
+                                {loggedFolder, loggedName});
+            log(m_line);
             ++m_out.logLines;
         }
     }
@@ -623,7 +678,8 @@ void FolderRun::writeLog(const std::function<void(std::string_view)>& log) {
 }
 
 // What became of each file, in the plan's order.
-void FolderRun::tell(const std::function<void(const RunEvent&)>& events) const {
+// One event object is filled for every file in turn, so telling makes no texts of its own.
+void FolderRun::tell(const std::function<void(const RunEvent&)>& events) {
     if (!events) {
         return;
     }
@@ -631,36 +687,47 @@ void FolderRun::tell(const std::function<void(const RunEvent&)>& events) const {
     for (std::size_t i = 0; i < m_plan.failures.size(); ++i) {
         plannedFailure[m_plan.failures[i].file] = i;
     }
+    RunEvent& event = m_event;
+    const auto emit = [&](RunEvent::Kind kind, int error = 0, const Text& reason = {}) {
+        event.kind = kind;
+        event.error = error;
+        event.reason = reason;
+        events(event);
+    };
     for (std::uint32_t i = 0; i < m_plan.files.size(); ++i) {
         const PlannedFile& file = m_plan.files[i];
-        const Text oldPath = m_plan.oldPath(file);
-        const Text wanted = m_plan.target + file.wantedName();
+        event.file = i;
+        event.oldPath.assign(m_plan.folder).append(file.onDisk);
+        const auto wanted = [&] { event.newPath.assign(m_plan.target).append(file.wantedName()); };
         // A failure names where the file was to go; one that keeps its name for a reason of
         // its own (it could not be read), the name it keeps.
         const auto failedAt = [&](const Text& wantedPath, const Text& keptAs) {
-            return !keptAs.empty() ? keptAs : !wantedPath.empty() ? wantedPath : oldPath;
+            event.newPath = !keptAs.empty()       ? keptAs
+                            : !wantedPath.empty() ? wantedPath
+                                                  : event.oldPath;
         };
         if (const auto failed = m_failedAt.find(i); failed != m_failedAt.end()) {
             const RunFailure& f = m_out.failures[failed->second];
-            events({RunEvent::Kind::Failed, oldPath, failedAt(f.wanted, f.keptAs), f.error,
-                    f.reason, i});
+            failedAt(f.wanted, f.keptAs);
+            emit(RunEvent::Kind::Failed, f.error, f.reason);
         } else if (const auto p = plannedFailure.find(i); p != plannedFailure.end()) {
             const PlannedFailure& f = m_plan.failures[p->second];
-            events({RunEvent::Kind::Failed, oldPath, failedAt(f.wanted, f.keptAs), f.error,
-                    f.reason, i});
+            failedAt(f.wanted, f.keptAs);
+            emit(RunEvent::Kind::Failed, f.error, f.reason);
         } else if (file.action == PlanAction::Keep) {
-            events({RunEvent::Kind::Kept, oldPath, wanted, 0, {}, i});
+            wanted();
+            emit(RunEvent::Kind::Kept);
         } else if (file.action == PlanAction::Copy) {
-            events({RunEvent::Kind::Copied, oldPath, wanted, 0, {}, i});
+            wanted();
+            emit(RunEvent::Kind::Copied);
         } else if (!file.result.empty()) {
-            const bool gone = (file.marks & kMarkOverwritten) != 0;
-            const Text newPath = gone ? wanted : m_plan.newPath(file);
-            events({newPath == oldPath ? RunEvent::Kind::Unchanged : RunEvent::Kind::Renamed,
-                    oldPath,
-                    newPath,
-                    0,
-                    {},
-                    i});
+            if ((file.marks & kMarkOverwritten) != 0) {
+                wanted();
+            } else {
+                event.newPath.assign(folderOf(file.place)).append(file.newName());
+            }
+            emit(event.newPath == event.oldPath ? RunEvent::Kind::Unchanged
+                                                : RunEvent::Kind::Renamed);
         }
     }
 }
@@ -674,7 +741,11 @@ FsResult FolderRun::move(PlanPlace fromPlace, const Text& from, PlanPlace toPlac
     FolderHandle* a = handle(fromPlace);
     FolderHandle* b = handle(toPlace);
     if (a != nullptr && b != nullptr) {
-        return a->move(pathBytes(from), *b, pathBytes(to), options);
+        m_fromBytes.clear();
+        appendUtf8Lossless(m_fromBytes, from);
+        m_toBytes.clear();
+        appendUtf8Lossless(m_toBytes, to);
+        return a->move(m_fromBytes, *b, m_toBytes, options);
     }
     return m_fs.move(pathOf(fromPlace, from), pathOf(toPlace, to), options);
 }

@@ -6,6 +6,28 @@ namespace vantor {
 
 void appendField(std::string& out, TextView text) {
     out.push_back('\t');
+    appendEscaped(out, text);
+}
+
+void appendEscaped(std::string& out, TextView text) {
+    // Most fields are ASCII without a character to escape: written straight, a byte each, up
+    // to the first that is not.
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    char* bytes = out.data() + start;
+    std::size_t plain = 0;
+    for (; plain < text.size(); ++plain) {
+        const char32_t c = text[plain];
+        if (c >= 0x80 || c < 0x20 || c == U'\\') {
+            break;
+        }
+        bytes[plain] = static_cast<char>(c);
+    }
+    out.resize(start + plain);
+    if (plain == text.size()) {
+        return;
+    }
+    text.remove_prefix(plain);
     // The runs between the characters that are escaped go in whole.
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {

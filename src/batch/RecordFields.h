@@ -18,6 +18,8 @@ void appendField(std::string& out, TextView text);
 // The same for a field already in bytes (what appendUtf8Lossless makes of a text): the bytes
 // appendField writes for that text.
 void appendBytesField(std::string& out, std::string_view bytes);
+// Appends the text escaped as a field's (no tab): a field may be written in pieces.
+void appendEscaped(std::string& out, TextView text);
 // The field's text with its escapes undone (a "\" before any other character stands for that
 // character).
 Text unescapeField(std::string_view bytes);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <unordered_map>
@@ -68,8 +69,10 @@ void RunJournal::startRecord(Record kind) {
 }
 
 void RunJournal::field(std::uint64_t number) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
     m_buffer.push_back('\t');
-    m_buffer += std::to_string(number);
+    m_buffer.append(digits, end);
 }
 
 void RunJournal::field(std::string_view ascii) {
@@ -79,6 +82,13 @@ void RunJournal::field(std::string_view ascii) {
 
 void RunJournal::field(TextView text) {
     appendField(m_buffer, text);
+}
+
+void RunJournal::field(std::initializer_list<TextView> pieces) {
+    m_buffer.push_back('\t');
+    for (const TextView piece : pieces) {
+        appendEscaped(m_buffer, piece);
+    }
 }
 
 void RunJournal::endRecord() {
@@ -160,8 +170,30 @@ void RunJournal::file(const FileRecord& f) {
         f.listed != f.onDisk ? TextView(f.listed) : TextView());
 }
 
+void RunJournal::file(std::uint64_t inode, TextView onDisk, bool dotAdded) {
+    startRecord(Record::File);
+    field(inode);
+    field(onDisk);
+    field(std::string_view());
+    if (dotAdded) {
+        field({onDisk, U"."});
+    } else {
+        field(std::string_view());
+    }
+    endRecord();
+}
+
 void RunJournal::planned(std::uint64_t inode, const Text& newPath, const Text& loggedPath) {
     add(Record::Plan, inode, TextView(newPath), TextView(loggedPath));
+}
+
+void RunJournal::planned(std::uint64_t inode, std::initializer_list<TextView> newPath,
+                         std::initializer_list<TextView> loggedPath) {
+    startRecord(Record::Plan);
+    field(inode);
+    field(newPath);
+    field(loggedPath);
+    endRecord();
 }
 
 FsResult RunJournal::endFolder() {

@@ -35,6 +35,7 @@
 #include "platform/FileSystem.h"
 #include "storage/MessageTable.h"
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,7 +98,13 @@ public:
     // or be logged, made durable together by endFolder() (written out in chunks meanwhile).
     void beginDirectFolder(const Text& folder, const Text& target);
     void file(const FileRecord& file);
+    // The same for a file with the usual temporary name that was handed to the script as its
+    // name on disk, with a final "." when `dotAdded`.
+    void file(std::uint64_t inode, TextView onDisk, bool dotAdded);
     void planned(std::uint64_t inode, const Text& newPath, const Text& loggedPath);
+    // The same with each path given as its pieces (a folder and a name).
+    void planned(std::uint64_t inode, std::initializer_list<TextView> newPath,
+                 std::initializer_list<TextView> loggedPath);
     FsResult endFolder();
     FsResult tempName(std::uint64_t inode, const Text& temp);                    // durable
     FsResult moveIntent(std::uint64_t inode, const Text& destination);           // durable
@@ -132,6 +139,7 @@ private:
     void field(std::string_view ascii);
     void field(TextView text);
     void field(char kind) { field(std::string_view(&kind, 1)); }
+    void field(std::initializer_list<TextView> pieces);
     template <typename... Fields> void add(Record kind, const Fields&... fields) {
         startRecord(kind);
         (field(fields), ...);

@@ -7,6 +7,24 @@ namespace {
 // The path as the log writes it, appended to `out` as UTF-8: a backslash and ">" escaped by a
 // backslash, a line break as \n or \r.
 void appendEscapedPath(std::string& out, TextView path) {
+    // Most paths are ASCII without a character to escape: written straight, a byte each, up to
+    // the first that is not.
+    const std::size_t start = out.size();
+    out.resize(start + path.size());
+    char* bytes = out.data() + start;
+    std::size_t plain = 0;
+    for (; plain < path.size(); ++plain) {
+        const char32_t c = path[plain];
+        if (c >= 0x80 || c == U'\\' || c == U'>' || c == U'\n' || c == U'\r') {
+            break;
+        }
+        bytes[plain] = static_cast<char>(c);
+    }
+    out.resize(start + plain);
+    if (plain == path.size()) {
+        return;
+    }
+    path.remove_prefix(plain);
     std::size_t from = 0;
     for (std::size_t i = 0; i < path.size(); ++i) {
         const char32_t c = path[i];
@@ -45,11 +63,22 @@ Text unescapePath(TextView escaped) {
 std::string UndoLog::formatLine(TextView oldPath, TextView newPath) {
     std::string line;
     line.reserve(oldPath.size() + newPath.size() + 8);
-    appendEscapedPath(line, oldPath);
-    line += " -> ";
-    appendEscapedPath(line, newPath);
-    line += "\r\n";
+    appendLine(line, {oldPath}, {newPath});
     return line;
+}
+
+void UndoLog::appendLine(std::string& out, std::initializer_list<TextView> oldPath,
+                         std::initializer_list<TextView> newPath) {
+    // Each character is escaped on its own, so a path escaped piece by piece is the path
+    // escaped whole.
+    for (const TextView piece : oldPath) {
+        appendEscapedPath(out, piece);
+    }
+    out += " -> ";
+    for (const TextView piece : newPath) {
+        appendEscapedPath(out, piece);
+    }
+    out += "\r\n";
 }
 
 std::string UndoLog::format(const std::vector<LogLine>& lines) {

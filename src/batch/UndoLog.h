@@ -10,6 +10,7 @@
 
 #include "platform/Text.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ class UndoLog {
 public:
     // The line for one rename.
     static std::string formatLine(TextView oldPath, TextView newPath);
+    // The same line appended to `out`, each path given as the pieces it is made of (a folder
+    // and a name), so no path is put together first.
+    static void appendLine(std::string& out, std::initializer_list<TextView> oldPath,
+                           std::initializer_list<TextView> newPath);
     // The whole file for a list of renames.
     static std::string format(const std::vector<LogLine>& lines);
 

@@ -492,6 +492,23 @@ TEST(UndoLog, PathsThatTheLineFormatCannotCarryAreEscaped) {
     EXPECT_EQ(UndoLog::splitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
+// The executor writes each path as a folder and a name: the line must be the one of the whole
+// paths, whatever the pieces hold and wherever they are cut.
+TEST(UndoLog, ALineWrittenInPiecesIsTheLineOfTheWholePaths) {
+    const Text raw = fromUtf8Lossless("caf\xE9");
+    const std::vector<std::pair<Text, Text>> cases = {
+        {U"/t/", U"plain.txt"}, {U"/t/", U"a -> b\\c\nd\re>"},
+        {U"/t>/", U"x"},        {U"/t/é/", U"ÿ.txt"},
+        {U"/t/", raw},          {U"", U""},
+    };
+    for (const auto& [folder, name] : cases) {
+        std::string line = "kept";
+        UndoLog::appendLine(line, {folder, name, U"."}, {name, folder});
+        EXPECT_EQ(line, "kept" + UndoLog::formatLine(folder + name + U".", name + folder))
+            << toUtf8Lossless(folder + name);
+    }
+}
+
 TEST(BatchRun, NamesWithArrowsAndLineBreaksRollBackExactly) {
     BatchFixture h;
     h.dir.write("x -> y.txt", "1");

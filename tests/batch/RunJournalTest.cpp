@@ -133,6 +133,37 @@ TEST(RunJournal, ReadsOnlyCompleteLinesAndPassesOverWhatItDoesNotKnow) {
     EXPECT_FALSE(RunJournal::read("VANTOR-JOURNAL\t1\tmove\n"));
 }
 
+// The executor writes a folder's records from the plan's pieces (a folder and a name, the file's
+// flag for a final dot): they must be the records of the whole texts, byte for byte.
+TEST(RunJournal, RecordsWrittenFromPiecesAreTheRecordsOfTheWholeTexts) {
+    const Text raw = fromUtf8Lossless("caf\xE9");
+    const std::vector<std::pair<Text, Text>> cases = {
+        {U"/in/", U"a.t"}, {U"/in/", U"b\tc\\d\ne\r"},
+        {U"/ü\t/", U"x"},  {U"/in/", raw},
+        {U"/in/", U"ÿ"},   {U"", U""},
+    };
+    for (const auto& [folder, name] : cases) {
+        for (const bool dot : {false, true}) {
+            TempFolder data;
+            PosixFileSystem fs;
+            const Text logPath = data.path() + U"vantor.log";
+            RunJournal whole(fs, RunJournal::pathFor(logPath));
+            ASSERT_TRUE(whole.begin(RunJournal::Mode::Move, logPath));
+            whole.file({7, name, TemporaryName(name, 0), dot ? name + U"." : name});
+            whole.planned(7, folder + name, name + folder);
+            ASSERT_TRUE(whole.flush());
+            const std::string expected = data.read("vantor.journal");
+            whole.remove();
+            RunJournal pieces(fs, RunJournal::pathFor(logPath));
+            ASSERT_TRUE(pieces.begin(RunJournal::Mode::Move, logPath));
+            pieces.file(7, name, dot);
+            pieces.planned(7, {folder, name}, {name, folder});
+            ASSERT_TRUE(pieces.flush());
+            EXPECT_EQ(data.read("vantor.journal"), expected) << toUtf8Lossless(folder + name);
+        }
+    }
+}
+
 // A folder whose files move straight to their new names: the plan's records, read back.
 TEST(RunJournal, AFolderMovedStraightToItsNewNamesCarriesItsPlan) {
     TempFolder data;
