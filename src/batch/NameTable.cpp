@@ -5,7 +5,16 @@
 namespace vantor::name_table {
 
 void appendKey(std::string& out, TextView text) {
-    for (const char32_t c : text) {
+    // Most names are ASCII: a byte each, written straight up to the first character that is not.
+    const std::size_t start = out.size();
+    out.resize(start + text.size());
+    char* bytes = out.data() + start;
+    std::size_t ascii = 0;
+    for (; ascii < text.size() && text[ascii] < 0x80; ++ascii) {
+        bytes[ascii] = static_cast<char>(text[ascii]);
+    }
+    out.resize(start + ascii);
+    for (const char32_t c : text.substr(ascii)) {
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (c < 0x800) {
