@@ -283,6 +283,9 @@ FolderPlanner::Result FolderPlanner::planFolder(const Text& folder, const Text& 
     if (m_session.sort.mode != 0) {
         sortFiles(folder, plan.files, m_session.sort);
     }
+    // What this folder places is looked up in the simulation while it is planned; only a later
+    // folder needs it kept apart (the last folder of a run of 100,000 files keeps no such table).
+    m_keepPlaced = ++m_foldersPlanned < folderCount;
     enterFolder(plan);
     giveTemporaryNames();
     const Result result = runScripts(outcome);
@@ -458,7 +461,7 @@ void FolderPlanner::finishFile(std::uint32_t j, const Text& result, RunOutcome& 
             giveNameBack(j);
             return;
         }
-        if (m_placed.contains(to.path)) {
+        if (placedByRun(to.path)) {
             collide(j, to);
             giveNameBack(j);
             return;
@@ -508,6 +511,29 @@ void FolderPlanner::collide(std::uint32_t j, const Destination& to) {
     fail(j, to.shown, EEXIST);
 }
 
+// Whether a file of the run took `path` in it, not being its own name there: a copy or a file of
+// this folder away from its old and its temporary name stands there, or an earlier folder put
+// one there.
+bool FolderPlanner::placedByRun(const Text& path) {
+    using Kind = SimulatedFolders::Entry::Kind;
+    if (const auto holder = m_sim.entryAt(path)) {
+        if (holder->kind == Kind::Copy) {
+            return true;
+        }
+        if (holder->kind == Kind::RunFile && !m_files[holder->file].atTemp &&
+            path != m_plan->folder + m_plan->files[holder->file].onDisk) {
+            return true;
+        }
+    }
+    return m_placed.contains(path);
+}
+
+void FolderPlanner::notePlaced(const Text& path) {
+    if (m_keepPlaced) {
+        m_placed.set(path, true);
+    }
+}
+
 // Marks the collision of file j with what holds the name it wants.
 void FolderPlanner::markTaker(const Text& path, std::uint32_t j) {
     using Kind = SimulatedFolders::Entry::Kind;
@@ -534,7 +560,7 @@ bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool r
     st.atTemp = false;
     st.done = true;
     if (to.path != m_plan->folder + file.onDisk) {
-        m_placed.set(to.path, true);
+        notePlaced(to.path);
     }
     file.action =
         to.path == m_plan->folder + file.onDisk ? PlanAction::Unchanged : PlanAction::Rename;
@@ -574,7 +600,7 @@ void FolderPlanner::copyToNewName(std::uint32_t j, const Destination& to, bool r
         failCopy(j, to, copied.error);
         return;
     }
-    m_placed.set(to.path, true);
+    notePlaced(to.path);
     file.action = PlanAction::Copy;
 }
 
@@ -689,7 +715,7 @@ void FolderPlanner::placeElsewhere(std::uint32_t k, int error) {
     }
     if (const auto variant = MoveToFreeVariant(m_sim, folder + temp(k), folder, file.onDisk)) {
         m_files[k].atTemp = false;
-        m_placed.set(folder + *variant, true);
+        notePlaced(folder + *variant);
         m_plan->log.push_back({k, true, static_cast<std::uint32_t>(m_plan->variantNames.size())});
         m_plan->variantNames.push_back(*variant);
         m_logUndone.push_back(false);

@@ -117,6 +117,8 @@ private:
     void fail(std::uint32_t j, Text wanted, int error, Text keptAs = {});
     void destroyed(const SimulatedFolders::Entry& entry, const Text& path);
     void markTaker(const Text& path, std::uint32_t j);
+    bool placedByRun(const Text& path);
+    void notePlaced(const Text& path);
     void collide(std::uint32_t j, const Destination& to);
     void finishPlan();
     PlannedFolderRename planFolderRename(const Text& path, const Text& folder, const Text& name,
@@ -152,7 +154,10 @@ private:
     bool m_toTemporaryName = false; // a move to a temporary name is being made
     // Every path a file of the run took in it that was not its own (a new name, a copy, a free
     // variant), in every folder planned so far: "overwrite" never replaces what is there.
+    // Of the folder being planned only when a later folder follows (see placedByRun).
     NameTable<bool> m_placed;
+    std::size_t m_foldersPlanned = 0;
+    bool m_keepPlaced = false;
     std::array<Text, 2> m_paths; // the texts of tempPath and folderPath
     // The files of the folder (as listed) whose data the sort could not read, and why.
     std::unordered_map<Text, Text> m_unreadable;
