@@ -39,10 +39,13 @@ struct RunEvent {
     Text oldPath;
     Text newPath; // the path it got (Renamed, Unchanged, Copied) or was to get
     int error = 0;
-    Text reason = {}; // a failure that has no errno (see RunFailure), or a warning about the file
+    Text reason = {}; // a failure that has no errno (see RunFailure)
     static constexpr std::uint32_t kNoFile = ~std::uint32_t{0};
     // The file's index in its folder's plan (FolderPlan::files); kNoFile for a folder.
     std::uint32_t file = kNoFile;
+    // What the run warns about the file whatever its fate: a reader could not read it, and its
+    // values were taken as empty.
+    Text warning = {};
 };
 
 // Where a run finds the world around it.

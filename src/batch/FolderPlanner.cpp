@@ -245,7 +245,7 @@ void FolderPlanner::sortFiles(const Text& folder, std::vector<PlannedFile>& file
     for (const PlannedFile& file : files) {
         names.push_back(file.listed());
     }
-    // A file whose Exif cannot be read sorts with the files without Exif, and keeps its name.
+    // A file whose Exif cannot be read sorts with the files without Exif, and is warned about.
     SortContext context{
         m_sim, m_env.sortContext.monthNames,
         [this](TextView name, const Text& error) { m_unreadable.emplace(Text(name), error); }};
@@ -410,8 +410,8 @@ FolderPlanner::Result FolderPlanner::runScripts(RunOutcome& outcome) {
         const PlannedFile& file = m_plan->files[j];
         if (!m_unreadable.empty()) {
             if (const auto bad = m_unreadable.find(file.listed()); bad != m_unreadable.end()) {
-                keepName(j, m_session.messages.format(Message::FileUnreadable, {bad->second}));
-                continue;
+                m_plan->warnings.push_back(
+                    {j, m_session.messages.format(Message::SortExifUnreadable, {bad->second})});
             }
         }
         Text result;
@@ -424,6 +424,9 @@ FolderPlanner::Result FolderPlanner::runScripts(RunOutcome& outcome) {
         }
         if (result == kStopResult) {
             return Result::Stopped;
+        }
+        for (const Text& warning : m_interpreter.warnings()) {
+            m_plan->warnings.push_back({j, warning});
         }
         finishFile(j, result, outcome);
     }

@@ -687,11 +687,16 @@ void FolderRun::tell(const std::function<void(const RunEvent&)>& events) {
     for (std::size_t i = 0; i < m_plan.failures.size(); ++i) {
         plannedFailure[m_plan.failures[i].file] = i;
     }
+    const std::unordered_map<std::uint32_t, Text> warnings = m_plan.warningsByFile();
     RunEvent& event = m_event;
     const auto emit = [&](RunEvent::Kind kind, int error = 0, const Text& reason = {}) {
         event.kind = kind;
         event.error = error;
         event.reason = reason;
+        if (!warnings.empty()) {
+            const auto warning = warnings.find(event.file);
+            event.warning = warning != warnings.end() ? warning->second : Text();
+        }
         events(event);
     };
     for (std::uint32_t i = 0; i < m_plan.files.size(); ++i) {

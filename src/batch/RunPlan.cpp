@@ -83,6 +83,15 @@ Text FolderPlan::logged(const PlannedLogLine& line) const {
                         : target + files[line.file].result;
 }
 
+std::unordered_map<std::uint32_t, Text> FolderPlan::warningsByFile() const {
+    std::unordered_map<std::uint32_t, Text> byFile;
+    for (const PlannedWarning& warning : warnings) {
+        Text& text = byFile[warning.file];
+        text += (text.empty() ? U"" : U"; ") + warning.text;
+    }
+    return byFile;
+}
+
 std::vector<PlannedFile> ListRunFiles(Session& session, const RunSettings& settings,
                                       RunEnvironment& env, const Text& folder, SortState sort,
                                       Text& sortError) {

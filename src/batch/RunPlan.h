@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace vantor {
@@ -108,6 +109,13 @@ struct PlannedFailure {
     Text reason = {}; // why, when no errno says it (RunFailure::reason)
 };
 
+// What the run says of a file that it still names: a reader could not read it, and its values
+// were taken as empty (in the interface language). A file may have several, in order.
+struct PlannedWarning {
+    std::uint32_t file = 0;
+    Text text;
+};
+
 // One folder of the run.
 struct FolderPlan {
     Text folder; // ending in "/"
@@ -119,6 +127,7 @@ struct FolderPlan {
     std::vector<Text> variantNames;           // the free variants the log's lines name
     std::vector<PlannedFailure> failures;     // in the order the run reports them
     std::vector<PlannedOverwrite> overwrites; // what outside the run is replaced
+    std::vector<PlannedWarning> warnings;     // in the order of the files
 
     // The paths the lines and messages show.
     Text oldPath(const PlannedFile& file) const { return folder + file.onDisk; }
@@ -127,6 +136,8 @@ struct FolderPlan {
     }
     Text logged(const PlannedLogLine& line) const;
     Text loggedOld(const PlannedLogLine& line) const { return folder + files[line.file].listed(); }
+    // The warnings by file, those of one file joined by "; ".
+    std::unordered_map<std::uint32_t, Text> warningsByFile() const;
 };
 
 // A folder of folder-rename mode: the folder, the name the script gave, where it goes.

@@ -192,6 +192,7 @@ private:
     void writePlan(const RunPlan& plan);
     std::optional<int> readPlan();
     void tellFile(const RunEvent& event);
+    void warnAbout(const RunEvent& event);
     void reportMissing();
     Text dryRunSummary(const RunOutcome& outcome) const;
     void explainNotRun(const RunOutcome& outcome);
@@ -891,8 +892,9 @@ RunOutcome AutomaticRun::dryRun(RunEnvironment& env, RunPlan* plan) {
     return DryRun(
         m_session, m_settings, env,
         [this](const DryRunLine& line) {
-            const RunEvent event{dryRunKind(line), line.oldPath, line.newPath, line.error,
-                                 line.reason};
+            RunEvent event{dryRunKind(line), line.oldPath, line.newPath, line.error, line.reason};
+            event.warning = line.warning;
+            warnAbout(event);
             for (int bit = 0; bit < kMarkCount; ++bit) {
                 m_markCounts[bit] += (line.marks >> bit) & 1;
             }
@@ -907,7 +909,8 @@ RunOutcome AutomaticRun::dryRun(RunEnvironment& env, RunPlan* plan) {
                 return;
             }
             ++m_counts[static_cast<int>(event.kind)];
-            if (m_line.verbose || event.kind != RunEvent::Kind::Unchanged || line.marks != 0) {
+            if (m_line.verbose || event.kind != RunEvent::Kind::Unchanged || line.marks != 0 ||
+                !line.warning.empty()) {
                 m_out.text(DryRunText(line));
             }
         },
@@ -918,11 +921,20 @@ RunOutcome AutomaticRun::dryRun(RunEnvironment& env, RunPlan* plan) {
 // renamed or copied.
 void AutomaticRun::tellFile(const RunEvent& event) {
     ++m_counts[static_cast<int>(event.kind)];
+    warnAbout(event);
     if (m_line.json) {
         OutputLines::raw(JsonFileLine(event, preview()));
     } else if (m_line.verbose &&
                (event.kind == RunEvent::Kind::Renamed || event.kind == RunEvent::Kind::Copied)) {
         m_out.text(event.oldPath + U" -> " + event.newPath);
+    }
+}
+
+// A warning about a file (a reader could not read it) on standard error, a line naming the file;
+// not with --quiet. A warning is no failure: the file was named all the same.
+void AutomaticRun::warnAbout(const RunEvent& event) {
+    if (!event.warning.empty()) {
+        m_prompter.message(MessageKind::Warning, event.oldPath + U": " + event.warning);
     }
 }
 

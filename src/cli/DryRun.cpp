@@ -19,6 +19,7 @@ void tellFolder(const FolderPlan& plan, const DryRunSink& sink) {
     for (const PlannedCopy& copy : plan.copies) {
         copied.emplace(copy.file, &copy.name);
     }
+    const std::unordered_map<std::uint32_t, Text> warnings = plan.warningsByFile();
     for (std::uint32_t i = 0; i < plan.files.size(); ++i) {
         const PlannedFile& file = plan.files[i];
         if (file.result.empty() && failed.count(i) == 0) {
@@ -36,6 +37,9 @@ void tellFolder(const FolderPlan& plan, const DryRunSink& sink) {
             line.action = PlanAction::Fail;
             line.error = f->second->error;
             line.reason = f->second->reason;
+        }
+        if (const auto w = warnings.find(i); w != warnings.end()) {
+            line.warning = w->second;
         }
         sink(line);
     }
@@ -94,6 +98,9 @@ Text DryRunText(const DryRunLine& line) {
     }
     if (line.action == PlanAction::Fail) {
         marks.push_back(U"failed: " + FailureText(line.error, line.reason));
+    }
+    if (!line.warning.empty()) {
+        marks.push_back(U"warning: " + line.warning);
     }
     for (std::size_t i = 0; i < marks.size(); ++i) {
         text += (i == 0 ? U"  [" : U", ") + marks[i];

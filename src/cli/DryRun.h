@@ -21,6 +21,7 @@ struct DryRunLine {
     std::uint8_t marks = 0; // PlanMark
     int error = 0;          // the errno of a failure
     Text reason = {};       // a failure's own reason, when no errno says it
+    Text warning = {};      // what the run would warn about the file (RunEvent::warning)
 };
 
 using DryRunSink = std::function<void(const DryRunLine& line)>;
@@ -35,7 +36,8 @@ RunOutcome DryRun(Session& session, const RunSettings& settings, RunEnvironment&
 std::vector<const char*> MarkWords(std::uint8_t marks);
 inline constexpr const char* kMarkNames[] = {"collision", "taken", "overwrite", "overwritten"};
 
-// The line as text: "old -> new", and the marks in brackets ("[collision, kept]").
+// The line as text: "old -> new", and the marks in brackets ("[collision, kept]"), a warning
+// the last of them ("[warning: ...]").
 Text DryRunText(const DryRunLine& line);
 
 } // namespace vantor

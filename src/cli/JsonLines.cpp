@@ -62,8 +62,8 @@ std::string JsonFileLine(const RunEvent& event, bool dryRun, const std::string& 
     if (event.error != 0) {
         line += ",\"errno\":\"" + ErrnoName(event.error) + "\"";
     }
-    if (event.kind != RunEvent::Kind::Failed && !event.reason.empty()) {
-        line += ",\"warning\":" + JsonString(event.reason);
+    if (!event.warning.empty()) {
+        line += ",\"warning\":" + JsonString(event.warning);
     }
     return line + extra + "}";
 }

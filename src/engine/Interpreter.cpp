@@ -111,6 +111,7 @@ Text Interpreter::RunScript(TextView fileName, std::span<const CompiledOperator>
     std::vector<CompiledOperator> ops(operators.begin(), operators.end());
     OperatorRun run(m_state, m_env, fileName, sourceFolder, destFolder, preview, diskName);
     run.patterns = &m_patterns;
+    m_warnings.clear();
     try {
         runOperators(run, ops);
     } catch (const ScriptTextTooLong&) {
@@ -119,12 +120,12 @@ Text Interpreter::RunScript(TextView fileName, std::span<const CompiledOperator>
     } catch (const FileScriptError&) {
         throw;
     } catch (const std::exception& error) {
-        // A reader's text names the file by the path it read, which during a run is the
-        // temporary name: the file is named as the user knows it.
-        const Text reason = replaceAll(fromUtf8Lossless(error.what()), run.diskPath(),
-                                       Text(sourceFolder) + Text(fileName));
-        throw FileScriptError(m_env.messages.format(Message::FileUnreadable, {reason}));
+        // The readers of the naming operators leave their fields empty and warn; what else
+        // escapes an operator leaves the file's name unknown.
+        throw FileScriptError(
+            m_env.messages.format(Message::FileUnreadable, {run.readerError(error)}));
     }
+    m_warnings = std::move(run.warnings);
 
     Text name = CleanName(run.namePart);
     Text extension = CleanName(run.extension);

@@ -1,5 +1,7 @@
 #include "engine/OperatorRun.h"
 
+#include <algorithm>
+
 namespace vantor {
 
 OperatorRun::OperatorRun(RunState& runState, EngineEnvironment& environment, TextView file,
@@ -48,6 +50,17 @@ ByteSource* OperatorRun::fileSource() {
         m_fileSource = ByteSource::open(env.fs, diskPath());
     }
     return m_fileSource ? &*m_fileSource : nullptr;
+}
+
+void OperatorRun::warn(Text text) {
+    if (std::find(warnings.begin(), warnings.end(), text) == warnings.end()) {
+        warnings.push_back(std::move(text));
+    }
+}
+
+Text OperatorRun::readerError(const std::exception& error) const {
+    return replaceAll(fromUtf8Lossless(error.what()), diskPath(),
+                      Text(sourceFolder) + Text(fileName));
 }
 
 void OperatorRun::stop() {

@@ -12,6 +12,7 @@
 #include "templates/ExpandTemplate.h"
 #include "templates/RunState.h"
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -71,6 +72,14 @@ public:
     std::size_t opIndex = 0;
 
     bool stopRequested = false;
+
+    // What the operators warn about this file, which is still named (a reader could not read
+    // it), in the interface language; each warning once.
+    std::vector<Text> warnings;
+    void warn(Text text);
+    // The text of a reader's error, with the file named as the user knows it: during a run the
+    // reader read it under its temporary name.
+    Text readerError(const std::exception& error) const;
 
     // The regular expressions of the script, compiled once for the whole run.
     CompiledPatterns* patterns = nullptr;

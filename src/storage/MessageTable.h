@@ -115,6 +115,8 @@ enum class Message : int {
     FileUnreadable = 101,
     NotRegularFile = 102,
     LinkToNothing = 103,
+    ReaderFailed = 104,
+    SortExifUnreadable = 105,
 };
 
 class MessageTable {
@@ -135,8 +137,9 @@ public:
     // dialog (its caption, its columns, the states of a run separated by "|", its undo button
     // and question, an empty history, and the main window's button that opens it); 100-103 say why
     // a file of a run keeps its name (its script made a name too long, it cannot be read, it is no
-    // regular file, it is a link to nothing).
-    static constexpr int kLast = 103;
+    // regular file, it is a link to nothing); 104 and 105 warn about a file that is still named
+    // although a reader could not read it (an operator's placeholders, the sort by Exif date).
+    static constexpr int kLast = 105;
 
     // A table already filled with the built-in texts.
     MessageTable() { FillMessageTable(); }

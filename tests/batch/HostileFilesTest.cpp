@@ -1,7 +1,8 @@
-// Files that cannot be read, copied or named, among good ones: each bad file keeps its name and
-// is reported with its own reason, the good ones get their names, the run goes on to its end,
-// nothing is left under a temporary name, and no FIFO or device is ever opened (a run that
-// opened one would hang here, or copy /dev/zero until the disk is full).
+// Files that cannot be read, copied or named, among good ones: a file that cannot be copied or
+// named keeps its name and is reported as failed with its own reason; a file a reader cannot
+// read is named with that reader's values empty and warned about; the good ones get their names,
+// the run goes on to its end, nothing is left under a temporary name, and no FIFO or device is
+// ever opened (a run that opened one would hang here, or copy /dev/zero until the disk is full).
 
 #include "BatchFixture.h"
 #include "collect/Sorting.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <functional>
@@ -26,8 +28,8 @@ using test::FaultyFileSystem;
 using Names = std::vector<std::string>;
 using Op = FaultyFileSystem::Op;
 
-// A failure the run must report: the file (its name in the folder), the message its reason is
-// (Message::None: an errno failure) and a part of what the reason says of the file.
+// A failure or a warning the run must report: the file (its name in the folder), the message
+// its reason is (Message::None: an errno failure) and a part of what the reason says of the file.
 struct Expected {
     std::string file;
     Message message = Message::None;
@@ -52,6 +54,7 @@ struct Case {
     Names folderAfter; // the names in the folder after the run
     Names targetAfter; // copy mode: the names in the target after the run
     std::vector<Expected> failures;
+    std::vector<Expected> warnings = {}; // the files the run names all the same
 };
 
 const std::string kLongName = "abcdefghijklmnopqrst.t"; // grows past the limit below
@@ -92,39 +95,44 @@ std::vector<Case> readerCases() {
              // Cut inside the entries of the first directory of its Exif block.
              h.dir.write("cut.jpg", photo.substr(0, 96));
          },
-         {U"JpegExif   [Name]: %datetimeorig%"},
+         {U"JpegExif   [Name]: [%datetimeorig%] %name%"},
          false,
          0,
          std::nullopt,
-         {"2003 01 02 03 04 05.jpg", "2004 05 01 10 20 30.jpg", "cut.jpg", "empty.jpg"},
+         {"[2003 01 02 03 04 05] earlier.jpg", "[2004 05 01 10 20 30] photo.jpg", "[] cut.jpg",
+          "[] empty.jpg"},
          {},
-         {{"cut.jpg", Message::FileUnreadable, "Exif: read beyond the end of"},
-          {"empty.jpg", Message::FileUnreadable, "Exif: read beyond the end of"}}},
-        {"a zero-byte JPEG in a sort by Exif date",
+         {},
+         {{"cut.jpg", Message::ReaderFailed, "Exif: read beyond the end of"},
+          {"empty.jpg", Message::ReaderFailed, "Exif: read beyond the end of"}}},
+        {"a zero-byte JPEG in a sort by Exif date goes where the files without Exif go",
          [photo, earlier](BatchFixture& h) {
              h.dir.write("b.jpg", photo);
              h.dir.write("c.jpg", earlier);
              h.dir.write("a.jpg", "");
+             h.dir.write("d.jpg", test::mediaFixture("plain.jpg")); // no Exif
          },
-         {U"Counter123 [Name]: 1|%fcount%|1|n%count%"},
+         {U"Counter123 [Name]: 1|%fcount%|1|n%count%-%name%"},
          false,
          static_cast<int>(SortMode::Exif),
          std::nullopt,
-         {"a.jpg", "n1.jpg", "n2.jpg"},
+         {"n1-c.jpg", "n2-b.jpg", "n3-a.jpg", "n4-d.jpg"},
          {},
-         {{"a.jpg", Message::FileUnreadable, "Exif: read beyond the end of"}}},
+         {},
+         {{"a.jpg", Message::SortExifUnreadable, "Exif: read beyond the end of"}}},
         {"an Ogg file that cannot be opened",
          [](BatchFixture& h) {
              h.dir.write("song.ogg", "OggS");
              h.dir.write("y.txt", "y");
          },
-         {U"OGGtag     [Name]: %title%", U"RegUp      [Name]: "},
+         {U"OGGtag     [Name]: %name% [%title%,%track%]", U"RegUp      [Name]: "},
          false,
          0,
          Case::Fault{Op::Read, 1, EIO, true},
-         {"Y.txt", "song.ogg"},
+         {"SONG [,].ogg", "Y.txt"},
          {},
-         {{"song.ogg", Message::FileUnreadable, "Ogg Vorbis: cannot open the file"}}},
+         {},
+         {{"song.ogg", Message::ReaderFailed, "Ogg Vorbis: cannot open the file"}}},
         {"a FIFO and a link to a device named like pictures and songs under readers",
          [photo](BatchFixture& h) {
              writeFifo(h, "pipe.jpg");
@@ -222,7 +230,20 @@ bool anyTemporary(const Names& names) {
     return false;
 }
 
-TEST(HostileFiles, EachBadFileKeepsItsNameWithItsReasonAndTheRunGoesOn) {
+// Whether `reason` is the text of `e`: its message filled with what went wrong, naming the file
+// as the user knows it, never by its temporary name.
+void expectReason(const BatchFixture& h, const Expected& e, const std::string& reason) {
+    const std::string text = test::utf8(h.session.messages.text(e.message));
+    EXPECT_EQ(reason.substr(0, text.find('%')), text.substr(0, text.find('%'))) << e.file;
+    EXPECT_NE(reason.find(e.detail), std::string::npos) << e.file << ": " << reason;
+    EXPECT_EQ(reason.find("_tmp_out_"), std::string::npos) << reason;
+    if (e.message == Message::FileUnreadable || e.message == Message::ReaderFailed ||
+        e.message == Message::SortExifUnreadable) {
+        EXPECT_NE(reason.find(h.dir.bytes() + e.file), std::string::npos) << reason;
+    }
+}
+
+TEST(HostileFiles, EachBadFileIsReportedWithItsReasonAndTheRunGoesOn) {
     std::vector<Case> all = readerCases();
     for (Case& c : fileKindCases()) {
         all.push_back(std::move(c));
@@ -248,8 +269,12 @@ TEST(HostileFiles, EachBadFileKeepsItsNameWithItsReasonAndTheRunGoesOn) {
         } else if (c.fault) {
             faulty.failNth(c.fault->op, c.fault->nth, c.fault->error);
         }
+        std::vector<RunEvent> events;
+        h.session.script.lines = c.script;
+        RunEnvironment env = h.environment();
+        env.events = [&events](const RunEvent& event) { events.push_back(event); };
         const auto started = std::chrono::steady_clock::now();
-        const RunOutcome outcome = h.run(c.script);
+        const RunOutcome outcome = RunBatch(h.session, h.settings, env);
         const auto took = std::chrono::steady_clock::now() - started;
         EXPECT_LT(took, std::chrono::seconds(1));
         EXPECT_EQ(outcome.status, RunOutcome::Status::Completed) << test::utf8(outcome.error);
@@ -272,16 +297,26 @@ TEST(HostileFiles, EachBadFileKeepsItsNameWithItsReasonAndTheRunGoesOn) {
                 EXPECT_EQ(reason, "") << e.file;
                 continue;
             }
-            // The reason is the message, filled with what went wrong; it names the file as the
-            // user knows it, never by its temporary name.
-            const std::string text = test::utf8(h.session.messages.text(e.message));
-            EXPECT_EQ(reason.substr(0, text.find('%')), text.substr(0, text.find('%'))) << e.file;
-            EXPECT_NE(reason.find(e.detail), std::string::npos) << e.file << ": " << reason;
-            EXPECT_EQ(reason.find("_tmp_out_"), std::string::npos) << reason;
-            if (e.message == Message::FileUnreadable) {
-                EXPECT_NE(reason.find(h.dir.bytes() + e.file), std::string::npos) << reason;
-            }
+            expectReason(h, e, reason);
         }
+        // A warning is told with the file's fate, which is no failure; no other file has one.
+        std::size_t warned = 0;
+        for (const RunEvent& event : events) {
+            if (event.warning.empty()) {
+                continue;
+            }
+            ++warned;
+            const auto e = std::find_if(c.warnings.begin(), c.warnings.end(), [&](const auto& w) {
+                return event.oldPath == h.path(w.file);
+            });
+            if (e == c.warnings.end()) {
+                ADD_FAILURE() << "a warning for " << test::utf8(event.oldPath);
+                continue;
+            }
+            EXPECT_NE(event.kind, RunEvent::Kind::Failed) << e->file;
+            expectReason(h, *e, test::utf8(event.warning));
+        }
+        EXPECT_EQ(warned, c.warnings.size());
         // The failures are in the list the run shows at its end.
         if (!c.failures.empty()) {
             ASSERT_FALSE(h.prompter.messages().empty());

@@ -1,12 +1,9 @@
 #include "MediaFileSupport.h"
 
 #include "engine/operators/Placeholders.h"
-#include "fixtures/ExceptionSupport.h"
 #include "fixtures/FaultyFileSystem.h"
 
 #include <gtest/gtest.h>
-
-#include <stdexcept>
 
 namespace vantor {
 namespace {
@@ -162,9 +159,10 @@ TEST(AudioOperators, WithoutAValidHeaderTheNameStays) {
     }
 }
 
-// The file's script fails with the reader's reason, which names the file by its own name, not
-// the temporary one; the run then goes on with the next file.
-TEST(AudioOperators, AnOggFileThatCannotBeOpenedFailsItsScript) {
+// A file the Ogg reader cannot open is named by the template with every Ogg value empty (not
+// "0"), and its run warns with the reader's reason, which names the file by its own name, not the
+// temporary one.
+TEST(AudioOperators, AnOggFileThatCannotBeOpenedGetsEmptyValuesAndAWarning) {
     test::MemoryFolder dir;
     MessageTable messages;
     test::ScriptedPrompter prompter;
@@ -179,13 +177,19 @@ TEST(AudioOperators, AnOggFileThatCannotBeOpenedFailsItsScript) {
         const CompiledScript script = CompileScript(std::vector<Text>{line}, messages, prompter);
         return interpreter.RunScript(file, script.records, dir.path(), dir.path(), false);
     };
-    EXPECT_THROW_MESSAGE(run(U"OGGtag     [Name]: %title%", U"x.ogg"), FileScriptError,
-                         testing::AllOf(testing::HasSubstr(toUtf8Lossless(dir.path()) + "x.ogg"),
-                                        testing::Not(testing::HasSubstr("_tmp_out_"))));
-    // The other readers treat an unreadable file as one without data.
+    EXPECT_EQ(run(U"OGGtag     [Name]: %name% [%title%,%track%,%samplerate%,%duration%]", U"x.ogg"),
+              U"x [,,,].ogg");
+    // Named by its own name; never by its temporary name.
+    EXPECT_EQ(interpreter.warnings(),
+              std::vector<Text>{messages.format(
+                  Message::ReaderFailed,
+                  {U"OGGtag", U"Ogg Vorbis: cannot open the file " + dir.path() + U"x.ogg"})});
+    EXPECT_TRUE(prompter.records.empty());
+    // The other readers treat an unreadable file as one without data, and do not warn.
     EXPECT_EQ(run(U"WAV        [Name]: %format%", U"x.wav"), U"x.wav");
     EXPECT_EQ(run(U"MP3tag     [Name]: [%title%]", U"x.mp3"), U"[].mp3");
     EXPECT_EQ(run(U"HTML       [Name]: [%title%]", U"x.htm"), U"x.htm");
+    EXPECT_TRUE(interpreter.warnings().empty());
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "MediaFileSupport.h"
 
-#include "fixtures/ExceptionSupport.h"
 #include "metadata/TExif.h"
 
 #include <gtest/gtest.h>
@@ -100,12 +99,36 @@ TEST(JpegExifOperator, FillsTheExifEntries) {
     EXPECT_EQ(missing.run({U"JpegExif   [Name]: x%make%"}, U"gone.jpg"), U"gone.jpg");
 }
 
-TEST(JpegExifOperator, AnExifErrorFailsTheFilesScript) {
-    // The Exif directory's entries run past the end of the file.
-    const std::string photo = jpeg(640, 480, exifSegment()).substr(0, 40);
-    FileRun r;
-    EXPECT_THROW_MESSAGE(r.run({U"JpegExif   [Name]: %make%"}, U"cut.jpg", photo), FileScriptError,
-                         testing::HasSubstr("Exif: read beyond the end"));
+// A file the Exif reader fails on is named by the template with every Exif value empty; the file's
+// run warns once, naming the file as listed and the reader's reason, and shows no box. The next
+// file starts without a warning.
+TEST(JpegExifOperator, AnExifErrorLeavesItsPlaceholdersEmptyAndWarns) {
+    const std::string photo = jpeg(640, 480, exifSegment());
+    struct Case {
+        const char* what;
+        std::string content;
+    };
+    // The Exif directory's entries run past the end of the file; no byte at all.
+    const Case cases[] = {{"cut", photo.substr(0, 40)}, {"empty", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileRun r;
+        EXPECT_EQ(r.run({U"JpegExif   [Name]: %name% [%make%,%model%,%orient%,%datetimeorig%]",
+                         U"JpegExif   [Var ]: %$v%=<%make%>"},
+                        U"bad.jpg", c.content),
+                  U"bad [,,,].jpg");
+        EXPECT_EQ(r.variable(U"v"), U"<>");
+        // Named by its own name; never by its temporary name.
+        EXPECT_EQ(r.f.interpreter.warnings(),
+                  std::vector<Text>{r.f.messages.format(
+                      Message::ReaderFailed,
+                      {U"JpegExif", U"Exif: read beyond the end of '/home/user/music/bad.jpg'"})});
+        EXPECT_TRUE(r.f.prompter.records.empty());
+
+        r.put(U"good.jpg", photo);
+        EXPECT_EQ(r.run({U"JpegExif   [Name]: [%make%]"}, U"good.jpg"), U"[Canon].jpg");
+        EXPECT_TRUE(r.f.interpreter.warnings().empty());
+    }
 }
 
 } // namespace

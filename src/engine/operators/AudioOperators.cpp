@@ -1,6 +1,6 @@
 // The operators that name music files of the other formats after their tags and stream
 // properties. Each runs only on its extension and on an existing file, and changes the name
-// only when its reader finds a valid header (or, for the APE tag, a tag).
+// only when its reader finds a valid header (or, for the APE tag, a tag) or fails on the file.
 
 #include "engine/Operators.h"
 #include "engine/operators/Placeholders.h"
@@ -35,8 +35,9 @@ bool loadOgg(TOggVorbis& ogg, OperatorRun& run) {
     const Text path = run.diskPath();
     if (!loadFile(ogg, run)) {
         // The one failure of this reader that is an error: a regular file that is there but
-        // cannot be opened fails the file's script, as an unreadable Exif block does. (A FIFO or
-        // a device is no file to read: it is left alone like a missing one.)
+        // cannot be opened is named with the placeholders empty and warned about, as a file
+        // with an unreadable Exif block is. (A FIFO or a device is no file to read: it is left
+        // alone like a missing one.)
         if (run.env.fs.fileSize(path) && !run.env.fs.readRange(path, 0, 1)) {
             throw std::runtime_error("Ogg Vorbis: cannot open the file " + toUtf8Lossless(path));
         }

@@ -24,8 +24,8 @@ void PictSize(OperatorRun& run) {
 }
 
 void JpegExif(OperatorRun& run) {
-    // An ExifError (a truncated file, an offset outside it) is not caught here: it ends the
-    // script run.
+    // An ExifError (a truncated file, an offset outside it) leaves every placeholder empty and
+    // warns about the file (nameAfterReader).
     nameAfterReader<TExif>(run, {U"jpg", U"jpeg"}, [](Text& name, const TExif& exif) {
         fillPlaceholders(name, {{U"%imagedesk%", exif.ImageDescription()},
                                 {U"%make%", exif.Make()},

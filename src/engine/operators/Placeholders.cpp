@@ -39,10 +39,30 @@ Text formatReal(double value, std::string_view decimalPoint) {
     return out;
 }
 
+namespace {
+
+thread_local bool t_emptyValues = false;
+
+} // namespace
+
 void fillPlaceholders(Text& text, std::initializer_list<Placeholder> placeholders) {
     for (const Placeholder& p : placeholders) {
-        text = ReplacePlaceholder(text, p.name, p.value);
+        text = ReplacePlaceholder(text, p.name, t_emptyValues ? Text() : p.value);
     }
+}
+
+EmptyPlaceholderValues::EmptyPlaceholderValues() : m_before(t_emptyValues) {
+    t_emptyValues = true;
+}
+
+EmptyPlaceholderValues::~EmptyPlaceholderValues() {
+    t_emptyValues = m_before;
+}
+
+void warnReaderFailed(OperatorRun& run, const Text& reason) {
+    const TextView format = operatorInfo(run.op->kind()).lineFormat;
+    run.warn(run.env.messages.format(Message::ReaderFailed,
+                                     {Text(format.substr(0, format.find(U' '))), reason}));
 }
 
 Id3Values::Id3Values(const TID3v1& v1, const TID3v2& v2, bool v1Wanted)

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,23 @@ struct Placeholder {
 // value; an empty value removes the placeholder. A value that holds a later placeholder is
 // filled by that later step.
 void fillPlaceholders(Text& text, std::initializer_list<Placeholder> placeholders);
+
+// While one lives (on this thread), fillPlaceholders gives every placeholder an empty value, so
+// an operator's own fill leaves all its fields empty: those of a reader that failed on its file.
+class EmptyPlaceholderValues {
+public:
+    EmptyPlaceholderValues();
+    ~EmptyPlaceholderValues();
+    EmptyPlaceholderValues(const EmptyPlaceholderValues&) = delete;
+    EmptyPlaceholderValues& operator=(const EmptyPlaceholderValues&) = delete;
+
+private:
+    bool m_before;
+};
+
+// Records on the file's run that the running operator's reader failed on the file (`reason`,
+// the reader's error as the user may read it), so the run warns about the file.
+void warnReaderFailed(OperatorRun& run, const Text& reason);
 
 // The values of the ID3v1 and ID3v2 tags of one file by the tag rule: the ID3v2 value when that
 // tag exists and the value, trimmed, is not empty; else the ID3v1 value when ID3v1 is allowed;
@@ -98,7 +116,10 @@ template <class Reader> bool loadValid(Reader& reader, OperatorRun& run) {
 
 // The operators that name a file after what a reader finds in it: when the extension is one of
 // `extensions`, the file exists and `load` finds something, the name part becomes parameter 1
-// expanded, and `fill` fills the reader's placeholders into it. Otherwise nothing changes.
+// expanded, and `fill` fills the reader's placeholders into it. When `load` throws (the file is
+// truncated, empty, corrupt or cannot be read), the name part becomes parameter 1 expanded with
+// every placeholder of the reader empty, and the file's run records a warning. Otherwise nothing
+// changes.
 template <class Reader, class Fill>
 void nameAfterReader(OperatorRun& run, std::initializer_list<TextView> extensions, Fill fill,
                      bool (*load)(Reader&, OperatorRun&) = loadValid<Reader>) {
@@ -108,11 +129,25 @@ void nameAfterReader(OperatorRun& run, std::initializer_list<TextView> extension
         return;
     }
     Reader reader(run.env.fs);
-    if (!load(reader, run)) {
+    bool loaded = false;
+    Text failure;
+    try {
+        loaded = load(reader, run);
+    } catch (const std::exception& error) {
+        failure = run.readerError(error);
+    }
+    if (failure.empty() && !loaded) {
         return;
     }
     run.namePart = run.expand(run.param(1));
-    fill(run.namePart, std::as_const(reader));
+    if (failure.empty()) {
+        fill(run.namePart, std::as_const(reader));
+        return;
+    }
+    warnReaderFailed(run, failure);
+    const Reader empty(run.env.fs); // what a failed load left is not looked at
+    const EmptyPlaceholderValues noValues;
+    fill(run.namePart, empty);
 }
 
 } // namespace vantor::operators
