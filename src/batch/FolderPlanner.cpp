@@ -245,10 +245,15 @@ void FolderPlanner::sortFiles(const Text& folder, std::vector<PlannedFile>& file
     for (const PlannedFile& file : files) {
         names.push_back(file.listed());
     }
-    // A file whose Exif cannot be read sorts with the files without Exif, and is warned about.
-    SortContext context{
-        m_sim, m_env.sortContext.monthNames,
-        [this](TextView name, const Text& error) { m_unreadable.emplace(Text(name), error); }};
+    // A file whose Exif cannot be read sorts with the files without Exif, and is warned about
+    // (and told to the environment's sort context, when it listens).
+    SortContext context{m_sim, m_env.sortContext.monthNames,
+                        [this](TextView name, const Text& error) {
+                            m_unreadable.emplace(Text(name), error);
+                            if (m_env.sortContext.unreadable) {
+                                m_env.sortContext.unreadable(name, error);
+                            }
+                        }};
     names = BuildSortedFileList(std::move(names), folder, sort, context);
     std::vector<PlannedFile> sorted;
     std::vector<Text> sources;

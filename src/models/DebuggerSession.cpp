@@ -38,6 +38,8 @@ DebuggerSession::Prepared DebuggerSession::prepare(const RunSettings& settings) 
     out.dir2 = settings.dir2;
     m_sources.clear();
     m_results.clear();
+    m_warnings.clear();
+    m_sortWarnings.clear();
     m_rows.clear();
     m_row = 0;
     m_command = 0;
@@ -81,7 +83,8 @@ DebuggerSession::Prepared DebuggerSession::prepare(const RunSettings& settings) 
 
 // The files of the folder as a run takes them, in the run's order (none when there is no
 // folder); false (and the error shown) for an invalid mask. An error of the sort is shown and
-// the name order kept.
+// the name order kept; a picture whose Exif data the sort cannot read is warned about, as the
+// run warns about it.
 bool DebuggerSession::listFiles(const RunSettings& settings, const Text& folder,
                                 std::vector<Text>& names, RowsByName& rows) {
     if (folder.empty()) {
@@ -89,6 +92,10 @@ bool DebuggerSession::listFiles(const RunSettings& settings, const Text& folder,
     }
     NoProgress progress;
     RunEnvironment env{m_prompter, m_fs, progress, m_dataFolder, {}, m_sort};
+    env.sortContext.unreadable = [this](TextView name, const Text& error) {
+        m_sortWarnings.emplace(Text(name),
+                               m_session.messages.format(Message::SortExifUnreadable, {error}));
+    };
     Text sortError;
     try {
         for (PlannedFile& file :
@@ -175,6 +182,17 @@ void DebuggerSession::fill(std::vector<Text> names, RowsByName& rows) {
     }
     m_sources = names;
     m_results = std::move(names);
+    m_warnings.assign(m_sources.size(), Text());
+    for (std::size_t i = 0; i < m_sources.size() && !m_sortWarnings.empty(); ++i) {
+        if (const auto w = m_sortWarnings.find(m_sources[i]); w != m_sortWarnings.end()) {
+            m_warnings[i] = w->second;
+        }
+    }
+}
+
+const Text& DebuggerSession::resultWarning(std::size_t row) const {
+    static const Text none;
+    return row < m_warnings.size() ? m_warnings[row] : none;
 }
 
 std::size_t DebuggerSession::lastLine() const {
@@ -229,6 +247,14 @@ bool DebuggerSession::runPrefix(std::optional<std::size_t> count, bool checkTake
         }
     }
     m_results[m_row] = std::move(result);
+    Text warning;
+    if (const auto sorted = m_sortWarnings.find(m_sources[m_row]); sorted != m_sortWarnings.end()) {
+        warning = sorted->second;
+    }
+    for (const Text& text : interpreter.warnings()) {
+        warning += (warning.empty() ? U"" : U"; ") + text;
+    }
+    m_warnings[m_row] = std::move(warning);
     return true;
 }
 

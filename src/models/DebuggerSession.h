@@ -12,6 +12,7 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace vantor {
@@ -63,6 +64,9 @@ public:
 
     const std::vector<Text>& sourceNames() const { return m_sources; }
     const std::vector<Text>& resultNames() const { return m_results; }
+    // What the run would warn about the row's file (the sort or a reader could not read it, and
+    // its values were taken as empty), as far as the script has run over it; empty for none.
+    const Text& resultWarning(std::size_t row) const;
     std::size_t selectedRow() const { return m_row; }
     std::size_t currentCommand() const { return m_command; }
     bool filled() const { return !m_sources.empty(); }
@@ -114,6 +118,8 @@ private:
 
     std::vector<Text> m_sources;
     std::vector<Text> m_results;
+    std::vector<Text> m_warnings;                  // by row
+    std::unordered_map<Text, Text> m_sortWarnings; // by listed name
     std::vector<Row> m_rows;
     std::size_t m_row = 0;
     std::size_t m_command = 0;

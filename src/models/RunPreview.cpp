@@ -177,6 +177,19 @@ bool RunPreview::standsForRun() const {
            !m_inputs.settings.renameFolders && m_plan.folderRenames.empty();
 }
 
+Text RunPreview::warning(const PreviewRow& row) const {
+    Text text;
+    if (row.folder == PreviewRow::kFolderRename) {
+        return text;
+    }
+    for (const PlannedWarning& w : m_plan.folders[row.folder].warnings) {
+        if (w.file == row.item) {
+            text += (text.empty() ? U"" : U"; ") + w.text;
+        }
+    }
+    return text;
+}
+
 Text RunPreview::problemKey(const PreviewRow& row) const {
     Text key = oldPath(row);
     key += U'\n';

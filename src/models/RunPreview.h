@@ -131,6 +131,9 @@ public:
     // The folder of the row's file (ending in "/"), and its name on disk: what the debugger
     // opens. A renamed folder: the folder itself and its last component.
     Text folderOf(const PreviewRow& row) const;
+    // What the run would warn about the row's file (a reader could not read it, and its values
+    // were taken as empty), the warnings of one file joined by "; "; empty for none.
+    Text warning(const PreviewRow& row) const;
 
     // Builds the rows from a plan made elsewhere (the inputs are then empty).
     explicit RunPreview(RunPlan plan);

@@ -71,6 +71,9 @@ QVariant PreviewTableModel::data(const QModelIndex& index, int role) const {
         if (row.error != 0) {
             tip += QStringLiteral("\n") + QString::fromLocal8Bit(std::strerror(row.error));
         }
+        if (const Text warning = m_preview->warning(row); !warning.empty()) {
+            tip += QStringLiteral("\n") + toQString(warning);
+        }
         return tip;
     }
     case Qt::BackgroundRole:

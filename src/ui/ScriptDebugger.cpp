@@ -180,7 +180,13 @@ void ScriptDebugger::refresh() {
         const QSignalBlocker block(list);
         list->setCurrentRow(row);
         if (row >= 0 && row < list->count()) {
-            setHint(list, list->item(row)->text());
+            // The result's hint also says what the run would warn about the file.
+            const Text warning = list == m_results
+                                     ? m_debugger.resultWarning(static_cast<std::size_t>(row))
+                                     : Text();
+            setHint(list,
+                    list->item(row)->text() +
+                        (warning.empty() ? QString() : QStringLiteral("\n") + toQString(warning)));
         }
     }
     m_command->setText(toQString(m_debugger.commandText()));

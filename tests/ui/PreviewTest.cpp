@@ -31,7 +31,8 @@ using Rows = std::vector<Names>;
 const Text kSourceLang = fromUtf8Lossless(VANTOR_SOURCE_DIR "/data/lang/");
 
 // "Upper" upper-cases the name, "Same" names every file "x", "Swap" gives "a" and "b" each
-// other's name, "Ask" asks for a value with an input box and upper-cases the name.
+// other's name, "Ask" asks for a value with an input box and upper-cases the name, "Exif" puts a
+// picture's Make before its name.
 const char* const kScripts = "[Script1]\r\n"
                              "Name=Upper\r\n"
                              "line1=RegUp      [Name]: \r\n"
@@ -49,7 +50,11 @@ const char* const kScripts = "[Script1]\r\n"
                              "[Script4]\r\n"
                              "Name=Ask\r\n"
                              "line1=Input      [Var ]: Which one?|v|1\r\n"
-                             "line2=RegUp      [Name]: \r\n";
+                             "line2=RegUp      [Name]: \r\n"
+                             "\r\n"
+                             "[Script5]\r\n"
+                             "Name=Exif\r\n"
+                             "line1=JpegExif   [Name]: [%make%] %name%\r\n";
 
 // The window over a folder of files (a.txt of 3 bytes, b.txt of 1, c.txt of 2).
 struct PreviewFixture : WindowFixture {
@@ -174,6 +179,26 @@ TEST(WindowPreview, FollowsTheScriptTheMasksAndTheSortAndFiltersItsRows) {
     EXPECT_EQ(h.shown(), (Rows{}));
     QTest::keyClick(filter, Qt::Key_Up);
     EXPECT_EQ(h.shown(), (Rows{{"b.txt", "a.txt", ""}, {"a.txt", "b.txt", ""}}));
+}
+
+// A picture the Exif reader cannot read: its row shows the name with the Exif values empty, and
+// its hint what the run will warn; it is no problem.
+TEST(WindowPreview, AnUnreadablePictureShowsItsWarningInItsHint) {
+    PreviewFixture h;
+    h.files.write("empty.jpg", "");
+    h.chooseScript(4);
+    EXPECT_EQ(h.shown(), (Rows{{"a.txt", "a.txt", "без изменений"},
+                               {"b.txt", "b.txt", "без изменений"},
+                               {"c.txt", "c.txt", "без изменений"},
+                               {"empty.jpg", "[] empty.jpg", ""}}));
+    const QAbstractItemModel* model = h.panel()->table()->model();
+    const std::string hint = model->index(3, 0).data(Qt::ToolTipRole).toString().toStdString();
+    EXPECT_NE(hint.find("JpegExif"), std::string::npos) << hint;
+    EXPECT_NE(hint.find("(Exif: read beyond the end of '" + h.files.bytes() + "empty.jpg')"),
+              std::string::npos)
+        << hint;
+    EXPECT_EQ(model->index(0, 0).data(Qt::ToolTipRole).toString().count('\n'), 1) << hint;
+    EXPECT_EQ(h.summary(), "Файлов: 4, будут переименованы: 1, проблем: 0");
 }
 
 // GO while the preview shows collisions nobody looked at: refused once, with the problems

@@ -3,6 +3,8 @@
 #include "DialogTestSupport.h"
 #include "ModalAnswerer.h"
 
+#include "collect/Sorting.h"
+#include "fixtures/MediaFixtures.h"
 #include "fixtures/ScopedEnvironment.h"
 #include "fixtures/ScriptedPrompter.h"
 #include "fixtures/TempFolder.h"
@@ -179,6 +181,31 @@ TEST_F(Debugger, SortedAsARunSortsThem) {
     session.sort.mode = 5; // by size
     prepare();
     EXPECT_EQ(utf8All(debugger.sourceNames()), (std::vector<std::string>{"mid.txt", "big.txt"}));
+}
+
+// A picture whose Exif data cannot be read sorts where those without Exif go and is named with
+// the reader's values empty; no box opens, and its result carries the run's warnings.
+TEST_F(Debugger, AnUnreadablePictureIsSortedAndNamedAsTheRunDoesWithItsWarnings) {
+    folder.write("b.jpg", test::mediaFixture("photo.jpg"));
+    folder.write("a.jpg", "");
+    settings.masks = U"*.jpg";
+    SelectSortMode(session.sort, static_cast<int>(SortMode::Exif));
+    session.script.lines = {U"JpegExif   [Name]: [%datetimeorig%] %name%"};
+    prepare();
+    EXPECT_EQ(utf8All(debugger.sourceNames()), (std::vector<std::string>{"b.jpg", "a.jpg"}));
+    const Text reason = U"Exif: read beyond the end of '" + folder.path() + U"a.jpg'";
+    const Text sorted = session.messages.format(Message::SortExifUnreadable, {reason});
+    EXPECT_EQ(debugger.resultWarning(0), U"");
+    EXPECT_EQ(debugger.resultWarning(1), sorted);
+    debugger.whole();
+    debugger.whole();
+    EXPECT_EQ(utf8All(debugger.resultNames()),
+              (std::vector<std::string>{"[2004 05 01 10 20 30] b.jpg", "[] a.jpg"}));
+    EXPECT_EQ(debugger.resultWarning(0), U"");
+    EXPECT_EQ(debugger.resultWarning(1),
+              sorted + U"; " +
+                  session.messages.format(Message::ReaderFailed, {U"JpegExif", reason}));
+    EXPECT_TRUE(prompter.messages().empty()) << utf8(prompter.messages().front());
 }
 
 TEST_F(Debugger, AScriptThatDoesNotCompileChangesNothing) {
