@@ -118,7 +118,7 @@ RunOutcome Run::execute() {
             }
         }
         if (m_outcome.status == RunOutcome::Status::Completed) {
-            m_journal->flush();
+            m_journal->settle();
             // The record first: the undo log is written only when it is on disk, so the undo
             // log never stands for a run the history does not hold.
             if (writeRecord(false)) {
@@ -146,9 +146,11 @@ RunOutcome Run::execute() {
         // file could not leave its temporary name, the journal stays for the recovery at the
         // next start; so it does when the undo log or the run's record could not be written,
         // for the next start to write them.
-        m_journal->flush();
+        // (A journal about to be removed is not made durable first.)
         if (!m_stranded && !m_keepJournal) {
             m_journal->remove();
+        } else {
+            m_journal->flush();
         }
     }
     commonEnd();

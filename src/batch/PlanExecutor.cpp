@@ -36,6 +36,7 @@ enum class Where : std::uint8_t { Old, Temp, Moved, Removed };
 
 // The files of a folder's plan by their old names: an open-addressed table of their indices
 // (the names are the plan's own), so a folder of many files is indexed without a node a name.
+// Each slot keeps its name's hash too, so a probe reads a name only when the hashes agree.
 class OldNames {
 public:
     explicit OldNames(const std::vector<PlannedFile>& files) : m_files(files) {
@@ -43,36 +44,48 @@ public:
         while (size < 2 * files.size()) {
             size *= 2;
         }
-        m_slots.assign(size, kNone);
+        m_slots.assign(size, Slot{});
         for (std::uint32_t i = 0; i < files.size(); ++i) {
-            std::size_t slot = slotOf(files[i].onDisk);
-            if (m_slots[slot] == kNone) {
-                m_slots[slot] = static_cast<std::int32_t>(i); // (the first file of a name)
+            const std::uint32_t hash = hashOf(files[i].onDisk);
+            Slot& slot = m_slots[slotOf(files[i].onDisk, hash)];
+            if (slot.file == kNone) {
+                slot = {hash, static_cast<std::int32_t>(i)}; // (the first file of a name)
             }
         }
     }
 
     // The file whose old name it is; kNone when none is.
-    std::int32_t find(TextView name) const { return m_slots[slotOf(name)]; }
+    std::int32_t find(TextView name) const { return m_slots[slotOf(name, hashOf(name))].file; }
 
 private:
-    // The slot of the name, or the empty slot where it would go.
-    std::size_t slotOf(TextView name) const {
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::int32_t file = kNone;
+    };
+
+    static std::uint32_t hashOf(TextView name) {
         std::uint64_t hash = 14695981039346656037ULL;
         for (const char32_t c : name) {
             hash = (hash ^ c) * 1099511628211ULL;
         }
+        return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    }
+
+    // The slot of the name, or the empty slot where it would go.
+    std::size_t slotOf(TextView name, std::uint32_t hash) const {
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t slot = (hash ^ (hash >> 29)) & mask;; slot = (slot + 1) & mask) {
-            const std::int32_t file = m_slots[slot];
-            if (file == kNone || m_files[static_cast<std::size_t>(file)].onDisk == name) {
+        for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const Slot& there = m_slots[slot];
+            if (there.file == kNone ||
+                (there.hash == hash &&
+                 m_files[static_cast<std::size_t>(there.file)].onDisk == name)) {
                 return slot;
             }
         }
     }
 
     const std::vector<PlannedFile>& m_files;
-    std::vector<std::int32_t> m_slots;
+    std::vector<Slot> m_slots;
 };
 
 class FolderRun {

@@ -117,6 +117,7 @@ FsResult RunJournal::syncNow() {
     if (!r && m_error == 0) {
         m_error = r.error;
     }
+    m_copiedToSync = m_copiedToSync && !r;
     return r;
 }
 
@@ -231,10 +232,26 @@ void RunJournal::back(std::uint64_t inode, const Text& name) {
 
 void RunJournal::copied(std::uint64_t inode, const Text& destination) {
     add(Record::Copied, inode, TextView(destination));
+    m_copiedToSync = true;
 }
 
 FsResult RunJournal::flush() {
     return syncNow();
+}
+
+FsResult RunJournal::settle() {
+    if (m_copiedToSync || !m_file) {
+        return syncNow();
+    }
+    if (!m_buffer.empty()) {
+        const FsResult r = m_file->append(m_buffer);
+        m_buffer.clear();
+        if (!r) {
+            m_error = m_error != 0 ? m_error : r.error;
+            return r;
+        }
+    }
+    return FsResult::ok();
 }
 
 void RunJournal::remove() {

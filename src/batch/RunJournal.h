@@ -126,6 +126,10 @@ public:
 
     // Flushes what is buffered (durable).
     FsResult flush();
+    // Writes out what is buffered, durable only when it holds a record the recovery cannot do
+    // without: a copy's COPIED (a copy without one is taken for unfinished). The DONE and BACK
+    // records of moves need not be: the plan and the inodes tell where every file went.
+    FsResult settle();
     // Removes the journal (after the undo log is on disk).
     void remove();
 
@@ -153,7 +157,8 @@ private:
     Text m_path;
     std::unique_ptr<AppendFile> m_file;
     std::string m_buffer;
-    int m_error = 0; // the first failed write
+    int m_error = 0;             // the first failed write
+    bool m_copiedToSync = false; // a COPIED record is not durable yet
 };
 
 // Why a run or a rollback does not begin: another journal is there or held

@@ -2,6 +2,7 @@
 
 #include "batch/RunJournal.h"
 #include "batch/TemporaryName.h"
+#include "fixtures/FaultyFileSystem.h"
 #include "fixtures/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +132,30 @@ TEST(RunJournal, ReadsOnlyCompleteLinesAndPassesOverWhatItDoesNotKnow) {
 
     EXPECT_FALSE(RunJournal::read("FOLDER\t/in/\t/in/\n"));
     EXPECT_FALSE(RunJournal::read("VANTOR-JOURNAL\t1\tmove\n"));
+}
+
+// At a run's normal end the journal is written out, but synced only when it holds a copy's
+// COPIED (without it, a copy is taken for unfinished): a move's DONE need not be durable, the
+// plan and the inodes tell where the file went.
+TEST(RunJournal, SettlingSyncsOnlyForACopysCompletion) {
+    using Op = test::FaultyFileSystem::Op;
+    TempFolder data;
+    test::FaultyFileSystem fs;
+    const Text logPath = data.path() + U"vantor.log";
+    RunJournal journal(fs, RunJournal::pathFor(logPath));
+    ASSERT_TRUE(journal.begin(RunJournal::Mode::Copy, logPath));
+    const int synced = fs.calls(Op::Sync);
+    journal.done(7, U"b.t", U"b.t");
+    ASSERT_TRUE(journal.settle());
+    EXPECT_EQ(fs.calls(Op::Sync), synced);
+    EXPECT_NE(data.read("vantor.journal").find("DONE\t7\tb.t\t\n"), std::string::npos);
+    journal.copied(8, U"/out/c.t");
+    ASSERT_TRUE(journal.settle());
+    EXPECT_EQ(fs.calls(Op::Sync), synced + 1);
+    journal.done(9, U"d.t", U"d.t");
+    ASSERT_TRUE(journal.settle()); // the COPIED is durable already
+    EXPECT_EQ(fs.calls(Op::Sync), synced + 1);
+    EXPECT_NE(data.read("vantor.journal").find("COPIED\t8\t/out/c.t\nDONE\t9"), std::string::npos);
 }
 
 // The executor writes a folder's records from the plan's pieces (a folder and a name, the file's
