@@ -91,7 +91,11 @@ class OutputLines {
 public:
     OutputLines() : m_terminal(IsTerminal(stdout)) {}
     void text(const Text& line) const {
-        raw(toUtf8Lossless(m_terminal ? EscapeControlCharacters(line) : line));
+        // Made in one buffer kept from line to line, and written with its line feed at once.
+        m_bytes.clear();
+        appendUtf8Lossless(m_bytes, m_terminal ? EscapeControlCharacters(line) : line);
+        m_bytes.push_back('\n');
+        std::fwrite(m_bytes.data(), 1, m_bytes.size(), stdout);
     }
     static void raw(const std::string& line) {
         std::fwrite(line.data(), 1, line.size(), stdout);
@@ -100,6 +104,7 @@ public:
 
 private:
     bool m_terminal;
+    mutable std::string m_bytes;
 };
 
 // Prints messages, or, with --quiet, only errors.
@@ -193,6 +198,7 @@ private:
     std::optional<int> readPlan();
     void tellFile(const RunEvent& event);
     void warnAbout(const RunEvent& event);
+    void warnAbout(const Text& path, const Text& warning);
     void reportMissing();
     Text dryRunSummary(const RunOutcome& outcome) const;
     void explainNotRun(const RunOutcome& outcome);
@@ -892,13 +898,14 @@ RunOutcome AutomaticRun::dryRun(RunEnvironment& env, RunPlan* plan) {
     return DryRun(
         m_session, m_settings, env,
         [this](const DryRunLine& line) {
-            RunEvent event{dryRunKind(line), line.oldPath, line.newPath, line.error, line.reason};
-            event.warning = line.warning;
-            warnAbout(event);
+            const RunEvent::Kind kind = dryRunKind(line);
+            warnAbout(line.oldPath, line.warning);
             for (int bit = 0; bit < kMarkCount; ++bit) {
                 m_markCounts[bit] += (line.marks >> bit) & 1;
             }
             if (m_line.json) {
+                RunEvent event{kind, line.oldPath, line.newPath, line.error, line.reason};
+                event.warning = line.warning;
                 std::string marks;
                 for (const char* word : MarkWords(line.marks)) {
                     marks += std::string(marks.empty() ? "" : ",") + "\"" + word + "\"";
@@ -908,8 +915,8 @@ RunOutcome AutomaticRun::dryRun(RunEnvironment& env, RunPlan* plan) {
                     JsonFileLine(event, true, marks.empty() ? "" : ",\"marks\":[" + marks + "]"));
                 return;
             }
-            ++m_counts[static_cast<int>(event.kind)];
-            if (m_line.verbose || event.kind != RunEvent::Kind::Unchanged || line.marks != 0 ||
+            ++m_counts[static_cast<int>(kind)];
+            if (m_line.verbose || kind != RunEvent::Kind::Unchanged || line.marks != 0 ||
                 !line.warning.empty()) {
                 m_out.text(DryRunText(line));
             }
@@ -933,8 +940,12 @@ void AutomaticRun::tellFile(const RunEvent& event) {
 // A warning about a file (a reader could not read it) on standard error, a line naming the file;
 // not with --quiet. A warning is no failure: the file was named all the same.
 void AutomaticRun::warnAbout(const RunEvent& event) {
-    if (!event.warning.empty()) {
-        m_prompter.message(MessageKind::Warning, event.oldPath + U": " + event.warning);
+    warnAbout(event.oldPath, event.warning);
+}
+
+void AutomaticRun::warnAbout(const Text& path, const Text& warning) {
+    if (!warning.empty()) {
+        m_prompter.message(MessageKind::Warning, path + U": " + warning);
     }
 }
 

@@ -20,20 +20,30 @@ void tellFolder(const FolderPlan& plan, const DryRunSink& sink) {
         copied.emplace(copy.file, &copy.name);
     }
     const std::unordered_map<std::uint32_t, Text> warnings = plan.warningsByFile();
+    // One line filled for every file in turn, so its texts keep their room from file to file.
+    DryRunLine line;
     for (std::uint32_t i = 0; i < plan.files.size(); ++i) {
         const PlannedFile& file = plan.files[i];
-        if (file.result.empty() && failed.count(i) == 0) {
+        const auto f = failed.find(i);
+        if (file.result.empty() && f == failed.end()) {
             continue; // not reached
         }
-        DryRunLine line{plan.oldPath(file), plan.target + file.wantedName(), file.action,
-                        file.marks, file.error};
+        line.oldPath.assign(plan.folder).append(file.onDisk);
+        line.action = file.action;
+        line.marks = file.marks;
+        line.error = file.error;
+        line.reason.clear();
+        line.warning.clear();
         if (file.action == PlanAction::Copy && copied.count(i) != 0) {
-            line.newPath = plan.target + *copied[i];
+            line.newPath.assign(plan.target).append(*copied[i]);
         } else if (file.action != PlanAction::Keep && (file.marks & kMarkOverwritten) == 0 &&
                    (file.action != PlanAction::Fail || file.moves())) {
-            line.newPath = plan.newPath(file);
+            line.newPath.assign(file.place == PlanPlace::Target ? plan.target : plan.folder)
+                .append(file.newName());
+        } else {
+            line.newPath.assign(plan.target).append(file.wantedName());
         }
-        if (const auto f = failed.find(i); f != failed.end()) {
+        if (f != failed.end()) {
             line.action = PlanAction::Fail;
             line.error = f->second->error;
             line.reason = f->second->reason;
@@ -79,33 +89,39 @@ std::vector<const char*> MarkWords(std::uint8_t marks) {
 }
 
 Text DryRunText(const DryRunLine& line) {
-    Text text = line.oldPath + U" -> " + line.newPath;
-    std::vector<Text> marks;
+    Text text;
+    text.reserve(line.oldPath.size() + line.newPath.size() + 4);
+    text.append(line.oldPath).append(U" -> ").append(line.newPath);
+    bool first = true;
+    const auto mark = [&](TextView word, TextView more = {}) {
+        text.append(first ? U"  [" : U", ").append(word).append(more);
+        first = false;
+    };
     if ((line.marks & kMarkCollision) != 0) {
-        marks.emplace_back(U"collision");
+        mark(U"collision");
     }
     if ((line.marks & kMarkTakenOutside) != 0) {
-        marks.emplace_back(U"taken");
+        mark(U"taken");
     }
     if (line.action == PlanAction::Keep) {
-        marks.emplace_back(U"kept");
+        mark(U"kept");
     }
     if ((line.marks & kMarkOverwrite) != 0) {
-        marks.emplace_back(U"overwrite");
+        mark(U"overwrite");
     }
     if ((line.marks & kMarkOverwritten) != 0) {
-        marks.emplace_back(U"overwritten");
+        mark(U"overwritten");
     }
     if (line.action == PlanAction::Fail) {
-        marks.push_back(U"failed: " + FailureText(line.error, line.reason));
+        mark(U"failed: ", FailureText(line.error, line.reason));
     }
     if (!line.warning.empty()) {
-        marks.push_back(U"warning: " + line.warning);
+        mark(U"warning: ", line.warning);
     }
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        text += (i == 0 ? U"  [" : U", ") + marks[i];
+    if (!first) {
+        text += U"]";
     }
-    return marks.empty() ? text : text + U"]";
+    return text;
 }
 
 } // namespace vantor
