@@ -137,51 +137,72 @@ void FolderPlanner::pump(int position) {
 std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
     using Entry = SimulatedFolders::Entry;
     const bool fromPlan = m_sim.simulated(folder);
-    std::vector<PlannedFile> files;
+    // What the plan takes of each file, in blocks as the folder is read; then the files in one
+    // vector of their number: neither the whole listing nor a vector that doubles is held beside
+    // the plan's files.
+    struct Listed {
+        Text name;
+        std::uint64_t inode = 0;
+        std::uint64_t size = 0;
+        FileTime modified;
+    };
+    constexpr std::size_t kBlock = 4096;
+    std::vector<std::vector<Listed>> blocks;
+    std::size_t count = 0;
     std::vector<Text> sources;
     SimulatedFolders::Entries entries;
     const auto only = m_settings.onlyFiles.find(folder); // a run over a list of files
-    {
-        std::vector<DirEntry> listing = fromPlan ? m_sim.list(folder, m_options.details)
-                                                 : m_env.fs.list(folder, m_options.details);
-        files.reserve(listing.size());
-        entries.reserve(listing.size());
-        int sincePump = 0;
-        for (DirEntry& e : listing) {
-            if (++sincePump >= 256) {
-                sincePump = 0;
-                m_env.prompter.pump();
-            }
-            if (e.name.empty()) {
-                continue;
-            }
-            Entry entry = Entry::other(e.info.isFolder, e.info.inode);
-            Text source;
-            if (fromPlan) {
-                const Text path = folder + e.name;
-                entry = m_sim.entryAt(path).value_or(entry);
-                source = m_sim.realPathAt(path).value_or(Text());
-                if (source == path) {
-                    source.clear();
-                }
-            }
-            const bool matched = !e.info.isFolder && m_matcher->matches(WithExtensionDot(e.name)) &&
-                                 (only == m_settings.onlyFiles.end() || only->second.count(e.name));
-            entries.set(e.name, entry);
-            if (!matched) {
-                continue;
-            }
-            PlannedFile file;
-            file.inode = e.info.inode;
-            file.size = e.info.size;
-            file.modified = e.info.modified;
-            file.dotAdded = e.name.find(U'.') == Text::npos;
-            file.onDisk = std::move(e.name);
-            files.push_back(std::move(file));
-            if (fromPlan) {
-                sources.push_back(std::move(source));
+    int sincePump = 0;
+    const auto take = [&](DirEntry& e) {
+        if (++sincePump >= 256) {
+            sincePump = 0;
+            m_env.prompter.pump();
+        }
+        if (e.name.empty()) {
+            return;
+        }
+        Entry entry = Entry::other(e.info.isFolder, e.info.inode);
+        Text source;
+        if (fromPlan) {
+            const Text path = folder + e.name;
+            entry = m_sim.entryAt(path).value_or(entry);
+            source = m_sim.realPathAt(path).value_or(Text());
+            if (source == path) {
+                source.clear();
             }
         }
+        const bool matched = !e.info.isFolder && m_matcher->matches(WithExtensionDot(e.name)) &&
+                             (only == m_settings.onlyFiles.end() || only->second.count(e.name));
+        entries.set(e.name, entry);
+        if (!matched) {
+            return;
+        }
+        if (blocks.empty() || blocks.back().size() == kBlock) {
+            blocks.emplace_back().reserve(kBlock);
+        }
+        blocks.back().push_back({std::move(e.name), e.info.inode, e.info.size, e.info.modified});
+        ++count;
+        if (fromPlan) {
+            sources.push_back(std::move(source));
+        }
+    };
+    if (fromPlan) {
+        m_sim.listEach(folder, m_options.details, take);
+    } else {
+        m_env.fs.listEach(folder, m_options.details, take);
+    }
+    std::vector<PlannedFile> files;
+    files.reserve(count);
+    for (std::vector<Listed>& block : blocks) {
+        for (Listed& listed : block) {
+            PlannedFile& file = files.emplace_back();
+            file.inode = listed.inode;
+            file.size = listed.size;
+            file.modified = listed.modified;
+            file.dotAdded = listed.name.find(U'.') == Text::npos;
+            file.onDisk = std::move(listed.name);
+        }
+        std::vector<Listed>().swap(block);
     }
     m_sim.setFolder(folder, std::move(entries));
     inNameOrder(files, std::move(sources));

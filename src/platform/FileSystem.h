@@ -7,6 +7,7 @@
 #include "platform/Text.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -140,6 +141,12 @@ public:
     // followed).
     virtual std::vector<DirEntry> list(const Text& folder, bool details,
                                        FsResult* result = nullptr) = 0;
+    // The same entries handed to `each` one by one as they are read (each may be moved from), so
+    // a folder of many entries is never held whole. By default from list(); a file system that
+    // changes what list() gives changes this the same way.
+    virtual void listEach(const Text& folder, bool details,
+                          const std::function<void(DirEntry& entry)>& each,
+                          FsResult* result = nullptr);
 
     // Opens a folder (links followed) for calls relative to it; nullptr and the error (ENOENT,
     // ENOTDIR, EACCES) when it cannot. The default goes by the folder's path through the calls
@@ -236,6 +243,9 @@ public:
     std::optional<FileInfo> stat(const Text& path) override;
     std::vector<DirEntry> list(const Text& folder, bool details,
                                FsResult* result = nullptr) override;
+    void listEach(const Text& folder, bool details,
+                  const std::function<void(DirEntry& entry)>& each,
+                  FsResult* result = nullptr) override;
     std::unique_ptr<FolderHandle> openFolder(const Text& path, FsResult* result = nullptr) override;
     FsResult move(const Text& from, const Text& to, MoveOptions options = {}) override;
     FsResult copyFile(const Text& from, const Text& to) override;

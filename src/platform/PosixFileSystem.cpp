@@ -64,9 +64,11 @@ std::optional<FileInfo> statBytes(int dirFd, const char* path) {
 
 // The entries of an open folder stream, which is closed after; `statFd` is the folder's
 // descriptor that the entries are stat'ed relative to.
-std::vector<DirEntry> readEntries(DIR* dir, int statFd, bool details, FsResult* result) {
-    std::vector<DirEntry> entries;
+// Each entry of the open folder to `each`; the folder is closed.
+void readEntriesEach(DIR* dir, int statFd, bool details,
+                     const std::function<void(DirEntry& entry)>& each, FsResult* result) {
     int error = 0;
+    DirEntry entry;
     while (true) {
         errno = 0;
         const dirent* e = ::readdir(dir);
@@ -78,7 +80,7 @@ std::vector<DirEntry> readEntries(DIR* dir, int statFd, bool details, FsResult* 
         if (name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
             continue;
         }
-        DirEntry entry;
+        entry = DirEntry{};
         entry.name = fromUtf8Lossless(name);
         if (details || e->d_type == DT_UNKNOWN) {
             auto info = statBytes(statFd, name);
@@ -93,12 +95,19 @@ std::vector<DirEntry> readEntries(DIR* dir, int statFd, bool details, FsResult* 
                                    e->d_type == DT_BLK || e->d_type == DT_SOCK;
             entry.info.inode = e->d_ino;
         }
-        entries.push_back(std::move(entry));
+        each(entry);
     }
     ::closedir(dir);
     if (result != nullptr) {
         result->error = error;
     }
+}
+
+std::vector<DirEntry> readEntries(DIR* dir, int statFd, bool details, FsResult* result) {
+    std::vector<DirEntry> entries;
+    readEntriesEach(
+        dir, statFd, details, [&entries](DirEntry& entry) { entries.push_back(std::move(entry)); },
+        result);
     return entries;
 }
 
@@ -437,6 +446,19 @@ std::vector<DirEntry> PosixFileSystem::list(const Text& folder, bool details, Fs
         return {};
     }
     return readEntries(dir, ::dirfd(dir), details, result);
+}
+
+void PosixFileSystem::listEach(const Text& folder, bool details,
+                               const std::function<void(DirEntry& entry)>& each, FsResult* result) {
+    const std::string bytes = pathBytes(folder);
+    DIR* dir = ::opendir(bytes.empty() ? "." : bytes.c_str());
+    if (dir == nullptr) {
+        if (result != nullptr) {
+            result->error = errno;
+        }
+        return;
+    }
+    readEntriesEach(dir, ::dirfd(dir), details, each, result);
 }
 
 FsResult PosixFileSystem::move(const Text& from, const Text& to, MoveOptions options) {
@@ -843,6 +865,13 @@ std::unique_ptr<FolderLock> PosixFileSystem::lockFolder(const Text& path, FsResu
         return nullptr;
     }
     return std::make_unique<PosixFolderLock>(fd);
+}
+
+void FileSystem::listEach(const Text& folder, bool details,
+                          const std::function<void(DirEntry& entry)>& each, FsResult* result) {
+    for (DirEntry& entry : list(folder, details, result)) {
+        each(entry);
+    }
 }
 
 Text FileSystem::fullPath(const Text& path) {
