@@ -42,12 +42,12 @@ struct PlannedFile {
     std::uint64_t size = 0; // size and modification time: only when the plan was asked for
     FileTime modified;      // details (PlanOptions::details)
     Text onDisk;            // its name in the folder before the run
-    bool dotAdded = false;  // handed to the script with a final "." (it has no extension)
     Text result;            // what the script returned: the new name as logged (empty: not run)
     PlanPlace place = PlanPlace::Folder; // the folder its own name after the run is in
     PlanAction action = PlanAction::Unchanged;
     std::uint8_t marks = 0;
-    int error = 0; // Fail: the errno the run reports (EINVAL for a name it cannot use, ...)
+    bool dotAdded = false; // handed to the script with a final "." (it has no extension)
+    int error = 0;         // Fail: the errno the run reports (EINVAL for a name it cannot use, ...)
 
     // The name the script was handed.
     Text listed() const { return dotAdded ? onDisk + U"." : onDisk; }

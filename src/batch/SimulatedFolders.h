@@ -27,13 +27,13 @@ public:
             RunFile, // a file of the folder being planned
             Copy,    // a copy of one, made by the run
         };
-        Kind kind = Kind::Other;
-        bool isFolder = false;
+        std::uint64_t inode = 0;
         std::uint32_t file = 0; // RunFile, Copy: the file's index in the folder being planned
         std::uint32_t copy = 0; // Copy: the number of the copy (0, 1, ... since copiesMade = 0)
-        std::uint64_t inode = 0;
         // Where an Other entry's bytes are, when not under its name here (an index of origins).
         std::uint32_t origin = kNoOrigin;
+        Kind kind = Kind::Other;
+        bool isFolder = false;
 
         static Entry other(bool isFolder, std::uint64_t inode) {
             Entry entry;
