@@ -86,11 +86,13 @@ TEST_F(HostileFilesProcess, BrokenPicturesAmongGoodOnesAreNamedWithEmptyExifValu
                   std::string::npos)
             << dry.err;
     }
-    const test::ProcessResult dryJson = vantor(with({"--dry-run", "--json"}));
+    // With --quiet, standard error holds only errors; the JSON lines still warn.
+    const test::ProcessResult dryJson = vantor(with({"--dry-run", "--json", "--quiet"}));
     EXPECT_EQ(dryJson.exitCode, 0) << dryJson.err;
     EXPECT_NE(dryJson.out.find("\"dry_run\":true,\"warning\":\"" + warning("empty.jpg") + "\"}"),
               std::string::npos)
         << dryJson.out;
+    EXPECT_EQ(dryJson.err, "");
 
     const test::ProcessResult r = vantor(with({"--json"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
