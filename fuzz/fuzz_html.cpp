@@ -19,12 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
 
-    // The whole text as a description too, so the walk runs without "<description>".
+    // The whole text as a description, so the walk runs without "<description>" too (the
+    // description itself is walked by the book's placeholders below).
     TStringHash table;
     fillBookTable(table, text);
-    if (const auto description = bookDescription(text)) {
-        fillBookTable(table, *description, U"d-");
-    }
     for (const Text& key : table.keys()) {
         if (key.empty()) {
             std::abort();

@@ -66,11 +66,14 @@ public:
                     const std::size_t blank = attributes.find(U' ');
                     attributes =
                         blank == TextView::npos ? TextView() : attributes.substr(blank + 1);
+                    charge(prefix.size() + name.size());
                     storeAttributes(attributes, prefix + Text(name) + U"-");
                 }
             } else {
                 // For a tag with attributes the content starts with them and its ">".
                 const TextView content = text.substr(delimiter + 1, closing - delimiter - 1);
+                // Every key and prefix built is charged too: deep nesting builds long ones.
+                charge(prefix.size() + name.size());
                 if (find(content, U'<', 0) == TextView::npos) {
                     storeLeaf(toLower(prefix + Text(name)), collapseBlanks(content));
                 } else if (depth < kMaxDepth) {

@@ -36,8 +36,9 @@ std::optional<Text> bookDescription(TextView book);
 // The scan goes on inside every element, so a value is stored under its full path and under
 // every shorter path that leaves out ancestors. On hostile input (deep nesting makes the work
 // grow twofold with every level) the walk stops where it is once it has scanned 2^22
-// characters, stored 2^18 characters of keys and values, or gone 64 elements deep; the keys
-// stored until then stay. No real book comes near these bounds.
+// characters (each key and prefix it builds counted too), stored 2^18 characters of keys and
+// values, or gone 64 elements deep; the keys stored until then stay. No real book comes near these
+// bounds.
 void fillBookTable(TStringHash& table, TextView text, TextView prefix = {});
 
 // The name part the html operator makes of an expanded template and a file's bytes: for a page
