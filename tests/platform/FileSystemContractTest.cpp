@@ -173,6 +173,33 @@ TYPED_TEST(FileSystemContract, ReadsAndStatsSayWhatIsThere) {
     EXPECT_EQ(result.error, ENOENT);
     EXPECT_TRUE(this->fs.list(this->at(U"data"), false, &result).empty());
     EXPECT_EQ(result.error, ENOTDIR);
+
+    // One by one, the same entries with the same details, and the same errors.
+    for (const bool details : {false, true}) {
+        std::vector<std::pair<Text, FileInfo>> each;
+        this->fs.listEach(this->world.root(), details, [&each](DirEntry& entry) {
+            each.emplace_back(std::move(entry.name), entry.info);
+        });
+        std::vector<std::pair<Text, FileInfo>> whole;
+        for (const DirEntry& entry : this->fs.list(this->world.root(), details)) {
+            whole.emplace_back(entry.name, entry.info);
+        }
+        ASSERT_EQ(each.size(), whole.size());
+        for (std::size_t i = 0; i < each.size(); ++i) {
+            EXPECT_EQ(each[i].first, whole[i].first);
+            EXPECT_EQ(each[i].second.isFolder, whole[i].second.isFolder);
+            EXPECT_EQ(each[i].second.inode, whole[i].second.inode);
+            EXPECT_EQ(each[i].second.size, whole[i].second.size);
+        }
+    }
+    int called = 0;
+    this->fs.listEach(
+        this->at(U"missing/"), false, [&called](DirEntry&) { ++called; }, &result);
+    EXPECT_EQ(result.error, ENOENT);
+    this->fs.listEach(
+        this->at(U"data"), false, [&called](DirEntry&) { ++called; }, &result);
+    EXPECT_EQ(result.error, ENOTDIR);
+    EXPECT_EQ(called, 0);
 }
 
 TYPED_TEST(FileSystemContract, AFileOpenForReadingReadsTheFileItOpened) {
