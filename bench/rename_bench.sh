@@ -160,24 +160,32 @@ for fs in $filesystems; do
         for job in $jobs; do
             printf '\n%s, %d files, %s (median of %d)\n' "$fs" "$n" "$job" "$runs"
             printf '  %-26s %10s %9s %9s %10s\n' tool seconds "÷2-loop" "÷1-loop" "max RSS MB"
-            for tool in $tools; do
-                cmd="$(command_for "$tool" "$job" "$root/d" "$n")"
-                key="$fs/$n/$job/$tool"
-                if [ -z "$cmd" ]; then continue; fi
-                times=() mems=() outcome=""
-                for ((r = 0; r < runs; ++r)); do
+            # The runs of the tools take turns (one of each, then the next round), so a load
+            # that changes while the script runs weighs on every tool alike.
+            declare -A times=() mems=() outcomes=()
+            for ((r = 0; r < runs; ++r)); do
+                for tool in $tools; do
+                    cmd="$(command_for "$tool" "$job" "$root/d" "$n")"
+                    if [ -z "$cmd" ] || [ -n "${outcomes[$tool]:-}" ]; then continue; fi
                     make_files "$root/d" "$job" "$n"
                     result="$(timed_run "$cmd" "$job" "$root/d" "$n")"
-                    if [ "$result" = timeout ] || [ "$result" = failed ]; then outcome=$result; break; fi
-                    times+=("${result% *}") mems+=("${result#* }")
+                    if [ "$result" = timeout ] || [ "$result" = failed ]; then
+                        outcomes[$tool]=$result
+                        continue
+                    fi
+                    times[$tool]+="${result% *} " mems[$tool]+="${result#* } "
                 done
-                if [ -n "$outcome" ]; then
-                    seconds[$key]=$outcome
-                    printf '  %-26s %10s\n' "$(label "$tool")" "$outcome"
+            done
+            for tool in $tools; do
+                key="$fs/$n/$job/$tool"
+                if [ -n "${outcomes[$tool]:-}" ]; then
+                    seconds[$key]=${outcomes[$tool]}
+                    printf '  %-26s %10s\n' "$(label "$tool")" "${outcomes[$tool]}"
                     continue
                 fi
-                seconds[$key]=$(printf '%s\n' "${times[@]}" | median)
-                rss[$key]=$(printf '%s\n' "${mems[@]}" | sort -n | tail -n 1)
+                [ -n "${times[$tool]:-}" ] || continue
+                seconds[$key]=$(printf '%s\n' ${times[$tool]} | median)
+                rss[$key]=$(printf '%s\n' ${mems[$tool]} | sort -n | tail -n 1)
                 printf '  %-26s %10.3f %9s %9s %10.1f\n' "$(label "$tool")" "${seconds[$key]}" \
                     "$(ratio "${seconds[$key]}" "${seconds[$fs/$n/$job/loop2]:-}")" \
                     "$(ratio "${seconds[$key]}" "${seconds[$fs/$n/$job/loop1]:-}")" \
@@ -232,8 +240,7 @@ fi
 root="$(root_for tmpfs)"
 roots+=("$root")
 dry_n=100000
-printf '\ndry run of %d files on tmpfs (median of %d)\n' "$dry_n" "$repeat"
-make_files "$root/d" lower "$dry_n"
+printf '\ndry run of %d files on tmpfs against the real run, taking turns (median of %d)\n' "$dry_n" "$repeat"
 time_of() { # command -> seconds (median of $repeat runs)
     local r start end
     for ((r = 0; r < repeat; ++r)); do
@@ -243,9 +250,18 @@ time_of() { # command -> seconds (median of $repeat runs)
         echo "$end - $start" | bc -l
     done | median
 }
-dry="$(time_of "VANTOR_HOME='$home' '$vantor' --dry-run --line 'RegDown    [All ]: ' m skip '$root/d'")"
-real="${seconds[tmpfs/$dry_n/lower/vantor]:-}"
-printf '  dry run %.3f s; the real run %s s; dry ÷ real %s\n' "$dry" "$(printf '%.3f' "${real:-0}")" "$(ratio "$dry" "$real")"
+dry_times=() real_times=() real_outcome=""
+for ((r = 0; r < repeat; ++r)); do
+    make_files "$root/d" lower "$dry_n"
+    dry_times+=("$(repeat=1 time_of "VANTOR_HOME='$home' '$vantor' --dry-run --line 'RegDown    [All ]: ' m skip '$root/d'")")
+    result="$(timed_run "$(command_for vantor lower "$root/d" "$dry_n")" lower "$root/d" "$dry_n")"
+    if [ "$result" = timeout ] || [ "$result" = failed ]; then real_outcome=$result; break; fi
+    real_times+=("${result% *}")
+done
+dry="$(printf '%s\n' "${dry_times[@]}" | median)"
+real="${real_outcome:-$(printf '%s\n' "${real_times[@]}" | median)}"
+[[ "$real" =~ ^[0-9.]+$ ]] && real="$(printf '%.3f' "$real")"
+printf '  dry run %.3f s; the real run %s s; dry ÷ real %s\n' "$dry" "$real" "$(ratio "$dry" "$real")"
 
 rm -rf "$root/d"
 mkdir -p "$root/d"
