@@ -2,6 +2,7 @@
 
 #include "storage/TextLines.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vantor {
@@ -137,6 +138,7 @@ TIniFile32::TIniFile32(Text fileName, FileSystem& fs) : m_fileName(std::move(fil
         throw IniFileError(IniFileError::Operation::Read, m_fileName, read.error);
     }
     m_lines = std::move(*lines);
+    findHeaders();
 }
 
 TIniFile32::~TIniFile32() {
@@ -154,22 +156,27 @@ void TIniFile32::changed() {
     m_written = false;
 }
 
+void TIniFile32::findHeaders() {
+    m_headers.clear();
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (isHeaderLine(m_lines[i])) {
+            m_headers.push_back(i);
+        }
+    }
+}
+
 std::size_t TIniFile32::findSection(TextView section) const {
-    for (std::size_t i = m_lines.size(); i-- > 0;) {
-        if (namesSection(cleanForm(m_lines[i]), section)) {
-            return i;
+    for (auto h = m_headers.rbegin(); h != m_headers.rend(); ++h) {
+        if (namesSection(cleanForm(m_lines[*h]), section)) {
+            return *h;
         }
     }
     return kNone;
 }
 
 std::size_t TIniFile32::sectionEnd(std::size_t header) const {
-    for (std::size_t i = header + 1; i < m_lines.size(); ++i) {
-        if (isHeaderLine(m_lines[i])) {
-            return i;
-        }
-    }
-    return m_lines.size();
+    const auto next = std::upper_bound(m_headers.begin(), m_headers.end(), header);
+    return next == m_headers.end() ? m_lines.size() : *next;
 }
 
 std::size_t TIniFile32::findKey(TextView section, TextView key) const {
@@ -177,12 +184,9 @@ std::size_t TIniFile32::findKey(TextView section, TextView key) const {
     if (header == kNone) {
         return kNone;
     }
-    for (std::size_t i = header + 1; i < m_lines.size(); ++i) {
-        const TextView clean = cleanForm(m_lines[i]);
-        if (isHeaderForm(clean)) {
-            break;
-        }
-        const KeyLine kl = parseKeyLine(clean);
+    const std::size_t end = sectionEnd(header);
+    for (std::size_t i = header + 1; i < end; ++i) {
+        const KeyLine kl = parseKeyLine(cleanForm(m_lines[i]));
         if (kl.isKey && equalsAsciiNoCase(kl.key, key)) {
             return i;
         }
@@ -213,11 +217,22 @@ void TIniFile32::WriteString(TextView section, TextView key, TextView value) {
     if (header == kNone) {
         m_lines.push_back(headerFor(sectionName));
         m_lines.push_back(line);
+        if (isHeaderLine(m_lines[m_lines.size() - 2])) {
+            m_headers.push_back(m_lines.size() - 2);
+        }
     } else if (const std::size_t existing = findKey(sectionName, singleLine(key));
                existing != kNone) {
         m_lines[existing] = line;
     } else {
-        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(sectionEnd(header)), line);
+        const std::size_t at = sectionEnd(header);
+        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), line);
+        for (auto h = std::lower_bound(m_headers.begin(), m_headers.end(), at);
+             h != m_headers.end(); ++h) {
+            ++*h;
+        }
+    }
+    if (isHeaderLine(line)) {
+        findHeaders(); // a key line that looks like a header ("[a=b]") is one
     }
     changed();
     if (AutoSave) {
@@ -235,6 +250,7 @@ void TIniFile32::EraseSection(TextView section) {
         const std::size_t end = sectionEnd(header);
         m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(header),
                       m_lines.begin() + static_cast<std::ptrdiff_t>(end));
+        findHeaders();
         changed();
     }
     if (AutoSave) {
@@ -297,6 +313,7 @@ void TIniFile32::normalise() {
         out.push_back(std::move(line));
     }
     m_lines = std::move(out);
+    findHeaders();
 }
 
 void TIniFile32::UpdateFile() {

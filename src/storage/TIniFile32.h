@@ -121,10 +121,14 @@ private:
     std::size_t findKey(TextView section, TextView key) const;
     void normalise();
     void changed();
+    void findHeaders();
 
     Text m_fileName;
     FileSystem& m_fs;
     std::vector<Text> m_lines;
+    // The indices of the header lines, in order: a lookup goes through the headers, not through
+    // every line (a settings file of a thousand scripts has tens of thousands of lines).
+    std::vector<std::size_t> m_headers;
     bool m_writeBack = true;
     bool m_written = false; // the file holds exactly m_lines, written by this object
 };

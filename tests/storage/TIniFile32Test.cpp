@@ -192,6 +192,26 @@ TEST(TIniFile32Write, EditsInPlace) {
                                     "k=v\r\n");
 }
 
+TEST(TIniFile32Write, AKeyLineThatLooksLikeAHeaderIsOne) {
+    // "[x" = "y]" is written as the line "[x=y]": from then on it is read as a header, and keys
+    // written to [Main] later go before it.
+    MemoryFolder folder;
+    const Text path = folder.write("a.ini", "[Main]\r\na=1\r\n[B]\r\nb=2\r\n");
+    TIniFile32 ini(path, folder.fs);
+    ini.AutoSave = false;
+    ini.WriteString(U"Main", U"[x", U"y]");
+    ini.WriteString(U"Main", U"z", U"3");
+    ini.WriteString(U"x=y", U"k", U"4");
+    ini.WriteString(U"B", U"c", U"5");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<Text>{U"Main", U"x=y", U"B"}));
+    EXPECT_EQ(ini.ReadSection(U"Main"), (std::vector<Text>{U"a", U"z"}));
+    EXPECT_EQ(utf8(ini.ReadString(U"X=Y", U"k", {})), "4");
+    EXPECT_EQ(ini.ReadSection(U"B"), (std::vector<Text>{U"b", U"c"}));
+    ini.EraseSection(U"x=y");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<Text>{U"Main", U"B"}));
+    EXPECT_EQ(utf8(ini.ReadString(U"b", U"C", {})), "5");
+}
+
 TEST(TIniFile32Write, EraseSectionTakesCommentsAndUncoversAnEarlierHeader) {
     MemoryFolder folder;
     const Text path = folder.write("a.ini", "[Script1]\r\nName=first\r\n"
