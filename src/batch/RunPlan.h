@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,29 @@ enum PlanMark : std::uint8_t {
 // Which folder a name is in.
 enum class PlanPlace : std::uint8_t { Folder, Target };
 
+// A text that is seldom there, held apart: one pointer where it is not. Copied with what holds it.
+class SpareText {
+public:
+    SpareText() = default;
+    SpareText(const SpareText& other) { *this = other; }
+    SpareText& operator=(const SpareText& other) {
+        if (this != &other) {
+            m_text = other.m_text ? std::make_unique<Text>(*other.m_text) : nullptr;
+        }
+        return *this;
+    }
+    SpareText(SpareText&&) noexcept = default;
+    SpareText& operator=(SpareText&&) noexcept = default;
+    ~SpareText() = default;
+
+    const Text* get() const { return m_text.get(); }
+    void set(TextView text) { m_text = std::make_unique<Text>(text); }
+    void reset() { m_text.reset(); }
+
+private:
+    std::unique_ptr<Text> m_text;
+};
+
 struct PlannedFile {
     std::uint64_t inode = 0;
     std::uint64_t size = 0; // size and modification time: only when the plan was asked for
@@ -60,21 +84,22 @@ struct PlannedFile {
 
     // Its own name after the run, in `place` (a removed file: its last name).
     const Text& newName() const {
-        return !m_newName.empty() ? m_newName : m_newIsResult ? result : onDisk;
+        return m_newName.get() != nullptr ? *m_newName.get() : m_newIsResult ? result : onDisk;
     }
     // Kept as a text of its own only when it is neither its old name nor the script's result,
-    // so a plan of many files holds each name once or twice.
+    // so a plan of many files holds each name once or twice (and a file's place for it is one
+    // pointer).
     void setNewName(TextView name) {
         m_newIsResult = !result.empty() && name == result;
         if (m_newIsResult || name == onDisk) {
-            m_newName.clear();
+            m_newName.reset();
         } else {
-            m_newName.assign(name);
+            m_newName.set(name);
         }
     }
 
 private:
-    Text m_newName;
+    SpareText m_newName;
     bool m_newIsResult = false;
 };
 
