@@ -18,6 +18,10 @@ constexpr std::size_t kMaxTagName = 100;
 constexpr int kMaxKeyNumber = 100;
 
 // Bounds of the description walk, far above any real book (see the header).
+// The scan may go over the text this many times (a real description, walked through its few
+// levels, is scanned a few dozen times), and 2^22 characters at most in all.
+constexpr std::size_t kScansOfText = 256;
+constexpr std::size_t kScanFloor = std::size_t{1} << 16;
 constexpr std::size_t kScanBudget = std::size_t{1} << 22;
 constexpr std::size_t kStoreBudget = std::size_t{1} << 18;
 constexpr int kMaxDepth = 64;
@@ -33,7 +37,9 @@ bool isBlank(char32_t c) {
 
 class BookWalk {
 public:
-    explicit BookWalk(TStringHash& table) : m_table(table) {}
+    BookWalk(TStringHash& table, std::size_t textSize)
+        : m_table(table),
+          m_scanBudget(std::min(kScanBudget, kScanFloor + kScansOfText * textSize)) {}
 
     void walk(TextView text, const Text& prefix, int depth) {
         std::size_t from = 0;
@@ -85,7 +91,7 @@ public:
     }
 
 private:
-    bool exhausted() const { return m_scanned > kScanBudget || m_stored > kStoreBudget; }
+    bool exhausted() const { return m_scanned > m_scanBudget || m_stored > kStoreBudget; }
     void charge(std::size_t characters) { m_scanned += characters + 1; }
 
     std::size_t find(TextView text, char32_t c, std::size_t from) {
@@ -201,6 +207,7 @@ private:
     TStringHash& m_table;
     // Per repeated leaf key, the lowest number that may still be free.
     std::unordered_map<Text, int> m_nextNumber;
+    std::size_t m_scanBudget;
     std::size_t m_scanned = 0;
     std::size_t m_stored = 0;
 };
@@ -242,7 +249,7 @@ std::optional<Text> bookDescription(TextView book) {
 }
 
 void fillBookTable(TStringHash& table, TextView text, TextView prefix) {
-    BookWalk(table).walk(text, Text(prefix), 0);
+    BookWalk(table, text.size()).walk(text, Text(prefix), 0);
 }
 
 Text fillPagePlaceholders(TextView expandedTemplate, std::string_view fileBytes, bool book) {

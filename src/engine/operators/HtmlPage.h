@@ -35,10 +35,10 @@ std::optional<Text> bookDescription(TextView book);
 // - any other content is walked with the prefix prefix + name + "-".
 // The scan goes on inside every element, so a value is stored under its full path and under
 // every shorter path that leaves out ancestors. On hostile input (deep nesting makes the work
-// grow twofold with every level) the walk stops where it is once it has scanned 2^22
-// characters (each key and prefix it builds counted too), stored 2^18 characters of keys and
-// values, or gone 64 elements deep; the keys stored until then stay. No real book comes near these
-// bounds.
+// grow twofold with every level) the walk stops where it is once it has scanned 256 times the
+// text's length plus 2^16 characters, or 2^22 in all (each key and prefix it builds counted
+// too), stored 2^18 characters of keys and values, or gone 64 elements deep; the keys stored
+// until then stay. No real book comes near these bounds.
 void fillBookTable(TStringHash& table, TextView text, TextView prefix = {});
 
 // The name part the html operator makes of an expanded template and a file's bytes: for a page
