@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace vantor {
 
@@ -167,11 +168,35 @@ bool isTable(std::string_view type) {
     return false;
 }
 
-std::string overrunIn(std::string_view boxes, int depth) {
+// The header's damage, checked in this order: a box shorter than its own header, a table that
+// claims more entries than its box holds.
+struct Damage {
+    std::string shortBox;
+    std::string overrunTable;
+    bool any() const { return !shortBox.empty() || !overrunTable.empty(); }
+};
+
+// Whether the header starting `bytes` gives a size smaller than the header itself (0 as a
+// 64-bit size included); false when the header is not whole.
+bool sizeBelowHeader(std::string_view bytes) {
+    if (bytes.size() < 8) {
+        return false;
+    }
+    const std::uint32_t size = be32(bytes, 0);
+    if (size == 1) {
+        return bytes.size() >= 16 && (std::uint64_t{be32(bytes, 8)} << 32 | be32(bytes, 12)) < 16;
+    }
+    return size != 0 && size < 8;
+}
+
+Damage damageIn(std::string_view boxes, int depth) {
     std::size_t at = 0;
     while (at + 8 <= boxes.size()) {
         const auto box = boxAt(boxes.substr(at), boxes.size() - at);
         if (!box) {
+            if (sizeBelowHeader(boxes.substr(at))) {
+                return {.shortBox = std::string(boxes.substr(at + 4, 4)), .overrunTable = {}};
+            }
             return {};
         }
         const std::size_t end =
@@ -179,7 +204,7 @@ std::string overrunIn(std::string_view boxes, int depth) {
         std::string_view payload = boxes.substr(at + box->headerSize, end - box->headerSize);
         if (isTable(box->type)) {
             if (!tableFits(box->type, payload)) {
-                return box->type;
+                return {.shortBox = {}, .overrunTable = box->type};
             }
         } else if (isContainer(box->type) && depth < kMostDepth) {
             // ISO's meta box has a version and flags before its children; QuickTime's has none
@@ -187,7 +212,7 @@ std::string overrunIn(std::string_view boxes, int depth) {
             if (box->type == "meta" && payload.substr(4, 4) != "hdlr") {
                 payload = payload.substr(std::min<std::size_t>(4, payload.size()));
             }
-            if (std::string inner = overrunIn(payload, depth + 1); !inner.empty()) {
+            if (Damage inner = damageIn(payload, depth + 1); inner.any()) {
                 return inner;
             }
         }
@@ -224,8 +249,9 @@ IsoHeader CheckIsoHeader(ByteSource& source) {
             if (!whole) {
                 break;
             }
-            header.overrunTable = overrunIn(whole->all(), 0);
-            if (!header.overrunTable.empty()) {
+            if (Damage damage = damageIn(whole->all(), 0); damage.any()) {
+                header.shortBox = std::move(damage.shortBox);
+                header.overrunTable = std::move(damage.overrunTable);
                 header.movieEnd = 0;
                 return header;
             }

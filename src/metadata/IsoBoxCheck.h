@@ -17,6 +17,10 @@ struct IsoHeader {
     // or "moov" for a movie box that runs past the end of the file; empty when every table fits
     // or the bytes are no ISO media file.
     std::string overrunTable;
+    // The type of the first box inside a header whose size is smaller than its own header (a
+    // 64-bit size of 8, say): nothing after it in its parent can be found, and a library that
+    // takes the size less the header as what is left spends minutes on it. Empty otherwise.
+    std::string shortBox;
     // Where the movie box ends, when the file has one that describes every sample itself (no
     // fragments follow): a reader after the streams' properties needs nothing beyond it. 0
     // otherwise.

@@ -157,6 +157,11 @@ bool VideoMetadata::read(ByteSource& source) {
             m_error = U"its movie box runs past the end of the file";
             return true;
         }
+        if (!iso.shortBox.empty()) {
+            m_error =
+                U"its " + fromUtf8Lossless(iso.shortBox) + U" box is shorter than its own header";
+            return true;
+        }
         if (!iso.overrunTable.empty()) {
             m_error = U"its " + fromAscii(iso.overrunTable) +
                       U" table holds fewer entries than it counts";

@@ -127,5 +127,35 @@ TEST(VideoMetadata, ATableCountingMoreEntriesThanItsBoxHoldsIsRefused) {
     }
 }
 
+// A sample description box whose 64-bit size (8) is smaller than its 16-byte header kept
+// MediaInfo busy for more than a minute; nothing after such a box can be found, so the file is
+// refused before MediaInfo sees it, whatever it is named. The first file is the fuzz input that
+// found it (its first byte picks the extension).
+TEST(VideoMetadata, ABoxShorterThanItsOwnHeaderIsRefused) {
+    const std::string here = __FILE__;
+    const std::string fuzzInput =
+        PosixFileSystem::instance()
+            .readFile(fromUtf8Lossless(here.substr(0, here.rfind("/tests/")) +
+                                       "/fuzz/corpus/videometa/damaged_stsd_size_m4a"))
+            .value_or(std::string());
+    ASSERT_GT(fuzzInput.size(), 1U);
+    std::string m4a = mediaFixture("music.m4a");
+    const std::size_t stsd = m4a.find("stsd");
+    ASSERT_NE(stsd, std::string::npos);
+    m4a.replace(stsd - 4, 4, std::string("\0\0\0\1", 4));
+    m4a.replace(stsd + 4, 8, std::string("\0\0\0\0\0\0\0\x08", 8));
+    for (const auto& [name, bytes] :
+         {std::pair{"clip.mp4", fuzzInput.substr(1)}, std::pair{"clip.mkv", fuzzInput.substr(1)},
+          std::pair{"song.m4a", m4a}}) {
+        SCOPED_TRACE(name);
+        test::MemoryFolder dir;
+        VideoMetadata video(dir.fs);
+        video.Load(dir.write(name, bytes));
+        EXPECT_FALSE(video.Valid());
+        EXPECT_EQ(u8(video.Error()), "its stsd box is shorter than its own header");
+        EXPECT_EQ(video.Duration(), 0);
+    }
+}
+
 } // namespace
 } // namespace vantor
