@@ -136,6 +136,12 @@ double number(const Text& text) {
     return end != ascii.c_str() && value > 0 && value < 1e12 ? value : 0;
 }
 
+// A side of the picture in pixels; 0 for one that no picture has (a damaged size of billions).
+std::uint32_t pixels(const Text& text) {
+    const double value = number(text);
+    return value < 1e9 ? static_cast<std::uint32_t>(value) : 0;
+}
+
 } // namespace
 
 void VideoMetadata::reset() {
@@ -194,8 +200,8 @@ bool VideoMetadata::read(ByteSource& source) {
                 const auto video = [&](const wchar_t* field) {
                     return fromWide(info.Get(mi::Stream_Video, 0, field));
                 };
-                m_width = static_cast<std::uint32_t>(number(video(L"Width")));
-                m_height = static_cast<std::uint32_t>(number(video(L"Height")));
+                m_width = pixels(video(L"Width"));
+                m_height = pixels(video(L"Height"));
                 m_fps = number(video(L"FrameRate"));
                 m_codec = video(L"Format");
             }

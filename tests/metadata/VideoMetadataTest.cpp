@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace vantor {
@@ -18,6 +20,16 @@ using test::mediaFixture;
 
 std::string u8(const Text& text) {
     return toUtf8Lossless(text);
+}
+
+// The file of an input of the video reader's fuzz corpus: its bytes after the first, which
+// picks the extension.
+std::string fuzzFile(std::string_view input) {
+    const std::string here = __FILE__;
+    const auto bytes = PosixFileSystem::instance().readFile(fromUtf8Lossless(
+        here.substr(0, here.rfind("/tests/")) + "/fuzz/corpus/videometa/" + std::string(input)));
+    EXPECT_TRUE(bytes.has_value()) << "missing fuzz input " << input;
+    return bytes && !bytes->empty() ? bytes->substr(1) : std::string();
 }
 
 // The local time of the tests: three hours ahead of UTC, without summer time.
@@ -132,20 +144,15 @@ TEST(VideoMetadata, ATableCountingMoreEntriesThanItsBoxHoldsIsRefused) {
 // refused before MediaInfo sees it, whatever it is named. The first file is the fuzz input that
 // found it (its first byte picks the extension).
 TEST(VideoMetadata, ABoxShorterThanItsOwnHeaderIsRefused) {
-    const std::string here = __FILE__;
-    const std::string fuzzInput =
-        PosixFileSystem::instance()
-            .readFile(fromUtf8Lossless(here.substr(0, here.rfind("/tests/")) +
-                                       "/fuzz/corpus/videometa/damaged_stsd_size_m4a"))
-            .value_or(std::string());
-    ASSERT_GT(fuzzInput.size(), 1U);
+    const std::string fuzzInput = fuzzFile("damaged_stsd_size_m4a");
+    ASSERT_FALSE(fuzzInput.empty());
     std::string m4a = mediaFixture("music.m4a");
     const std::size_t stsd = m4a.find("stsd");
     ASSERT_NE(stsd, std::string::npos);
     m4a.replace(stsd - 4, 4, std::string("\0\0\0\1", 4));
     m4a.replace(stsd + 4, 8, std::string("\0\0\0\0\0\0\0\x08", 8));
     for (const auto& [name, bytes] :
-         {std::pair{"clip.mp4", fuzzInput.substr(1)}, std::pair{"clip.mkv", fuzzInput.substr(1)},
+         {std::pair{"clip.mp4", fuzzInput}, std::pair{"clip.mkv", fuzzInput},
           std::pair{"song.m4a", m4a}}) {
         SCOPED_TRACE(name);
         test::MemoryFolder dir;
@@ -155,6 +162,15 @@ TEST(VideoMetadata, ABoxShorterThanItsOwnHeaderIsRefused) {
         EXPECT_EQ(u8(video.Error()), "its stsd box is shorter than its own header");
         EXPECT_EQ(video.Duration(), 0);
     }
+}
+
+// A Matroska file whose picture claims 366 billion pixels across is read, without that width.
+TEST(VideoMetadata, APictureSideNoPictureHasIsNoSize) {
+    test::MemoryFolder dir;
+    VideoMetadata video(dir.fs);
+    video.Load(dir.write("clip.mkv", fuzzFile("damaged_width_mkv")));
+    EXPECT_TRUE(video.Valid());
+    EXPECT_EQ(video.Width(), 0U);
 }
 
 } // namespace
