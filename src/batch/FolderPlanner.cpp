@@ -197,8 +197,11 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
         for (Listed& listed : block) {
             PlannedFile& file = files.emplace_back();
             file.inode = listed.inode;
-            file.size = listed.size;
-            file.modified = listed.modified;
+            // A listing without details has neither, unless an entry had to be stat'ed.
+            if (listed.size != 0 || listed.modified.seconds != 0 ||
+                listed.modified.nanoseconds != 0) {
+                file.setDetails(listed.size, listed.modified);
+            }
             file.dotAdded = listed.name.find(U'.') == Text::npos;
             file.onDisk = std::move(listed.name);
         }

@@ -16,8 +16,8 @@ void checkSources(const FolderPlan& plan, FileSystem& fs, std::vector<PlanObstac
         const auto info = fs.stat(path);
         if (!info || info->isFolder) {
             found.push_back({PlanObstacle::Kind::SourceGone, path});
-        } else if (info->inode != file.inode || info->size != file.size ||
-                   !sameTime(info->modified, file.modified)) {
+        } else if (info->inode != file.inode || info->size != file.size() ||
+                   !sameTime(info->modified, file.modified())) {
             found.push_back({PlanObstacle::Kind::SourceChanged, path});
         }
     }

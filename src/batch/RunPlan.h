@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vantor {
@@ -38,35 +39,36 @@ enum PlanMark : std::uint8_t {
 // Which folder a name is in.
 enum class PlanPlace : std::uint8_t { Folder, Target };
 
-// A text that is seldom there, held apart: one pointer where it is not. Copied with what holds it.
-class SpareText {
+// A value that is seldom there, held apart: one pointer where it is not. Copied with what holds
+// it.
+template <class Value> class Spare {
 public:
-    SpareText() = default;
-    SpareText(const SpareText& other) { *this = other; }
-    SpareText& operator=(const SpareText& other) {
+    Spare() = default;
+    Spare(const Spare& other) { *this = other; }
+    Spare& operator=(const Spare& other) {
         if (this != &other) {
-            m_text = other.m_text ? std::make_unique<Text>(*other.m_text) : nullptr;
+            m_value = other.m_value ? std::make_unique<Value>(*other.m_value) : nullptr;
         }
         return *this;
     }
-    SpareText(SpareText&&) noexcept = default;
-    SpareText& operator=(SpareText&&) noexcept = default;
-    ~SpareText() = default;
+    Spare(Spare&&) noexcept = default;
+    Spare& operator=(Spare&&) noexcept = default;
+    ~Spare() = default;
 
-    const Text* get() const { return m_text.get(); }
-    void set(TextView text) { m_text = std::make_unique<Text>(text); }
-    void reset() { m_text.reset(); }
+    const Value* get() const { return m_value.get(); }
+    template <class From> void set(From&& value) {
+        m_value = std::make_unique<Value>(std::forward<From>(value));
+    }
+    void reset() { m_value.reset(); }
 
 private:
-    std::unique_ptr<Text> m_text;
+    std::unique_ptr<Value> m_value;
 };
 
 struct PlannedFile {
     std::uint64_t inode = 0;
-    std::uint64_t size = 0; // size and modification time: only when the plan was asked for
-    FileTime modified;      // details (PlanOptions::details)
-    Text onDisk;            // its name in the folder before the run
-    Text result;            // what the script returned: the new name as logged (empty: not run)
+    Text onDisk; // its name in the folder before the run
+    Text result; // what the script returned: the new name as logged (empty: not run)
     PlanPlace place = PlanPlace::Folder; // the folder its own name after the run is in
     PlanAction action = PlanAction::Unchanged;
     std::uint8_t marks = 0;
@@ -81,6 +83,14 @@ struct PlannedFile {
     Text wantedName() const;
     // Whether the file ends anywhere but under its old name in its folder (or is gone).
     bool moves() const { return place == PlanPlace::Target || newName() != onDisk; }
+
+    // Its size and modification time: only when the plan was asked for details
+    // (PlanOptions::details); 0 otherwise.
+    std::uint64_t size() const { return m_details.get() != nullptr ? m_details.get()->size : 0; }
+    FileTime modified() const {
+        return m_details.get() != nullptr ? m_details.get()->modified : FileTime{};
+    }
+    void setDetails(std::uint64_t bytes, FileTime time) { m_details.set(FileDetails{bytes, time}); }
 
     // Its own name after the run, in `place` (a removed file: its last name).
     const Text& newName() const {
@@ -99,7 +109,12 @@ struct PlannedFile {
     }
 
 private:
-    SpareText m_newName;
+    struct FileDetails {
+        std::uint64_t size = 0;
+        FileTime modified;
+    };
+    Spare<Text> m_newName;
+    Spare<FileDetails> m_details;
     bool m_newIsResult = false;
 };
 

@@ -52,9 +52,9 @@ Json fileJson(const PlannedFile& file) {
     return Json{{"name", textJson(file.onDisk)},
                 {"dot_added", file.dotAdded},
                 {"inode", file.inode},
-                {"size", file.size},
-                {"mtime_s", file.modified.seconds},
-                {"mtime_ns", file.modified.nanoseconds},
+                {"size", file.size()},
+                {"mtime_s", file.modified().seconds},
+                {"mtime_ns", file.modified().nanoseconds},
                 {"result", textJson(file.result)},
                 {"new_name", textJson(file.newName())},
                 {"place", placeWord(file.place)},
@@ -159,9 +159,10 @@ PlannedFile fileFrom(const Json& value) {
     file.onDisk = nameFrom(value.at("name"));
     file.dotAdded = value.at("dot_added").get<bool>();
     file.inode = value.at("inode").get<std::uint64_t>();
-    file.size = value.at("size").get<std::uint64_t>();
-    file.modified.seconds = value.at("mtime_s").get<std::int64_t>();
-    file.modified.nanoseconds = value.at("mtime_ns").get<std::int32_t>();
+    FileTime modified;
+    modified.seconds = value.at("mtime_s").get<std::int64_t>();
+    modified.nanoseconds = value.at("mtime_ns").get<std::int32_t>();
+    file.setDetails(value.at("size").get<std::uint64_t>(), modified);
     file.result = nameFrom(value.at("result"), true);
     file.place = placeFrom(value.at("place"));
     file.action = actionFrom(value.at("action"));
