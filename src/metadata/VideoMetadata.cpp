@@ -51,6 +51,29 @@ const wchar_t* parserFor(const Text& path) {
     return L"";
 }
 
+// Whether the first bytes are those of a container the reader is for: an ISO media file (MP4,
+// MOV, 3GP), Matroska or WebM, AVI, an MPEG transport stream (M2TS: after a 4-byte time code).
+// MediaInfo is handed nothing else: its parsers of other formats are no concern of a video
+// reader, and one of them (an XML file beginning "<![CDATA[") crashed it.
+bool isVideoContainer(std::string_view head) {
+    if (head.size() >= 8) {
+        const std::string_view type = head.substr(4, 4);
+        for (const char* box :
+             {"ftyp", "moov", "mdat", "free", "skip", "wide", "pnot", "uuid", "moof", "styp"}) {
+            if (type == box) {
+                return true;
+            }
+        }
+    }
+    if (head.starts_with("\x1A\x45\xDF\xA3")) {
+        return true;
+    }
+    if (head.size() >= 12 && head.starts_with("RIFF") && head.substr(8, 4) == "AVI ") {
+        return true;
+    }
+    return (!head.empty() && head[0] == '\x47') || (head.size() > 4 && head[4] == '\x47');
+}
+
 Text fromWide(const std::wstring& text) {
     Text out;
     out.reserve(text.size());
@@ -171,6 +194,15 @@ bool VideoMetadata::read(ByteSource& source) {
         if (!iso.overrunTable.empty()) {
             m_error = U"its " + fromAscii(iso.overrunTable) +
                       U" table holds fewer entries than it counts";
+            return true;
+        }
+        const auto head = source.read(0, 12);
+        if (!head) {
+            m_error = U"the file cannot be read";
+            return true;
+        }
+        if (!isVideoContainer(head->all())) {
+            m_error = U"not a video container (MP4, MOV, 3GP, Matroska, WebM, AVI or MPEG-TS)";
             return true;
         }
         const Text* path = source.path();

@@ -119,8 +119,7 @@ TEST_F(Options, SortByDateTakenOverPhotosVideosAndOtherFiles) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(videos.names(), (Names{" 2.mov", " 3.mov", "2021 03 04 05 06 07 4.mov",
                                      "2022 07 08 09 10 11 1.mp4"}));
-    EXPECT_NE(r.err.find("\"2.mov\": not a video that MediaInfo reads"), std::string::npos)
-        << r.err;
+    EXPECT_NE(r.err.find("\"2.mov\": not a video container"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("3.mov"), std::string::npos) << r.err;
 }
 

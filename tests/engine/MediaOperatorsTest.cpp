@@ -194,8 +194,7 @@ TEST(VideoMeta, AVideoItCannotReadOrWithoutATimeGetsEmptyPlaceholdersAndOneWarni
     EXPECT_EQ(shown(names), shown(std::vector<Text>{U"2022 07 08 09 10 11 1.mp4", U" 2.mp4",
                                                     U"2021 03 04 05 06 07 3.mov", U" 4.mp4"}));
     ASSERT_EQ(r.f.prompter.records.size(), 1u);
-    EXPECT_NE(r.f.prompter.records[0].text.find(U"\"2.mp4\": not a video that MediaInfo reads"),
-              Text::npos)
+    EXPECT_NE(r.f.prompter.records[0].text.find(U"\"2.mp4\": not a video container"), Text::npos)
         << shown(r.f.prompter.records[0].text);
 
     r.f.state.ResetRunState();

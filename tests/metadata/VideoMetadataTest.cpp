@@ -86,13 +86,21 @@ TEST(VideoMetadata, AVideoWithoutATimeOrAFileMediaInfoCannotReadIsNoError) {
     EXPECT_GT(music.Duration(), 0.9);
 
     const std::string mp4 = mediaFixture("clip.mp4");
-    for (const std::string& bytes : {std::string("no video"), std::string()}) {
+    // Bytes of no video container are not handed to MediaInfo (an XML file crashed it).
+    for (const std::string& bytes :
+         {std::string("no video"), std::string(), fuzzFile("xml_cdata_crash")}) {
         VideoMetadata video(dir.fs);
         EXPECT_NO_THROW(video.Load(dir.write("broken.mp4", bytes)));
         EXPECT_FALSE(video.Valid());
-        EXPECT_EQ(u8(video.Error()), "not a video that MediaInfo reads");
+        EXPECT_EQ(u8(video.Error()),
+                  "not a video container (MP4, MOV, 3GP, Matroska, WebM, AVI or MPEG-TS)");
         EXPECT_EQ(u8(video.Recorded()), "");
     }
+    // A container MediaInfo cannot make sense of.
+    VideoMetadata garbled(dir.fs);
+    garbled.Load(dir.write("garbled.mkv", std::string("\x1A\x45\xDF\xA3", 4) + "garbage"));
+    EXPECT_FALSE(garbled.Valid());
+    EXPECT_EQ(u8(garbled.Error()), "not a video that MediaInfo reads");
     // The file type box alone: an MP4 file, but nothing in it.
     VideoMetadata cut(dir.fs);
     EXPECT_NO_THROW(cut.Load(dir.write("cut.mp4", mp4.substr(0, 24))));
