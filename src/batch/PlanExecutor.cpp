@@ -22,15 +22,18 @@ constexpr std::int32_t kNone = -1;
 // later file of the run replaces it, or a copy made.
 struct Step {
     enum class Kind : std::uint8_t { Move, Remove, Copy };
+    // (In this order a step takes 32 bytes: one is made for every file.)
     Kind kind = Kind::Move;
-    std::uint32_t file = 0;
     PlanPlace place = PlanPlace::Folder; // where it goes
-    const Text* name = nullptr;          // its name there
-    std::int32_t blocker = kNone;        // the file whose old name that is
-    std::uint64_t replaces = 0;          // the inode of what outside the run it replaces
     bool done = false;
     bool failed = false;
+    std::uint32_t file = 0;
+    std::int32_t blocker = kNone; // the file whose old name that is
+    const Text* name = nullptr;   // its name there
+    std::uint64_t replaces = 0;   // the inode of what outside the run it replaces
 };
+
+static_assert(sizeof(Step) <= 32);
 
 enum class Where : std::uint8_t { Old, Temp, Moved, Removed };
 
@@ -238,15 +241,25 @@ void FolderRun::buildSteps() {
         for (const std::uint32_t c :
              copies != copiesOf.end() ? copies->second : std::vector<std::uint32_t>{}) {
             const Text& name = m_plan.copies[c].name;
-            addStep({Step::Kind::Copy, i, PlanPlace::Target, &name,
-                     blockerOf(PlanPlace::Target, name), replacedAt(PlanPlace::Target, name)});
+            addStep({.kind = Step::Kind::Copy,
+                     .place = PlanPlace::Target,
+                     .file = i,
+                     .blocker = blockerOf(PlanPlace::Target, name),
+                     .name = &name,
+                     .replaces = replacedAt(PlanPlace::Target, name)});
         }
         if ((file.marks & kMarkOverwritten) != 0) {
-            addStep({Step::Kind::Remove, i, PlanPlace::Folder, &file.onDisk});
+            addStep({.kind = Step::Kind::Remove,
+                     .place = PlanPlace::Folder,
+                     .file = i,
+                     .name = &file.onDisk});
         } else if (file.moves()) {
-            addStep({Step::Kind::Move, i, file.place, &file.newName(),
-                     blockerOf(file.place, file.newName()),
-                     replacedAt(file.place, file.newName())});
+            addStep({.kind = Step::Kind::Move,
+                     .place = file.place,
+                     .file = i,
+                     .blocker = blockerOf(file.place, file.newName()),
+                     .name = &file.newName(),
+                     .replaces = replacedAt(file.place, file.newName())});
         }
     }
 }
