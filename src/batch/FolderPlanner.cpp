@@ -217,15 +217,22 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
 void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Text> sources) {
     std::vector<std::size_t> order(files.size());
     {
+        // The sort keys end to end in one buffer (a string each would be an allocation a file).
         const Collation& collation = Collation::instance();
-        std::vector<std::string> keys;
-        keys.reserve(files.size());
+        std::string keys;
+        keys.reserve(files.size() * 24);
+        std::vector<std::size_t> keyEnd(files.size());
         for (std::size_t i = 0; i < files.size(); ++i) {
-            keys.push_back(collation.sortKey(files[i].onDisk));
+            keys += collation.sortKey(files[i].onDisk);
+            keyEnd[i] = keys.size();
             order[i] = i;
         }
+        const auto keyOf = [&](std::size_t i) {
+            const std::size_t begin = i == 0 ? 0 : keyEnd[i - 1];
+            return std::string_view(keys).substr(begin, keyEnd[i] - begin);
+        };
         std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-            const int byKey = keys[x].compare(keys[y]);
+            const int byKey = keyOf(x).compare(keyOf(y));
             return byKey != 0 ? byKey < 0 : files[x].onDisk < files[y].onDisk;
         });
     }
