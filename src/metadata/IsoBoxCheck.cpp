@@ -88,7 +88,7 @@ bool tableFits(std::string_view type, std::string_view payload) {
         }
         return std::uint64_t{be32(payload, at)} * entry <= size - at - 4;
     };
-    if (type == "stts" || type == "ctts" || type == "co64") {
+    if (type == "stts" || type == "ctts" || type == "co64" || type == "stsh") {
         return fits(4, 8);
     }
     if (type == "stss" || type == "stps" || type == "stco") {
@@ -157,9 +157,9 @@ bool tableFits(std::string_view type, std::string_view payload) {
 }
 
 bool isTable(std::string_view type) {
-    static constexpr std::array<std::string_view, 21> kTables = {
+    static constexpr std::array<std::string_view, 22> kTables = {
         "stts", "ctts", "co64", "stss", "stps", "stco", "stsc", "stsd", "dref", "keys", "elst",
-        "subs", "stsz", "stz2", "sbgp", "sgpd", "trun", "tfra", "saiz", "saio", "padb"};
+        "subs", "stsz", "stz2", "sbgp", "sgpd", "trun", "tfra", "saiz", "saio", "padb", "stsh"};
     for (const std::string_view t : kTables) {
         if (type == t) {
             return true;

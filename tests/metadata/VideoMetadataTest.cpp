@@ -145,6 +145,11 @@ TEST(VideoMetadata, ATableCountingMoreEntriesThanItsBoxHoldsIsRefused) {
         EXPECT_EQ(u8(video.Error()), c.error);
         EXPECT_EQ(u8(video.Recorded()), "");
     }
+    // The fuzz input: a shadow sync table of 234 bytes counting 3.7 billion entries.
+    test::MemoryFolder dir;
+    VideoMetadata video(dir.fs);
+    video.Load(dir.write("clip.mp4", fuzzFile("damaged_stsh_mp4")));
+    EXPECT_EQ(u8(video.Error()), "its stsh table holds fewer entries than it counts");
 }
 
 // A sample description box whose 64-bit size (8) is smaller than its 16-byte header kept
