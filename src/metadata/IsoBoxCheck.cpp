@@ -173,7 +173,8 @@ bool isTable(std::string_view type) {
 struct Damage {
     std::string shortBox;
     std::string overrunTable;
-    bool any() const { return !shortBox.empty() || !overrunTable.empty(); }
+    std::string longBox = {};
+    bool any() const { return !shortBox.empty() || !overrunTable.empty() || !longBox.empty(); }
 };
 
 // Whether the header starting `bytes` gives a size smaller than the header itself (0 as a
@@ -189,7 +190,9 @@ bool sizeBelowHeader(std::string_view bytes) {
     return size != 0 && size < 8;
 }
 
-Damage damageIn(std::string_view boxes, int depth) {
+// `boxes`: the payload of a box of type `parent` (the whole of a top-level box for none). `cut`:
+// the bytes are cut short by the end of the file, so their last box may run past them.
+Damage damageIn(std::string_view boxes, std::string_view parent, int depth, bool cut) {
     std::size_t at = 0;
     while (at + 8 <= boxes.size()) {
         const auto box = boxAt(boxes.substr(at), boxes.size() - at);
@@ -212,12 +215,15 @@ Damage damageIn(std::string_view boxes, int depth) {
             if (box->type == "meta" && payload.substr(4, 4) != "hdlr") {
                 payload = payload.substr(std::min<std::size_t>(4, payload.size()));
             }
-            if (Damage inner = damageIn(payload, depth + 1); inner.any()) {
+            if (Damage inner = damageIn(payload, box->type, depth + 1, cut); inner.any()) {
                 return inner;
             }
         }
         if (box->size > boxes.size() - at) {
-            return {};
+            if (cut) {
+                return {};
+            }
+            return {.shortBox = {}, .overrunTable = {}, .longBox = std::string(parent)};
         }
         at += static_cast<std::size_t>(box->size);
     }
@@ -249,8 +255,10 @@ IsoHeader CheckIsoHeader(ByteSource& source) {
             if (!whole) {
                 break;
             }
-            if (Damage damage = damageIn(whole->all(), 0); damage.any()) {
+            const bool cut = whole->size() < box->size;
+            if (Damage damage = damageIn(whole->all(), {}, 0, cut); damage.any()) {
                 header.shortBox = std::move(damage.shortBox);
+                header.longBox = std::move(damage.longBox);
                 header.overrunTable = std::move(damage.overrunTable);
                 header.movieEnd = 0;
                 return header;

@@ -21,6 +21,10 @@ struct IsoHeader {
     // 64-bit size of 8, say): nothing after it in its parent can be found, and a library that
     // takes the size less the header as what is left spends minutes on it. Empty otherwise.
     std::string shortBox;
+    // The type of the box inside a header that holds the first box claiming to run past its
+    // end ("stbl" for a 64-bit size of exabytes inside a sample table, which kept MediaInfo
+    // busy for most of a minute). Empty otherwise, and for a box cut short by the file's end.
+    std::string longBox;
     // Where the movie box ends, when the file has one that describes every sample itself (no
     // fragments follow): a reader after the streams' properties needs nothing beyond it. 0
     // otherwise.

@@ -191,6 +191,11 @@ bool VideoMetadata::read(ByteSource& source) {
                 U"its " + fromUtf8Lossless(iso.shortBox) + U" box is shorter than its own header";
             return true;
         }
+        if (!iso.longBox.empty()) {
+            m_error = U"its " + fromUtf8Lossless(iso.longBox) +
+                      U" box holds a box that runs past its end";
+            return true;
+        }
         if (!iso.overrunTable.empty()) {
             m_error = U"its " + fromAscii(iso.overrunTable) +
                       U" table holds fewer entries than it counts";

@@ -177,6 +177,22 @@ TEST(VideoMetadata, ABoxShorterThanItsOwnHeaderIsRefused) {
     }
 }
 
+// A box in a sample table whose 64-bit size claims exabytes kept MediaInfo busy for most of a
+// minute: it is refused at once, under any extension. A movie box cut short by the end of the
+// file is another matter (its last box runs past the bytes there are).
+TEST(VideoMetadata, ABoxRunningPastTheBoxThatHoldsItIsRefused) {
+    const std::string fuzzInput = fuzzFile("damaged_long_box_mov");
+    ASSERT_FALSE(fuzzInput.empty());
+    for (const char* name : {"clip.mov", "clip.mp4", "clip.mkv"}) {
+        SCOPED_TRACE(name);
+        test::MemoryFolder dir;
+        VideoMetadata video(dir.fs);
+        video.Load(dir.write(name, fuzzInput));
+        EXPECT_FALSE(video.Valid());
+        EXPECT_EQ(u8(video.Error()), "its stbl box holds a box that runs past its end");
+    }
+}
+
 // A Matroska file whose picture claims 366 billion pixels across is read, without that width.
 TEST(VideoMetadata, APictureSideNoPictureHasIsNoSize) {
     test::MemoryFolder dir;
