@@ -101,17 +101,24 @@ void RunJournal::endRecord() {
     }
 }
 
+FsResult RunJournal::writeBuffer() {
+    if (m_buffer.empty()) {
+        return FsResult::ok();
+    }
+    const FsResult r = m_file->append(m_buffer);
+    m_buffer.clear();
+    if (!r) {
+        m_error = m_error != 0 ? m_error : r.error;
+    }
+    return r;
+}
+
 FsResult RunJournal::syncNow() {
     if (!m_file) {
         return FsResult{m_error != 0 ? m_error : EBADF};
     }
-    if (!m_buffer.empty()) {
-        const FsResult r = m_file->append(m_buffer);
-        m_buffer.clear();
-        if (!r) {
-            m_error = m_error != 0 ? m_error : r.error;
-            return r;
-        }
+    if (const FsResult r = writeBuffer(); !r) {
+        return r;
     }
     const FsResult r = m_file->sync();
     if (!r && m_error == 0) {
@@ -243,15 +250,7 @@ FsResult RunJournal::settle() {
     if (m_copiedToSync || !m_file) {
         return syncNow();
     }
-    if (!m_buffer.empty()) {
-        const FsResult r = m_file->append(m_buffer);
-        m_buffer.clear();
-        if (!r) {
-            m_error = m_error != 0 ? m_error : r.error;
-            return r;
-        }
-    }
-    return FsResult::ok();
+    return writeBuffer();
 }
 
 void RunJournal::remove() {

@@ -152,6 +152,8 @@ private:
     void startRecord(Record kind);
     void endRecord();
     FsResult syncNow();
+    // The buffered records appended to the file (not synced); the buffer is empty after.
+    FsResult writeBuffer();
 
     FileSystem& m_fs;
     Text m_path;
