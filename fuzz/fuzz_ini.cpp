@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 
 namespace {
@@ -36,8 +37,9 @@ using Values = std::map<std::pair<Text, Text>, Text>;
 // What every (section, key) reads as; names in lower case, as the engine compares them.
 Values valuesOf(const TIniFile32& ini) {
     Values out;
+    std::set<Text> seen; // a header given five hundred times is one section
     for (const Text& section : ini.ReadSections()) {
-        if (!ini.SectionExists(section)) {
+        if (!seen.insert(asciiLower(section)).second || !ini.SectionExists(section)) {
             continue; // a header with blanks inside its brackets is listed trimmed
         }
         for (const Text& key : ini.ReadSection(section)) {

@@ -174,7 +174,10 @@ struct Damage {
     std::string shortBox;
     std::string overrunTable;
     std::string longBox = {};
-    bool any() const { return !shortBox.empty() || !overrunTable.empty() || !longBox.empty(); }
+    bool noDescription = false;
+    bool any() const {
+        return !shortBox.empty() || !overrunTable.empty() || !longBox.empty() || noDescription;
+    }
 };
 
 // Whether the header starting `bytes` gives a size smaller than the header itself (0 as a
@@ -194,6 +197,7 @@ bool sizeBelowHeader(std::string_view bytes) {
 // the bytes are cut short by the end of the file, so their last box may run past them.
 Damage damageIn(std::string_view boxes, std::string_view parent, int depth, bool cut) {
     std::size_t at = 0;
+    bool described = false;
     while (at + 8 <= boxes.size()) {
         const auto box = boxAt(boxes.substr(at), boxes.size() - at);
         if (!box) {
@@ -205,6 +209,7 @@ Damage damageIn(std::string_view boxes, std::string_view parent, int depth, bool
         const std::size_t end =
             static_cast<std::size_t>(std::min<std::uint64_t>(box->size, boxes.size() - at));
         std::string_view payload = boxes.substr(at + box->headerSize, end - box->headerSize);
+        described = described || box->type == "stsd";
         if (isTable(box->type)) {
             if (!tableFits(box->type, payload)) {
                 return {.shortBox = {}, .overrunTable = box->type};
@@ -226,6 +231,11 @@ Damage damageIn(std::string_view boxes, std::string_view parent, int depth, bool
             return {.shortBox = {}, .overrunTable = {}, .longBox = std::string(parent)};
         }
         at += static_cast<std::size_t>(box->size);
+    }
+    // Every stream of a track is read through its sample description: a sample table without
+    // one describes nothing (MediaInfo reads through a null pointer on such a table).
+    if (parent == "stbl" && !described && !cut) {
+        return {.shortBox = {}, .overrunTable = {}, .longBox = {}, .noDescription = true};
     }
     return {};
 }
@@ -260,6 +270,7 @@ IsoHeader CheckIsoHeader(ByteSource& source) {
                 header.shortBox = std::move(damage.shortBox);
                 header.longBox = std::move(damage.longBox);
                 header.overrunTable = std::move(damage.overrunTable);
+                header.noDescription = damage.noDescription;
                 header.movieEnd = 0;
                 return header;
             }

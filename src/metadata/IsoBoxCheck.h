@@ -25,6 +25,9 @@ struct IsoHeader {
     // end ("stbl" for a 64-bit size of exabytes inside a sample table, which kept MediaInfo
     // busy for most of a minute). Empty otherwise, and for a box cut short by the file's end.
     std::string longBox;
+    // A track's sample table (stbl) that holds no sample description box (stsd), through which
+    // every stream is read; false for a table cut short by the file's end.
+    bool noDescription = false;
     // Where the movie box ends, when the file has one that describes every sample itself (no
     // fragments follow): a reader after the streams' properties needs nothing beyond it. 0
     // otherwise.

@@ -196,6 +196,10 @@ bool VideoMetadata::read(ByteSource& source) {
                       U" box holds a box that runs past its end";
             return true;
         }
+        if (iso.noDescription) {
+            m_error = U"its stbl box holds no stsd box";
+            return true;
+        }
         if (!iso.overrunTable.empty()) {
             m_error = U"its " + fromAscii(iso.overrunTable) +
                       U" table holds fewer entries than it counts";

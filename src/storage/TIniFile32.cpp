@@ -81,6 +81,28 @@ bool namesSection(TextView clean, TextView section) {
     return isHeaderForm(clean) && equalsAsciiNoCase(clean.substr(1, clean.size() - 2), section);
 }
 
+// FNV-1a over the name with ASCII letters lowered (as names compare); never 0, which marks a
+// line without a name.
+std::uint32_t nameHash(TextView name) {
+    std::uint32_t hash = 2166136261U;
+    for (char32_t c : name) {
+        if (c >= U'A' && c <= U'Z') {
+            c += U'a' - U'A';
+        }
+        hash = (hash ^ static_cast<std::uint32_t>(c)) * 16777619U;
+    }
+    return hash == 0 ? 1 : hash;
+}
+
+std::uint32_t lineName(TextView line) {
+    const TextView clean = cleanForm(line);
+    if (isHeaderForm(clean)) {
+        return nameHash(clean.substr(1, clean.size() - 2));
+    }
+    const KeyLine kl = parseKeyLine(clean);
+    return kl.isKey ? nameHash(kl.key) : 0;
+}
+
 Text singleLine(TextView text) {
     Text out(text);
     for (char32_t& c : out) {
@@ -138,7 +160,7 @@ TIniFile32::TIniFile32(Text fileName, FileSystem& fs) : m_fileName(std::move(fil
         throw IniFileError(IniFileError::Operation::Read, m_fileName, read.error);
     }
     m_lines = std::move(*lines);
-    findHeaders();
+    indexLines();
 }
 
 TIniFile32::~TIniFile32() {
@@ -156,18 +178,25 @@ void TIniFile32::changed() {
     m_written = false;
 }
 
-void TIniFile32::findHeaders() {
+void TIniFile32::indexLines() {
     m_headers.clear();
+    m_names.resize(m_lines.size());
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         if (isHeaderLine(m_lines[i])) {
             m_headers.push_back(i);
         }
+        m_names[i] = lineName(m_lines[i]);
     }
 }
 
+void TIniFile32::indexLine(std::size_t i) {
+    m_names[i] = lineName(m_lines[i]);
+}
+
 std::size_t TIniFile32::findSection(TextView section) const {
+    const std::uint32_t name = nameHash(section);
     for (auto h = m_headers.rbegin(); h != m_headers.rend(); ++h) {
-        if (namesSection(cleanForm(m_lines[*h]), section)) {
+        if (m_names[*h] == name && namesSection(cleanForm(m_lines[*h]), section)) {
             return *h;
         }
     }
@@ -185,7 +214,11 @@ std::size_t TIniFile32::findKey(TextView section, TextView key) const {
         return kNone;
     }
     const std::size_t end = sectionEnd(header);
+    const std::uint32_t name = nameHash(key);
     for (std::size_t i = header + 1; i < end; ++i) {
+        if (m_names[i] != name) {
+            continue;
+        }
         const KeyLine kl = parseKeyLine(cleanForm(m_lines[i]));
         if (kl.isKey && equalsAsciiNoCase(kl.key, key)) {
             return i;
@@ -217,22 +250,28 @@ void TIniFile32::WriteString(TextView section, TextView key, TextView value) {
     if (header == kNone) {
         m_lines.push_back(headerFor(sectionName));
         m_lines.push_back(line);
+        m_names.resize(m_lines.size());
+        indexLine(m_lines.size() - 2);
+        indexLine(m_lines.size() - 1);
         if (isHeaderLine(m_lines[m_lines.size() - 2])) {
             m_headers.push_back(m_lines.size() - 2);
         }
     } else if (const std::size_t existing = findKey(sectionName, singleLine(key));
                existing != kNone) {
         m_lines[existing] = line;
+        indexLine(existing);
     } else {
         const std::size_t at = sectionEnd(header);
         m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), line);
+        m_names.insert(m_names.begin() + static_cast<std::ptrdiff_t>(at), 0);
+        indexLine(at);
         for (auto h = std::lower_bound(m_headers.begin(), m_headers.end(), at);
              h != m_headers.end(); ++h) {
             ++*h;
         }
     }
     if (isHeaderLine(line)) {
-        findHeaders(); // a key line that looks like a header ("[a=b]") is one
+        indexLines(); // a key line that looks like a header ("[a=b]") is one
     }
     changed();
     if (AutoSave) {
@@ -250,7 +289,7 @@ void TIniFile32::EraseSection(TextView section) {
         const std::size_t end = sectionEnd(header);
         m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(header),
                       m_lines.begin() + static_cast<std::ptrdiff_t>(end));
-        findHeaders();
+        indexLines();
         changed();
     }
     if (AutoSave) {
@@ -313,7 +352,7 @@ void TIniFile32::normalise() {
         out.push_back(std::move(line));
     }
     m_lines = std::move(out);
-    findHeaders();
+    indexLines();
 }
 
 void TIniFile32::UpdateFile() {

@@ -121,7 +121,10 @@ private:
     std::size_t findKey(TextView section, TextView key) const;
     void normalise();
     void changed();
-    void findHeaders();
+    // Finds the header lines and the name of every line again, after lines were removed.
+    void indexLines();
+    // Notes the name of the line at `i`, just set or inserted (indices already shifted).
+    void indexLine(std::size_t i);
 
     Text m_fileName;
     FileSystem& m_fs;
@@ -129,6 +132,11 @@ private:
     // The indices of the header lines, in order: a lookup goes through the headers, not through
     // every line (a settings file of a thousand scripts has tens of thousands of lines).
     std::vector<std::size_t> m_headers;
+    // For each line, a hash of its name with ASCII letters lowered: the key of a key line, the
+    // section of a header; 0 for any other line. A lookup compares these and parses only the
+    // lines whose hash matches, so reading every key of a section of a thousand keys does not
+    // parse a million lines.
+    std::vector<std::uint32_t> m_names;
     bool m_writeBack = true;
     bool m_written = false; // the file holds exactly m_lines, written by this object
 };

@@ -193,6 +193,33 @@ TEST(VideoMetadata, ABoxRunningPastTheBoxThatHoldsItIsRefused) {
     }
 }
 
+// A sample table with no sample description box made MediaInfo read through a null pointer:
+// the fuzz input (an M4A whose stbl holds a subs box in the stsd box's place) and the fixture
+// with its stsd box renamed are refused under any extension; the fixture itself is read.
+TEST(VideoMetadata, ASampleTableWithoutASampleDescriptionIsRefused) {
+    const std::string fuzzInput = fuzzFile("damaged_no_stsd_mts");
+    ASSERT_FALSE(fuzzInput.empty());
+    std::string m4a = mediaFixture("music.m4a");
+    const std::size_t stsd = m4a.find("stsd");
+    ASSERT_NE(stsd, std::string::npos);
+    std::string renamed = m4a;
+    renamed.replace(stsd, 4, "free");
+    for (const auto& [name, bytes] :
+         {std::pair{"clip.mts", fuzzInput}, std::pair{"clip.mp4", fuzzInput},
+          std::pair{"song.m4a", renamed}}) {
+        SCOPED_TRACE(name);
+        test::MemoryFolder dir;
+        VideoMetadata video(dir.fs);
+        video.Load(dir.write(name, bytes));
+        EXPECT_FALSE(video.Valid());
+        EXPECT_EQ(u8(video.Error()), "its stbl box holds no stsd box");
+    }
+    test::MemoryFolder dir;
+    VideoMetadata video(dir.fs);
+    video.Load(dir.write("song.m4a", m4a));
+    EXPECT_TRUE(video.Valid()) << u8(video.Error());
+}
+
 // A Matroska file whose picture claims 366 billion pixels across is read, without that width.
 TEST(VideoMetadata, APictureSideNoPictureHasIsNoSize) {
     test::MemoryFolder dir;
