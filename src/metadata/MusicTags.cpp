@@ -1,131 +1,13 @@
 #include "metadata/MusicTags.h"
 
-#include "metadata/MediaText.h"
-
-#include <taglib/audioproperties.h>
-#include <taglib/fileref.h>
-#include <taglib/tag.h>
-#include <taglib/tdebuglistener.h>
-#include <taglib/tiostream.h>
-#include <taglib/tpropertymap.h>
-
-#include <algorithm>
-#include <exception>
-#include <limits>
-#include <optional>
-#include <string>
+#include "metadata/SourceInput.h"
 
 namespace vantor {
 
-namespace {
-
-// TagLib's notes about damaged files go nowhere: the reader says what went wrong itself.
-class SilentListener : public TagLib::DebugListener {
-public:
-    void printMessage(const TagLib::String&) override {}
-};
-
-void silenceTagLib() {
-    static SilentListener listener;
-    static const bool once = [] {
-        TagLib::setDebugListener(&listener);
-        return true;
-    }();
-    (void)once;
-}
-
-// The bytes of a source as TagLib's stream: read only, and named after the file, whose
-// extension TagLib looks at first.
-class SourceStream : public TagLib::IOStream {
-public:
-    SourceStream(ByteSource& source, std::string name)
-        : m_source(source), m_name(std::move(name)) {}
-
-    TagLib::FileName name() const override { return m_name.c_str(); }
-
-    TagLib::ByteVector readBlock(unsigned long length) override {
-        if (m_position >= m_source.size() || length == 0) {
-            return {};
-        }
-        const auto want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(length, m_source.size() - m_position));
-        TagLib::ByteVector out;
-        // A window of the source at a time, so a long block costs no more than its bytes.
-        while (out.size() < want) {
-            auto block = m_source.read(m_position, want - out.size());
-            if (!block) {
-                m_failed = true;
-                break;
-            }
-            if (block->size() == 0) {
-                break;
-            }
-            const std::string_view bytes = block->all();
-            out.append(TagLib::ByteVector(bytes.data(), static_cast<unsigned int>(bytes.size())));
-            m_position += bytes.size();
-        }
-        return out;
-    }
-
-    // Nothing is ever written.
-    void writeBlock(const TagLib::ByteVector&) override {}
-    void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
-    void removeBlock(unsigned long, unsigned long) override {}
-    void truncate(long) override {}
-    bool readOnly() const override { return true; }
-    bool isOpen() const override { return true; }
-
-    void seek(long offset, Position p) override {
-        std::int64_t base = 0;
-        if (p == Current) {
-            base = static_cast<std::int64_t>(m_position);
-        } else if (p == End) {
-            base = static_cast<std::int64_t>(m_source.size());
-        }
-        m_position = static_cast<std::uint64_t>(std::max<std::int64_t>(0, base + offset));
-    }
-    long tell() const override { return clampLong(m_position); }
-    long length() override { return clampLong(m_source.size()); }
-
-    // Whether a read of the file failed (the file system's error, not the file's content).
-    bool failed() const { return m_failed; }
-
-private:
-    static long clampLong(std::uint64_t value) {
-        return static_cast<long>(std::min<std::uint64_t>(
-            value, static_cast<std::uint64_t>(std::numeric_limits<long>::max())));
-    }
-
-    ByteSource& m_source;
-    std::string m_name;
-    std::uint64_t m_position = 0;
-    bool m_failed = false;
-};
-
-Text fromTagLib(const TagLib::String& text) {
-    return trimRight(fromUtf8Lossless(text.to8Bit(true)));
-}
-
-// The first value of the first of `keys` that the properties hold.
-Text property(const TagLib::PropertyMap& properties, std::initializer_list<const char*> keys) {
-    for (const char* key : keys) {
-        const auto it = properties.find(key);
-        if (it != properties.end() && !it->second.isEmpty()) {
-            return fromTagLib(it->second.front());
-        }
-    }
-    return {};
-}
-
-Text numberText(unsigned int value) {
-    return value == 0 ? Text() : toText(value);
-}
-
-} // namespace
-
 bool MusicTags::HasTags() const {
-    for (const Text* text : {&m_title, &m_artist, &m_album, &m_albumArtist, &m_year, &m_track,
-                             &m_disc, &m_genre, &m_composer, &m_comment}) {
+    for (const Text* text : {&m_fields.title, &m_fields.artist, &m_fields.album,
+                             &m_fields.albumArtist, &m_fields.year, &m_fields.track, &m_fields.disc,
+                             &m_fields.genre, &m_fields.composer, &m_fields.comment}) {
         if (!text->empty()) {
             return true;
         }
@@ -134,75 +16,18 @@ bool MusicTags::HasTags() const {
 }
 
 void MusicTags::reset() {
-    m_valid = false;
-    for (Text* text : {&m_error, &m_title, &m_artist, &m_album, &m_albumArtist, &m_year, &m_track,
-                       &m_disc, &m_genre, &m_composer, &m_comment}) {
-        text->clear();
-    }
-    m_duration = 0;
-    m_bitRate = 0;
-    m_sampleRate = 0;
-    m_channels = 0;
+    m_fields = MusicFields();
 }
 
 bool MusicTags::read(ByteSource& source) {
-    // Whatever the library throws stays here: the file then counts as unreadable.
-    try {
-        readFile(source);
-    } catch (const std::exception& e) {
-        reset();
-        m_error = U"TagLib: " + fromUtf8Lossless(e.what());
-    } catch (...) {
-        reset();
-        m_error = U"TagLib failed";
+    const LoadedMediaLibraries& media = loadMediaLibraries();
+    if (media.table == nullptr) {
+        m_fields.error = media.error;
+        return true;
     }
+    SourceInput input(source);
+    media.table->readMusic(input, m_parts, m_fields);
     return true;
-}
-
-void MusicTags::readFile(ByteSource& source) {
-    silenceTagLib();
-    const Text* path = source.path();
-    SourceStream stream(source, path != nullptr ? pathBytes(*path) : std::string());
-    const TagLib::FileRef file(&stream, m_parts.stream, TagLib::AudioProperties::Fast);
-    if (stream.failed()) {
-        m_error = U"the file cannot be read";
-        return;
-    }
-    if (file.isNull() || !file.file()->isValid()) {
-        m_error = U"not a music file that TagLib reads";
-        return;
-    }
-    m_valid = true;
-    if (const TagLib::Tag* tag = file.tag()) {
-        m_title = fromTagLib(tag->title());
-        m_artist = fromTagLib(tag->artist());
-        m_album = fromTagLib(tag->album());
-        m_year = numberText(tag->year());
-        m_track = numberText(tag->track());
-        m_genre = fromTagLib(tag->genre());
-        m_comment = fromTagLib(tag->comment());
-    }
-    // The property map gathers every tag of the file, so it is built only when needed: for the
-    // less common tags, or for a year that a tag keeps only as a date ("DATE=2021-03-04").
-    if (m_parts.moreTags || m_year.empty()) {
-        const TagLib::PropertyMap properties = file.file()->properties();
-        if (m_year.empty()) {
-            m_year = leadingNumber(property(properties, {"DATE", "YEAR", "ORIGINALDATE"}));
-        }
-        if (m_parts.moreTags) {
-            m_albumArtist = property(properties, {"ALBUMARTIST", "ALBUM ARTIST", "ALBUM_ARTIST"});
-            m_disc = leadingNumber(property(properties, {"DISCNUMBER", "DISC"}));
-            m_composer = property(properties, {"COMPOSER"});
-        }
-    }
-    if (m_parts.stream) {
-        if (const TagLib::AudioProperties* audio = file.audioProperties()) {
-            m_duration = audio->lengthInMilliseconds() / 1000.0;
-            m_bitRate = static_cast<std::uint32_t>(std::max(0, audio->bitrate()));
-            m_sampleRate = static_cast<std::uint32_t>(std::max(0, audio->sampleRate()));
-            m_channels = static_cast<std::uint32_t>(std::max(0, audio->channels()));
-        }
-    }
 }
 
 } // namespace vantor

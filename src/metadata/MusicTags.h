@@ -7,6 +7,7 @@
 // only when asked for.
 
 #include "metadata/FormatReader.h"
+#include "metadata/MediaLibraries.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -19,10 +20,9 @@ public:
     explicit MusicTags(FileSystem& fs) : FormatReader(fs) {}
 
     // What a load reads beyond title, artist, album, year, track, genre and comment.
-    struct Parts {
-        bool stream = true;   // duration, bit rate, sample rate, channels
-        bool moreTags = true; // album artist, disc, composer (and a year kept as a date)
-    };
+    // stream: duration, bit rate, sample rate, channels; moreTags: album artist, disc, composer
+    // (and a year kept as a date).
+    using Parts = MusicParts;
     void setParts(Parts parts) { m_parts = parts; }
 
     // Load(path), loadFromMemory(bytes) and loadFrom(source) reset every field and read; they
@@ -30,53 +30,37 @@ public:
     // a file the library cannot read leaves Valid false and says why in Error.
 
     // The library read the file.
-    bool Valid() const { return m_valid; }
+    bool Valid() const { return m_fields.valid; }
     // Why the file could not be read; empty when it was.
-    const Text& Error() const { return m_error; }
+    const Text& Error() const { return m_fields.error; }
     // The file holds at least one tag value.
     bool HasTags() const;
 
-    const Text& Title() const { return m_title; }
-    const Text& Artist() const { return m_artist; }
-    const Text& Album() const { return m_album; }
-    const Text& AlbumArtist() const { return m_albumArtist; }
+    const Text& Title() const { return m_fields.title; }
+    const Text& Artist() const { return m_fields.artist; }
+    const Text& Album() const { return m_fields.album; }
+    const Text& AlbumArtist() const { return m_fields.albumArtist; }
     // The year as digits; empty without one.
-    const Text& Year() const { return m_year; }
+    const Text& Year() const { return m_fields.year; }
     // The track and disc numbers without leading zeros (the "7" of "07/12"); empty without one.
-    const Text& Track() const { return m_track; }
-    const Text& Disc() const { return m_disc; }
-    const Text& Genre() const { return m_genre; }
-    const Text& Composer() const { return m_composer; }
-    const Text& Comment() const { return m_comment; }
+    const Text& Track() const { return m_fields.track; }
+    const Text& Disc() const { return m_fields.disc; }
+    const Text& Genre() const { return m_fields.genre; }
+    const Text& Composer() const { return m_fields.composer; }
+    const Text& Comment() const { return m_fields.comment; }
 
     // The stream, when it was read: seconds, kbit/s, Hz and the number of channels; 0 when not.
-    double Duration() const { return m_duration; }
-    std::uint32_t BitRate() const { return m_bitRate; }
-    std::uint32_t SampleRate() const { return m_sampleRate; }
-    std::uint32_t Channels() const { return m_channels; }
+    double Duration() const { return m_fields.duration; }
+    std::uint32_t BitRate() const { return m_fields.bitRate; }
+    std::uint32_t SampleRate() const { return m_fields.sampleRate; }
+    std::uint32_t Channels() const { return m_fields.channels; }
 
 private:
     void reset() override;
     bool read(ByteSource& source) override;
-    void readFile(ByteSource& source);
 
     Parts m_parts;
-    bool m_valid = false;
-    Text m_error;
-    Text m_title;
-    Text m_artist;
-    Text m_album;
-    Text m_albumArtist;
-    Text m_year;
-    Text m_track;
-    Text m_disc;
-    Text m_genre;
-    Text m_composer;
-    Text m_comment;
-    double m_duration = 0;
-    std::uint32_t m_bitRate = 0;
-    std::uint32_t m_sampleRate = 0;
-    std::uint32_t m_channels = 0;
+    MusicFields m_fields;
 };
 
 } // namespace vantor

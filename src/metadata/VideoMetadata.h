@@ -5,6 +5,7 @@
 // container's header, with the parser the extension names chosen up front.
 
 #include "metadata/FormatReader.h"
+#include "metadata/MediaLibraries.h"
 #include "platform/FileSystem.h"
 #include "platform/Text.h"
 
@@ -26,36 +27,29 @@ public:
     // file MediaInfo cannot read leaves Valid false and says why in Error.
 
     // MediaInfo recognised the file.
-    bool Valid() const { return m_valid; }
+    bool Valid() const { return m_fields.valid; }
     // Why the file could not be read; empty when it was.
-    const Text& Error() const { return m_error; }
+    const Text& Error() const { return m_fields.error; }
 
     // When the video was recorded, in local time as Exif writes dates ("2022:07:08 09:10:11"):
     // the camera's own local time where the file keeps one (QuickTime's creation date with its
     // zone), else the container's recording or encoding time (UTC) converted to the local time
     // of the process's TZ rules; empty without one.
-    const Text& Recorded() const { return m_recorded; }
+    const Text& Recorded() const { return m_fields.recorded; }
     // Seconds; 0 when unknown.
-    double Duration() const { return m_duration; }
+    double Duration() const { return m_fields.duration; }
     // The first video stream: its size in pixels, frames a second and format ("AVC", "HEVC");
     // 0 and empty without one.
-    std::uint32_t Width() const { return m_width; }
-    std::uint32_t Height() const { return m_height; }
-    double Fps() const { return m_fps; }
-    const Text& Codec() const { return m_codec; }
+    std::uint32_t Width() const { return m_fields.width; }
+    std::uint32_t Height() const { return m_fields.height; }
+    double Fps() const { return m_fields.fps; }
+    const Text& Codec() const { return m_fields.codec; }
 
 private:
     void reset() override;
     bool read(ByteSource& source) override;
 
-    bool m_valid = false;
-    Text m_error;
-    Text m_recorded;
-    double m_duration = 0;
-    std::uint32_t m_width = 0;
-    std::uint32_t m_height = 0;
-    double m_fps = 0;
-    Text m_codec;
+    VideoFields m_fields;
 };
 
 } // namespace vantor
