@@ -25,9 +25,10 @@ bool isUsableName(const Text& name) {
 // empty extension, which the file system of the original platform drops; so here, too, one
 // final "." is dropped, except when the result is the file's own unchanged name, or the file's
 // own name ends in "." (it was handed to the script as it is): then the dot is the name's.
-Text diskNameFor(const Text& result, const Text& listed, const Text& onDisk) {
-    if ((result == listed && result == onDisk) ||
-        (listed == onDisk && onDisk.ends_with(U'.') && result.ends_with(U'.'))) {
+// (A file is handed to the script under its own name unless a dot was added to it.)
+Text diskNameFor(const Text& result, bool dotAdded, NameView onDisk) {
+    if (!dotAdded &&
+        (NameView(result) == onDisk || (onDisk.endsWith(U'.') && result.ends_with(U'.')))) {
         return result;
     }
     return withoutFinalDot(result);
@@ -97,7 +98,7 @@ FolderPlanner::FolderPlanner(Session& session, const RunSettings& settings, RunE
         } else if (entry.copy < m_plan->copies.size()) {
             m_plan->copies[entry.copy].name = name;
         } else {
-            m_plan->copies.push_back({entry.file, Text(name)});
+            m_plan->copies.push_back({entry.file, PlanName(name)});
             m_copyGone.push_back(false);
         }
     };
@@ -124,7 +125,7 @@ Text FolderPlanner::fileRealPath(std::uint32_t file) const {
     if (const Text& source = sourceOf(file); !source.empty()) {
         return source;
     }
-    return m_plan->folder + m_plan->files[file].onDisk;
+    return m_plan->oldPath(m_plan->files[file]);
 }
 
 void FolderPlanner::pump(int position) {
@@ -141,7 +142,7 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
     // vector of their number: neither the whole listing nor a vector that doubles is held beside
     // the plan's files.
     struct Listed {
-        Text name;
+        PlanName name;
         std::uint64_t inode = 0;
         std::uint64_t size = 0;
         FileTime modified;
@@ -171,8 +172,12 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
                 source.clear();
             }
         }
-        const bool matched = !e.info.isFolder && m_matcher->matches(WithExtensionDot(e.name)) &&
-                             (only == m_settings.onlyFiles.end() || only->second.count(e.name));
+        // (A name with a dot is matched as it is, without a copy.)
+        const bool matched =
+            !e.info.isFolder &&
+            (e.name.find(U'.') != Text::npos ? m_matcher->matches(e.name)
+                                             : m_matcher->matches(WithExtensionDot(e.name))) &&
+            (only == m_settings.onlyFiles.end() || only->second.count(e.name));
         entries.set(e.name, entry);
         if (!matched) {
             return;
@@ -180,7 +185,7 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
         if (blocks.empty() || blocks.back().size() == kBlock) {
             blocks.emplace_back().reserve(kBlock);
         }
-        blocks.back().push_back({std::move(e.name), e.info.inode, e.info.size, e.info.modified});
+        blocks.back().push_back({PlanName(e.name), e.info.inode, e.info.size, e.info.modified});
         ++count;
         if (fromPlan) {
             sources.push_back(std::move(source));
@@ -202,7 +207,7 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
                 listed.modified.nanoseconds != 0) {
                 file.setDetails(listed.size, listed.modified);
             }
-            file.dotAdded = listed.name.find(U'.') == Text::npos;
+            file.dotAdded = listed.name.view().find(U'.') == Text::npos;
             file.onDisk = std::move(listed.name);
         }
         std::vector<Listed>().swap(block);
@@ -222,8 +227,11 @@ void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Tex
         std::string keys;
         keys.reserve(files.size() * 24);
         std::vector<std::size_t> keyEnd(files.size());
+        Text name;
         for (std::size_t i = 0; i < files.size(); ++i) {
-            keys += collation.sortKey(files[i].onDisk);
+            name.clear();
+            files[i].onDisk.appendTo(name);
+            keys += collation.sortKey(name);
             keyEnd[i] = keys.size();
             order[i] = i;
         }
@@ -373,9 +381,10 @@ Text FolderPlanner::temp(std::uint32_t file) const {
                                         : serial->second;
 }
 
-const Text& FolderPlanner::folderPath(int slot, TextView name) {
+const Text& FolderPlanner::folderPath(int slot, NameView name) {
     Text& path = m_paths[static_cast<std::size_t>(slot)];
-    path.assign(m_plan->folder).append(name);
+    path.assign(m_plan->folder);
+    name.appendTo(path);
     return path;
 }
 
@@ -384,13 +393,14 @@ const Text& FolderPlanner::tempPath(int slot, std::uint32_t file) {
     if (serial != m_serialTemp.end()) {
         return folderPath(slot, serial->second);
     }
-    const Text& onDisk = m_plan->files[file].onDisk;
+    const NameView onDisk = m_plan->files[file].onDisk;
     const TextView prefix = kTempPrefix;
     if (prefix.size() + ByteLength(onDisk) > kMaxNameBytes) {
         return folderPath(slot, TemporaryName(onDisk, 0));
     }
     Text& path = m_paths[static_cast<std::size_t>(slot)];
-    path.assign(m_plan->folder).append(prefix).append(onDisk);
+    path.assign(m_plan->folder).append(prefix);
+    onDisk.appendTo(path);
     return path;
 }
 
@@ -399,7 +409,7 @@ const Text& FolderPlanner::tempPath(int slot, std::uint32_t file) {
 void FolderPlanner::giveTemporaryNames() {
     int serial = 0;
     for (std::uint32_t i = 0; i < m_files.size(); ++i) {
-        const Text& onDisk = m_plan->files[i].onDisk;
+        const NameView onDisk = m_plan->files[i].onDisk;
         Text candidate;
         int error = EEXIST;
         for (int attempt = 0; attempt < 1000 && error == EEXIST; ++attempt) {
@@ -482,7 +492,7 @@ void FolderPlanner::finishFile(std::uint32_t j, const Text& result, RunOutcome& 
     PlannedFile& file = m_plan->files[j];
     file.result = result;
     Destination to;
-    to.newName = diskNameFor(result, file.listed(), file.onDisk);
+    to.newName = diskNameFor(result, file.dotAdded, file.onDisk);
     to.path = m_plan->target + to.newName;
     to.shown = m_plan->target + result;
     if (!isUsableName(to.newName)) {
@@ -525,9 +535,9 @@ bool FolderPlanner::takeAnswer(std::uint32_t j, const Destination& to, RunOutcom
                                            : AskOverwrite(m_session, m_env.prompter, to.shown);
     if (!replace) {
         if (!m_options.preview) {
-            m_env.prompter.message(
-                MessageKind::Warning,
-                NameTakenMessage(m_session.messages, file.listed(), file.result, m_plan->target));
+            m_env.prompter.message(MessageKind::Warning,
+                                   NameTakenMessage(m_session.messages, file.listed(),
+                                                    file.result.text(), m_plan->target));
         }
         ++outcome.kept;
         file.action = PlanAction::Keep;
@@ -541,9 +551,9 @@ void FolderPlanner::collide(std::uint32_t j, const Destination& to) {
     PlannedFile& file = m_plan->files[j];
     file.marks |= kMarkCollision;
     if (!m_options.preview) {
-        m_env.prompter.message(
-            MessageKind::Warning,
-            NameTakenMessage(m_session.messages, file.listed(), file.result, m_plan->target));
+        m_env.prompter.message(MessageKind::Warning,
+                               NameTakenMessage(m_session.messages, file.listed(),
+                                                file.result.text(), m_plan->target));
     }
     file.action = PlanAction::Fail;
     file.error = EEXIST;
@@ -560,7 +570,7 @@ bool FolderPlanner::placedByRun(const Text& path) {
             return true;
         }
         if (holder->kind == Kind::RunFile && !m_files[holder->file].atTemp &&
-            path != m_plan->folder + m_plan->files[holder->file].onDisk) {
+            !IsPathOf(path, m_plan->folder, m_plan->files[holder->file].onDisk)) {
             return true;
         }
     }
@@ -598,11 +608,11 @@ bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool r
     }
     st.atTemp = false;
     st.done = true;
-    if (to.path != m_plan->folder + file.onDisk) {
+    const bool unchanged = IsPathOf(to.path, m_plan->folder, file.onDisk);
+    if (!unchanged) {
         notePlaced(to.path);
     }
-    file.action =
-        to.path == m_plan->folder + file.onDisk ? PlanAction::Unchanged : PlanAction::Rename;
+    file.action = unchanged ? PlanAction::Unchanged : PlanAction::Rename;
     st.logIndex = static_cast<std::uint32_t>(m_plan->log.size());
     m_plan->log.push_back({j, false, 0});
     m_logUndone.push_back(false);
@@ -620,7 +630,7 @@ bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool r
 // and the run goes on; a FIFO, a device or a socket is never opened to be copied.
 void FolderPlanner::copyToNewName(std::uint32_t j, const Destination& to, bool replace) {
     PlannedFile& file = m_plan->files[j];
-    if (to.path == m_plan->folder + file.onDisk) {
+    if (IsPathOf(to.path, m_plan->folder, file.onDisk)) {
         file.action = PlanAction::Unchanged;
         return;
     }
@@ -691,12 +701,12 @@ void FolderPlanner::giveNameBack(std::uint32_t j) {
         if (!st.atTemp) {
             continue;
         }
-        const FsResult back = m_sim.move(folder + temp(k), folder + m_plan->files[k].onDisk);
+        const FsResult back = m_sim.move(folder + temp(k), m_plan->oldPath(m_plan->files[k]));
         if (back) {
             st.atTemp = false;
             continue;
         }
-        if (back.error == EEXIST && undoRenameOf(m_plan->files[k].onDisk, pending, k)) {
+        if (back.error == EEXIST && undoRenameOf(m_plan->files[k].onDisk.text(), pending, k)) {
             continue;
         }
         placeElsewhere(k, back.error);
@@ -711,7 +721,7 @@ bool FolderPlanner::undoRenameOf(const Text& name, std::vector<std::uint32_t>& p
         for (std::uint32_t i = 0; i < m_files.size(); ++i) {
             if (m_files[i].renamedHere && !m_files[i].atTemp) {
                 const PlannedFile& file = m_plan->files[i];
-                m_renamedHere[diskNameFor(file.result, file.listed(), file.onDisk)] = i;
+                m_renamedHere[diskNameFor(file.result.text(), file.dotAdded, file.onDisk)] = i;
             }
         }
         m_renamedHereBuilt = true;
@@ -737,7 +747,7 @@ bool FolderPlanner::undoRenameOf(const Text& name, std::vector<std::uint32_t>& p
     m_logUndone[st.logIndex] = true;
     taken.action = PlanAction::Fail;
     taken.error = EEXIST;
-    fail(other, folder + taken.result, EEXIST);
+    fail(other, folder + taken.result.text(), EEXIST);
     pending.push_back(other);
     pending.push_back(k);
     return true;
@@ -752,7 +762,8 @@ void FolderPlanner::placeElsewhere(std::uint32_t k, int error) {
     if (file.action != PlanAction::Fail) {
         file.error = error;
     }
-    if (const auto variant = MoveToFreeVariant(m_sim, folder + temp(k), folder, file.onDisk)) {
+    if (const auto variant =
+            MoveToFreeVariant(m_sim, folder + temp(k), folder, file.onDisk.text())) {
         m_files[k].atTemp = false;
         notePlaced(folder + *variant);
         m_plan->log.push_back({k, true, static_cast<std::uint32_t>(m_plan->variantNames.size())});
@@ -840,24 +851,24 @@ void FolderPlanner::settle(const FolderPlan& plan, bool executed) {
         const PlannedFile& file = plan.files[i];
         if ((file.marks & kMarkOverwritten) == 0) {
             const Text& source = sourceOf(i);
-            const Text real = source.empty() ? plan.folder + file.onDisk : source;
+            const Text real = source.empty() ? plan.oldPath(file) : source;
             settleAt(plan.newPath(file), real);
         }
     }
     for (const PlannedCopy& copy : plan.copies) {
         const PlannedFile& file = plan.files[copy.file];
         const Text& source = sourceOf(copy.file);
-        const Text real = source.empty() ? plan.folder + file.onDisk : source;
-        settleAt(plan.target + copy.name, real);
+        const Text real = source.empty() ? plan.oldPath(file) : source;
+        settleAt(plan.target + copy.name.text(), real);
     }
     // A file left under its temporary name in the simulation.
     for (std::uint32_t i = 0; i < m_files.size() && i < plan.files.size(); ++i) {
         const Sim& st = m_files[i];
         if (st.atTemp && !st.gone) {
-            const Text& onDisk = plan.files[i].onDisk;
+            const NameView onDisk = plan.files[i].onDisk;
             settleAt(plan.folder + (m_serialTemp.count(i) == 0 ? TemporaryName(onDisk, 0)
                                                                : m_serialTemp.at(i)),
-                     plan.folder + onDisk);
+                     plan.oldPath(plan.files[i]));
         }
     }
     if (executed) {
@@ -914,7 +925,7 @@ bool FolderPlanner::planFolderRenames(std::vector<PlannedFolderRename>& renames,
 PlannedFolderRename FolderPlanner::planFolderRename(const Text& path, const Text& folder,
                                                     const Text& name, const Text& result) {
     PlannedFolderRename planned{path, result, {}, PlanAction::Rename, 0, {}, false};
-    const Text newName = diskNameFor(result, name, name);
+    const Text newName = diskNameFor(result, false, name);
     const Text parent = parentFolder(withoutFinalSlashes(folder));
     planned.newPath = parent + newName;
     const Text from = withoutFinalSlashes(folder);

@@ -101,7 +101,7 @@ private:
     // The folder being planned + the file's temporary name, in a text kept for it (valid until
     // the next call with the same `slot`): made without a new text for each file.
     const Text& tempPath(int slot, std::uint32_t file);
-    const Text& folderPath(int slot, TextView name);
+    const Text& folderPath(int slot, NameView name);
     void giveTemporaryNames();
     Result runScripts(RunOutcome& outcome);
     void keepName(std::uint32_t j, const Text& reason);

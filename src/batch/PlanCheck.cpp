@@ -74,15 +74,15 @@ std::vector<Text> FindFilesAddedSincePlan(const RunPlan& plan, Session& session,
                                           const RunSettings& settings, RunEnvironment& env) {
     std::vector<Text> added;
     for (const FolderPlan& folder : plan.folders) {
-        std::unordered_set<TextView> planned;
+        std::unordered_set<Text> planned;
         planned.reserve(folder.files.size());
         for (const PlannedFile& file : folder.files) {
-            planned.insert(file.onDisk);
+            planned.insert(file.onDisk.text());
         }
         Text sortError; // listing order: no file is read
         for (const PlannedFile& file :
              ListRunFiles(session, settings, env, folder.folder, SortState{}, sortError)) {
-            if (planned.count(file.onDisk) == 0) {
+            if (planned.count(file.onDisk.text()) == 0) {
                 added.push_back(folder.folder + file.onDisk);
             }
         }

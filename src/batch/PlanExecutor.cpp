@@ -28,9 +28,9 @@ struct Step {
     bool done = false;
     bool failed = false;
     std::uint32_t file = 0;
-    std::int32_t blocker = kNone; // the file whose old name that is
-    const Text* name = nullptr;   // its name there
-    std::uint64_t replaces = 0;   // the inode of what outside the run it replaces
+    std::int32_t blocker = kNone;   // the file whose old name that is
+    const PlanName* name = nullptr; // its name there
+    std::uint64_t replaces = 0;     // the inode of what outside the run it replaces
 };
 
 static_assert(sizeof(Step) <= 32);
@@ -58,7 +58,7 @@ public:
     }
 
     // The file whose old name it is; kNone when none is.
-    std::int32_t find(TextView name) const { return m_slots[slotOf(name, hashOf(name))].file; }
+    std::int32_t find(NameView name) const { return m_slots[slotOf(name, hashOf(name))].file; }
 
 private:
     struct Slot {
@@ -66,16 +66,23 @@ private:
         std::int32_t file = kNone;
     };
 
-    static std::uint32_t hashOf(TextView name) {
+    // Of the characters, whichever form the name is in.
+    static std::uint32_t hashOf(NameView name) {
         std::uint64_t hash = 14695981039346656037ULL;
-        for (const char32_t c : name) {
-            hash = (hash ^ c) * 1099511628211ULL;
+        if (name.isNarrow()) {
+            for (const char c : name.narrowCodes()) {
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+            }
+        } else {
+            for (const char32_t c : name.wideText()) {
+                hash = (hash ^ c) * 1099511628211ULL;
+            }
         }
         return static_cast<std::uint32_t>(hash ^ (hash >> 32));
     }
 
     // The slot of the name, or the empty slot where it would go.
-    std::size_t slotOf(TextView name, std::uint32_t hash) const {
+    std::size_t slotOf(NameView name, std::uint32_t hash) const {
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
             const Slot& there = m_slots[slot];
@@ -125,7 +132,7 @@ private:
     void fail(std::uint32_t index, int error);
     void stays(std::uint32_t file);
     void breakCycles();
-    int toTemporaryName(std::uint32_t file, PlanPlace place, const Text& name);
+    int toTemporaryName(std::uint32_t file, PlanPlace place, NameView name);
     void returnHome(std::uint32_t file);
     bool undoTaker(std::uint32_t file, std::vector<std::uint32_t>& pending);
     void placeElsewhere(std::uint32_t file, int error);
@@ -133,15 +140,15 @@ private:
     void writeLog(const std::function<void(std::string_view)>& log);
     void tell(const std::function<void(const RunEvent&)>& events);
 
-    FsResult move(PlanPlace fromPlace, const Text& from, PlanPlace toPlace, const Text& to,
+    FsResult move(PlanPlace fromPlace, NameView from, PlanPlace toPlace, NameView to,
                   MoveOptions options = {});
-    std::optional<FileInfo> statAt(PlanPlace place, const Text& name);
+    std::optional<FileInfo> statAt(PlanPlace place, NameView name);
     const Text& folderOf(PlanPlace place) const {
         return place == PlanPlace::Target ? m_plan.target : m_plan.folder;
     }
-    Text pathOf(PlanPlace place, const Text& name) const { return folderOf(place) + name; }
+    Text pathOf(PlanPlace place, NameView name) const { return folderOf(place) + name; }
     // The logged new path of a line of the undo log, as a folder and a name.
-    std::pair<TextView, TextView> loggedNew(const PlannedLogLine& line) const {
+    std::pair<TextView, NameView> loggedNew(const PlannedLogLine& line) const {
         if (line.variant) {
             return {m_plan.folder, m_plan.variantNames[line.variantName]};
         }
@@ -149,7 +156,7 @@ private:
     }
     Text wantedPath(const Step& step) const;
     // Where the file is now, as a place and a name (valid until the file moves again).
-    std::pair<PlanPlace, const Text&> current(std::uint32_t file) const;
+    std::pair<PlanPlace, const PlanName&> current(std::uint32_t file) const;
     void record(std::uint32_t file, Text wanted, int error, Text keptAs = {});
 
     FileSystem& m_fs;
@@ -169,13 +176,14 @@ private:
     std::vector<std::uint32_t> m_copiesLeft; // by file: its copies not made yet
     std::vector<std::int32_t> m_parked;      // by file: its removal, waiting for its copies
     std::vector<std::uint32_t> m_work;       // steps to try now
-    std::unordered_map<std::uint32_t, Text> m_temp;            // the temporary names given
-    std::unordered_map<std::uint32_t, Text> m_variants;        // free variants given by this run
+    std::unordered_map<std::uint32_t, PlanName> m_temp;        // the temporary names given
+    std::unordered_map<std::uint32_t, PlanName> m_variants;    // free variants given by this run
     std::unordered_map<std::uint32_t, std::size_t> m_failedAt; // by file: its failure
     int m_serial = 0;
     FolderExecution m_out;
     std::string m_line;                                  // a line of the undo log being made
     std::string m_fromBytes, m_toBytes;                  // the names of a move as bytes
+    std::string m_statBytes;                             // the name of a stat as bytes
     RunEvent m_event{RunEvent::Kind::Unchanged, {}, {}}; // what became of a file, being told
 };
 
@@ -210,8 +218,8 @@ void FolderRun::buildSteps() {
     const OldNames byOldName(m_plan.files);
     const bool inPlace = m_plan.target == m_plan.folder;
     // A name in the target, or in the folder (the same when files are renamed in place).
-    const auto keyOf = [inPlace](PlanPlace place, const Text& name) {
-        return (place == PlanPlace::Target && !inPlace ? U"t/" : U"f/") + name;
+    const auto keyOf = [inPlace](PlanPlace place, NameView name) {
+        return Text(place == PlanPlace::Target && !inPlace ? U"t/" : U"f/") + name;
     };
     std::unordered_map<Text, std::uint64_t> replaced;
     for (const PlannedOverwrite& o : m_plan.overwrites) {
@@ -222,13 +230,13 @@ void FolderRun::buildSteps() {
         copiesOf[m_plan.copies[c].file].push_back(c);
     }
     m_steps.reserve(m_plan.files.size() + m_plan.copies.size());
-    const auto blockerOf = [&](PlanPlace place, const Text& name) -> std::int32_t {
+    const auto blockerOf = [&](PlanPlace place, NameView name) -> std::int32_t {
         if (place == PlanPlace::Target && !inPlace) {
             return kNone;
         }
         return byOldName.find(name);
     };
-    const auto replacedAt = [&](PlanPlace place, const Text& name) -> std::uint64_t {
+    const auto replacedAt = [&](PlanPlace place, NameView name) -> std::uint64_t {
         if (replaced.empty()) {
             return 0; // (no key made for each file)
         }
@@ -240,7 +248,7 @@ void FolderRun::buildSteps() {
         const auto copies = copiesOf.find(i);
         for (const std::uint32_t c :
              copies != copiesOf.end() ? copies->second : std::vector<std::uint32_t>{}) {
-            const Text& name = m_plan.copies[c].name;
+            const PlanName& name = m_plan.copies[c].name;
             addStep({.kind = Step::Kind::Copy,
                      .place = PlanPlace::Target,
                      .file = i,
@@ -565,7 +573,7 @@ void FolderRun::breakCycles() {
 
 // Moves the file from where it is to a temporary name in its folder: the usual one, or, when
 // that is taken, a shorter unique one, journalled before it is taken. 0, or the errno.
-int FolderRun::toTemporaryName(std::uint32_t file, PlanPlace place, const Text& name) {
+int FolderRun::toTemporaryName(std::uint32_t file, PlanPlace place, NameView name) {
     const PlannedFile& planned = m_plan.files[file];
     Text candidate = TemporaryName(planned.onDisk, 0);
     for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -579,7 +587,7 @@ int FolderRun::toTemporaryName(std::uint32_t file, PlanPlace place, const Text& 
         if (moved) {
             ++m_out.renames;
             ++m_out.temporaryNames;
-            m_temp[file] = candidate;
+            m_temp[file] = PlanName(candidate);
             m_where[file] = Where::Temp;
             return 0;
         }
@@ -643,18 +651,18 @@ bool FolderRun::undoTaker(std::uint32_t k, std::vector<std::uint32_t>& pending) 
 // stays for the next start.
 void FolderRun::placeElsewhere(std::uint32_t k, int error) {
     const PlannedFile& planned = m_plan.files[k];
-    if (const auto variant =
-            MoveToFreeVariant(m_fs, m_plan.folder + m_temp[k], m_plan.folder, planned.onDisk)) {
+    if (const auto variant = MoveToFreeVariant(m_fs, m_plan.folder + m_temp[k], m_plan.folder,
+                                               planned.onDisk.text())) {
         ++m_out.renames;
         m_where[k] = Where::Moved;
         m_journal.back(planned.inode, *variant);
-        m_variants[k] = *variant;
+        m_variants[k] = PlanName(*variant);
         m_temp.erase(k);
         record(k, {}, error, *variant);
         return;
     }
     m_out.stranded = true;
-    record(k, {}, error, m_temp[k]);
+    record(k, {}, error, m_temp[k].text());
 }
 
 // Files still under temporary names (a copy that could not be made ended the run) go back.
@@ -728,7 +736,8 @@ void FolderRun::tell(const std::function<void(const RunEvent&)>& events) {
     for (std::uint32_t i = 0; i < m_plan.files.size(); ++i) {
         const PlannedFile& file = m_plan.files[i];
         event.file = i;
-        event.oldPath.assign(m_plan.folder).append(file.onDisk);
+        event.oldPath.assign(m_plan.folder);
+        file.onDisk.appendTo(event.oldPath);
         const auto wanted = [&] { event.newPath.assign(m_plan.target).append(file.wantedName()); };
         // A failure names where the file was to go; one that keeps its name for a reason of
         // its own (it could not be read), the name it keeps.
@@ -755,7 +764,8 @@ void FolderRun::tell(const std::function<void(const RunEvent&)>& events) {
             if ((file.marks & kMarkOverwritten) != 0) {
                 wanted();
             } else {
-                event.newPath.assign(folderOf(file.place)).append(file.newName());
+                event.newPath.assign(folderOf(file.place));
+                file.newName().appendTo(event.newPath);
             }
             emit(event.newPath == event.oldPath ? RunEvent::Kind::Unchanged
                                                 : RunEvent::Kind::Renamed);
@@ -763,7 +773,7 @@ void FolderRun::tell(const std::function<void(const RunEvent&)>& events) {
     }
 }
 
-FsResult FolderRun::move(PlanPlace fromPlace, const Text& from, PlanPlace toPlace, const Text& to,
+FsResult FolderRun::move(PlanPlace fromPlace, NameView from, PlanPlace toPlace, NameView to,
                          MoveOptions options) {
     const auto handle = [&](PlanPlace place) -> FolderHandle* {
         return place == PlanPlace::Target && m_plan.target != m_plan.folder ? m_target.get()
@@ -773,18 +783,23 @@ FsResult FolderRun::move(PlanPlace fromPlace, const Text& from, PlanPlace toPlac
     FolderHandle* b = handle(toPlace);
     if (a != nullptr && b != nullptr) {
         m_fromBytes.clear();
-        appendUtf8Lossless(m_fromBytes, from);
+        from.appendUtf8(m_fromBytes);
         m_toBytes.clear();
-        appendUtf8Lossless(m_toBytes, to);
+        to.appendUtf8(m_toBytes);
         return a->move(m_fromBytes, *b, m_toBytes, options);
     }
     return m_fs.move(pathOf(fromPlace, from), pathOf(toPlace, to), options);
 }
 
-std::optional<FileInfo> FolderRun::statAt(PlanPlace place, const Text& name) {
+std::optional<FileInfo> FolderRun::statAt(PlanPlace place, NameView name) {
     FolderHandle* h = place == PlanPlace::Target && m_plan.target != m_plan.folder ? m_target.get()
                                                                                    : m_folder.get();
-    return h != nullptr ? h->stat(pathBytes(name)) : m_fs.stat(pathOf(place, name));
+    if (h == nullptr) {
+        return m_fs.stat(pathOf(place, name));
+    }
+    m_statBytes.clear();
+    name.appendUtf8(m_statBytes);
+    return h->stat(m_statBytes);
 }
 
 // The path a failure says the file was to get: as the log would show it.
@@ -796,7 +811,7 @@ Text FolderRun::wantedPath(const Step& step) const {
     return m_plan.target + file.result;
 }
 
-std::pair<PlanPlace, const Text&> FolderRun::current(std::uint32_t file) const {
+std::pair<PlanPlace, const PlanName&> FolderRun::current(std::uint32_t file) const {
     switch (m_where[file]) {
     case Where::Temp:
         return {PlanPlace::Folder, m_temp.at(file)};

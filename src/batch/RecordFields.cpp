@@ -4,44 +4,15 @@
 
 namespace vantor {
 
-void appendField(std::string& out, TextView text) {
+void appendField(std::string& out, NameView text) {
     out.push_back('\t');
     appendEscaped(out, text);
 }
 
-void appendEscaped(std::string& out, TextView text) {
-    // Most fields are ASCII without a character to escape: written straight, a byte each, up
-    // to the first that is not.
-    const std::size_t start = out.size();
-    out.resize(start + text.size());
-    char* bytes = out.data() + start;
-    std::size_t plain = 0;
-    for (; plain < text.size(); ++plain) {
-        const char32_t c = text[plain];
-        if (c >= 0x80 || c < 0x20 || c == U'\\') {
-            break;
-        }
-        bytes[plain] = static_cast<char>(c);
-    }
-    out.resize(start + plain);
-    if (plain == text.size()) {
-        return;
-    }
-    text.remove_prefix(plain);
-    // The runs between the characters that are escaped go in whole.
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char32_t c = text[i];
-        if (c >= 0x20 && c != U'\\') {
-            continue; // (every character that is escaped is one of these)
-        }
-        if (const char* escape = backslashEscape(c)) {
-            appendUtf8Lossless(out, text.substr(from, i - from));
-            out += escape;
-            from = i + 1;
-        }
-    }
-    appendUtf8Lossless(out, text.substr(from));
+void appendEscaped(std::string& out, NameView text) {
+    AppendEscapedUtf8(out, text, [](char32_t c) -> const char* {
+        return c < 0x20 || c == U'\\' ? backslashEscape(c) : nullptr;
+    });
 }
 
 void appendBytesField(std::string& out, std::string_view bytes) {

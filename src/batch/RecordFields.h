@@ -3,6 +3,7 @@
 // a line, fields separated by tabs; inside a field "\" is written "\\", tab "\t", line feed "\n"
 // and carriage return "\r", and paths are their file-name bytes.
 
+#include "batch/PlanName.h"
 #include "platform/Text.h"
 
 #include <cstdint>
@@ -14,12 +15,12 @@
 namespace vantor {
 
 // Appends a tab and the field, escaped.
-void appendField(std::string& out, TextView text);
+void appendField(std::string& out, NameView text);
 // The same for a field already in bytes (what appendUtf8Lossless makes of a text): the bytes
 // appendField writes for that text.
 void appendBytesField(std::string& out, std::string_view bytes);
 // Appends the text escaped as a field's (no tab): a field may be written in pieces.
-void appendEscaped(std::string& out, TextView text);
+void appendEscaped(std::string& out, NameView text);
 // The field's text with its escapes undone (a "\" before any other character stands for that
 // character).
 Text unescapeField(std::string_view bytes);

@@ -80,13 +80,13 @@ void RunJournal::field(std::string_view ascii) {
     m_buffer += ascii;
 }
 
-void RunJournal::field(TextView text) {
+void RunJournal::field(NameView text) {
     appendField(m_buffer, text);
 }
 
-void RunJournal::field(std::initializer_list<TextView> pieces) {
+void RunJournal::field(std::initializer_list<NameView> pieces) {
     m_buffer.push_back('\t');
-    for (const TextView piece : pieces) {
+    for (const NameView piece : pieces) {
         appendEscaped(m_buffer, piece);
     }
 }
@@ -178,7 +178,7 @@ void RunJournal::file(const FileRecord& f) {
         f.listed != f.onDisk ? TextView(f.listed) : TextView());
 }
 
-void RunJournal::file(std::uint64_t inode, TextView onDisk, bool dotAdded) {
+void RunJournal::file(std::uint64_t inode, NameView onDisk, bool dotAdded) {
     startRecord(Record::File);
     field(inode);
     field(onDisk);
@@ -195,8 +195,8 @@ void RunJournal::planned(std::uint64_t inode, const Text& newPath, const Text& l
     add(Record::Plan, inode, TextView(newPath), TextView(loggedPath));
 }
 
-void RunJournal::planned(std::uint64_t inode, std::initializer_list<TextView> newPath,
-                         std::initializer_list<TextView> loggedPath) {
+void RunJournal::planned(std::uint64_t inode, std::initializer_list<NameView> newPath,
+                         std::initializer_list<NameView> loggedPath) {
     startRecord(Record::Plan);
     field(inode);
     field(newPath);
@@ -228,13 +228,12 @@ FsResult RunJournal::folderIntent(const Text& from, const Text& to, const Text& 
     return syncNow();
 }
 
-void RunJournal::done(std::uint64_t inode, const Text& newName, const Text& loggedName) {
-    add(Record::Done, inode, TextView(newName),
-        loggedName != newName ? TextView(loggedName) : TextView());
+void RunJournal::done(std::uint64_t inode, NameView newName, NameView loggedName) {
+    add(Record::Done, inode, newName, loggedName != newName ? loggedName : NameView());
 }
 
-void RunJournal::back(std::uint64_t inode, const Text& name) {
-    add(Record::Back, inode, TextView(name));
+void RunJournal::back(std::uint64_t inode, NameView name) {
+    add(Record::Back, inode, name);
 }
 
 void RunJournal::copied(std::uint64_t inode, const Text& destination) {

@@ -32,6 +32,7 @@
 //   UNDO <number>                          after the ITEMs: the run of the history the undo
 //                                          undoes; the plan is whole (durable before any move)
 
+#include "batch/PlanName.h"
 #include "platform/FileSystem.h"
 #include "storage/MessageTable.h"
 
@@ -100,11 +101,11 @@ public:
     void file(const FileRecord& file);
     // The same for a file with the usual temporary name that was handed to the script as its
     // name on disk, with a final "." when `dotAdded`.
-    void file(std::uint64_t inode, TextView onDisk, bool dotAdded);
+    void file(std::uint64_t inode, NameView onDisk, bool dotAdded);
     void planned(std::uint64_t inode, const Text& newPath, const Text& loggedPath);
     // The same with each path given as its pieces (a folder and a name).
-    void planned(std::uint64_t inode, std::initializer_list<TextView> newPath,
-                 std::initializer_list<TextView> loggedPath);
+    void planned(std::uint64_t inode, std::initializer_list<NameView> newPath,
+                 std::initializer_list<NameView> loggedPath);
     FsResult endFolder();
     FsResult tempName(std::uint64_t inode, const Text& temp);                    // durable
     FsResult moveIntent(std::uint64_t inode, const Text& destination);           // durable
@@ -120,8 +121,8 @@ public:
     FsResult undoPlan(int number, const std::vector<UndoItem>& items);
     // The run reached its normal end (buffered).
     void finished();
-    void done(std::uint64_t inode, const Text& newName, const Text& loggedName);
-    void back(std::uint64_t inode, const Text& name);
+    void done(std::uint64_t inode, NameView newName, NameView loggedName);
+    void back(std::uint64_t inode, NameView name);
     void copied(std::uint64_t inode, const Text& destination);
 
     // Flushes what is buffered (durable).
@@ -141,9 +142,9 @@ public:
 private:
     void field(std::uint64_t number);
     void field(std::string_view ascii);
-    void field(TextView text);
+    void field(NameView text);
     void field(char kind) { field(std::string_view(&kind, 1)); }
-    void field(std::initializer_list<TextView> pieces);
+    void field(std::initializer_list<NameView> pieces);
     template <typename... Fields> void add(Record kind, const Fields&... fields) {
         startRecord(kind);
         (field(fields), ...);

@@ -71,16 +71,21 @@ void planFolderRenames(FolderPlanner& planner, RunPlan& plan) {
 } // namespace
 
 Text PlannedFile::wantedName() const {
-    if ((result == listed() && result == onDisk) ||
-        (!dotAdded && onDisk.ends_with(U'.') && result.ends_with(U'.'))) {
-        return result;
+    // (The result is the name handed to the script and the name on disk only when no dot was
+    // added to it.)
+    if (!dotAdded && (result == onDisk || (onDisk.endsWith(U'.') && result.endsWith(U'.')))) {
+        return result.text();
     }
-    return withoutFinalDot(result);
+    return withoutFinalDot(result.text());
 }
 
 Text FolderPlan::logged(const PlannedLogLine& line) const {
-    return line.variant ? folder + variantNames[line.variantName]
-                        : target + files[line.file].result;
+    if (line.variant) {
+        return folder + variantNames[line.variantName];
+    }
+    Text path = target;
+    files[line.file].result.appendTo(path);
+    return path;
 }
 
 std::unordered_map<std::uint32_t, Text> FolderPlan::warningsByFile() const {

@@ -8,6 +8,7 @@
 // preview show it.
 
 #include "batch/BatchRun.h"
+#include "batch/PlanName.h"
 #include "platform/FileSystem.h"
 
 #include <atomic>
@@ -67,8 +68,8 @@ private:
 
 struct PlannedFile {
     std::uint64_t inode = 0;
-    Text onDisk; // its name in the folder before the run
-    Text result; // what the script returned: the new name as logged (empty: not run)
+    PlanName onDisk; // its name in the folder before the run
+    PlanName result; // what the script returned: the new name as logged (empty: not run)
     PlanPlace place = PlanPlace::Folder; // the folder its own name after the run is in
     PlanAction action = PlanAction::Unchanged;
     std::uint8_t marks = 0;
@@ -76,7 +77,13 @@ struct PlannedFile {
     int error = 0;         // Fail: the errno the run reports (EINVAL for a name it cannot use, ...)
 
     // The name the script was handed.
-    Text listed() const { return dotAdded ? onDisk + U"." : onDisk; }
+    Text listed() const {
+        Text name = onDisk.text();
+        if (dotAdded) {
+            name += U'.';
+        }
+        return name;
+    }
     // The name on disk the script's result asks for: the result without a final "." (which
     // stands for no extension), unless the result is the file's own name unchanged or both
     // the file's own name and the result end in "." (the dot is the name's).
@@ -93,18 +100,18 @@ struct PlannedFile {
     void setDetails(std::uint64_t bytes, FileTime time) { m_details.set(FileDetails{bytes, time}); }
 
     // Its own name after the run, in `place` (a removed file: its last name).
-    const Text& newName() const {
+    const PlanName& newName() const {
         return m_newName.get() != nullptr ? *m_newName.get() : m_newIsResult ? result : onDisk;
     }
-    // Kept as a text of its own only when it is neither its old name nor the script's result,
+    // Kept as a name of its own only when it is neither its old name nor the script's result,
     // so a plan of many files holds each name once or twice (and a file's place for it is one
     // pointer).
-    void setNewName(TextView name) {
-        m_newIsResult = !result.empty() && name == result;
-        if (m_newIsResult || name == onDisk) {
+    void setNewName(NameView name) {
+        m_newIsResult = !result.empty() && name == result.view();
+        if (m_newIsResult || name == onDisk.view()) {
             m_newName.reset();
         } else {
-            m_newName.set(name);
+            m_newName.set(PlanName(name));
         }
     }
 
@@ -113,7 +120,7 @@ private:
         std::uint64_t size = 0;
         FileTime modified;
     };
-    Spare<Text> m_newName;
+    Spare<PlanName> m_newName;
     Spare<FileDetails> m_details;
     bool m_newIsResult = false;
 };
@@ -121,7 +128,7 @@ private:
 // A copy the run makes (copy mode): of file `file`, under `name` in the target folder.
 struct PlannedCopy {
     std::uint32_t file = 0;
-    Text name;
+    PlanName name;
 };
 
 // A line of the undo log, in the order the run writes them: the file's name as listed in its
@@ -170,9 +177,15 @@ struct FolderPlan {
     std::vector<PlannedWarning> warnings;     // in the order of the files
 
     // The paths the lines and messages show.
-    Text oldPath(const PlannedFile& file) const { return folder + file.onDisk; }
+    Text oldPath(const PlannedFile& file) const {
+        Text path = folder;
+        file.onDisk.appendTo(path);
+        return path;
+    }
     Text newPath(const PlannedFile& file) const {
-        return (file.place == PlanPlace::Target ? target : folder) + file.newName();
+        Text path = file.place == PlanPlace::Target ? target : folder;
+        file.newName().appendTo(path);
+        return path;
     }
     Text logged(const PlannedLogLine& line) const;
     Text loggedOld(const PlannedLogLine& line) const { return folder + files[line.file].listed(); }

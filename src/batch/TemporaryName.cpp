@@ -7,27 +7,11 @@
 
 namespace vantor {
 
-// The length of the text's UTF-8 form (as toUtf8Lossless writes it), counted without making it.
-std::size_t ByteLength(TextView text) {
-    std::size_t bytes = 0;
-    for (const char32_t c : text) {
-        if (c < 0x80 || isRawByte(c)) {
-            bytes += 1; // ASCII, or a byte that is not UTF-8, written as itself
-        } else if (c < 0x800) {
-            bytes += 2;
-        } else if (c < 0x10000 || c > 0x10FFFF) {
-            bytes += 3; // a surrogate or beyond Unicode is written as U+FFFD
-        } else {
-            bytes += 4;
-        }
-    }
-    return bytes;
-}
-
-Text FitBytes(TextView text, std::size_t bytes) {
+Text FitBytes(NameView text, std::size_t bytes) {
     Text out;
     std::size_t used = 0;
-    for (char32_t c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
         const std::size_t n = c < 0x80 ? 1 : ByteLength(TextView(&c, 1));
         if (used + n > bytes) {
             break;
@@ -38,12 +22,13 @@ Text FitBytes(TextView text, std::size_t bytes) {
     return out;
 }
 
-Text TemporaryName(TextView name, int serial) {
+Text TemporaryName(NameView name, int serial) {
     const TextView prefix = kTempPrefix;
     if (serial == 0) {
         Text plain;
         plain.reserve(prefix.size() + name.size());
-        plain.append(prefix).append(name);
+        plain.append(prefix);
+        name.appendTo(plain);
         if (ByteLength(plain) <= kMaxNameBytes) {
             return plain;
         }
@@ -53,13 +38,12 @@ Text TemporaryName(TextView name, int serial) {
     return head + FitBytes(name, kMaxNameBytes - ByteLength(head));
 }
 
-bool IsUsualTemporaryName(TextView temp, TextView name) {
+bool IsUsualTemporaryName(TextView temp, NameView name) {
     const TextView prefix = kTempPrefix;
     if (prefix.size() + ByteLength(name) > kMaxNameBytes) {
         return temp == TemporaryName(name, 0); // a long name's: shortened with a serial
     }
-    return temp.size() == prefix.size() + name.size() && temp.starts_with(prefix) &&
-           temp.ends_with(name);
+    return IsPathOf(temp, prefix, name);
 }
 
 std::optional<Text> MoveToFreeVariant(FileSystem& fs, const Text& from, const Text& folder,

@@ -6,40 +6,14 @@ namespace {
 
 // The path as the log writes it, appended to `out` as UTF-8: a backslash and ">" escaped by a
 // backslash, a line break as \n or \r.
-void appendEscapedPath(std::string& out, TextView path) {
-    // Most paths are ASCII without a character to escape: written straight, a byte each, up to
-    // the first that is not.
-    const std::size_t start = out.size();
-    out.resize(start + path.size());
-    char* bytes = out.data() + start;
-    std::size_t plain = 0;
-    for (; plain < path.size(); ++plain) {
-        const char32_t c = path[plain];
-        if (c >= 0x80 || c == U'\\' || c == U'>' || c == U'\n' || c == U'\r') {
-            break;
-        }
-        bytes[plain] = static_cast<char>(c);
-    }
-    out.resize(start + plain);
-    if (plain == path.size()) {
-        return;
-    }
-    path.remove_prefix(plain);
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const char32_t c = path[i];
-        const char* escape = c == U'\\'   ? "\\\\"
-                             : c == U'>'  ? "\\>"
-                             : c == U'\n' ? "\\n"
-                             : c == U'\r' ? "\\r"
-                                          : nullptr;
-        if (escape != nullptr) {
-            appendUtf8Lossless(out, path.substr(from, i - from));
-            out += escape;
-            from = i + 1;
-        }
-    }
-    appendUtf8Lossless(out, path.substr(from));
+void appendEscapedPath(std::string& out, NameView path) {
+    AppendEscapedUtf8(out, path, [](char32_t c) -> const char* {
+        return c == U'\\'   ? "\\\\"
+               : c == U'>'  ? "\\>"
+               : c == U'\n' ? "\\n"
+               : c == U'\r' ? "\\r"
+                            : nullptr;
+    });
 }
 
 Text unescapePath(TextView escaped) {
@@ -67,15 +41,15 @@ std::string UndoLog::formatLine(TextView oldPath, TextView newPath) {
     return line;
 }
 
-void UndoLog::appendLine(std::string& out, std::initializer_list<TextView> oldPath,
-                         std::initializer_list<TextView> newPath) {
+void UndoLog::appendLine(std::string& out, std::initializer_list<NameView> oldPath,
+                         std::initializer_list<NameView> newPath) {
     // Each character is escaped on its own, so a path escaped piece by piece is the path
     // escaped whole.
-    for (const TextView piece : oldPath) {
+    for (const NameView piece : oldPath) {
         appendEscapedPath(out, piece);
     }
     out += " -> ";
-    for (const TextView piece : newPath) {
+    for (const NameView piece : newPath) {
         appendEscapedPath(out, piece);
     }
     out += "\r\n";

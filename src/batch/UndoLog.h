@@ -8,6 +8,7 @@
 // "\n", carriage return as "\r" and ">" as "\>". The separator " -> " therefore never stands
 // inside an escaped path. Ordinary names (none of the four) are written as they are.
 
+#include "batch/PlanName.h"
 #include "platform/Text.h"
 
 #include <initializer_list>
@@ -28,8 +29,8 @@ public:
     static std::string formatLine(TextView oldPath, TextView newPath);
     // The same line appended to `out`, each path given as the pieces it is made of (a folder
     // and a name), so no path is put together first.
-    static void appendLine(std::string& out, std::initializer_list<TextView> oldPath,
-                           std::initializer_list<TextView> newPath);
+    static void appendLine(std::string& out, std::initializer_list<NameView> oldPath,
+                           std::initializer_list<NameView> newPath);
     // The whole file for a list of renames.
     static std::string format(const std::vector<LogLine>& lines);
 

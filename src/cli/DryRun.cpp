@@ -15,7 +15,7 @@ void tellFolder(const FolderPlan& plan, const DryRunSink& sink) {
     for (const PlannedFailure& failure : plan.failures) {
         failed[failure.file] = &failure;
     }
-    std::unordered_map<std::uint32_t, const Text*> copied;
+    std::unordered_map<std::uint32_t, const PlanName*> copied;
     for (const PlannedCopy& copy : plan.copies) {
         copied.emplace(copy.file, &copy.name);
     }
@@ -28,18 +28,20 @@ void tellFolder(const FolderPlan& plan, const DryRunSink& sink) {
         if (file.result.empty() && f == failed.end()) {
             continue; // not reached
         }
-        line.oldPath.assign(plan.folder).append(file.onDisk);
+        line.oldPath.assign(plan.folder);
+        file.onDisk.appendTo(line.oldPath);
         line.action = file.action;
         line.marks = file.marks;
         line.error = file.error;
         line.reason.clear();
         line.warning.clear();
         if (file.action == PlanAction::Copy && copied.count(i) != 0) {
-            line.newPath.assign(plan.target).append(*copied[i]);
+            line.newPath.assign(plan.target);
+            copied[i]->appendTo(line.newPath);
         } else if (file.action != PlanAction::Keep && (file.marks & kMarkOverwritten) == 0 &&
                    (file.action != PlanAction::Fail || file.moves())) {
-            line.newPath.assign(file.place == PlanPlace::Target ? plan.target : plan.folder)
-                .append(file.newName());
+            line.newPath.assign(file.place == PlanPlace::Target ? plan.target : plan.folder);
+            file.newName().appendTo(line.newPath);
         } else {
             line.newPath.assign(plan.target).append(file.wantedName());
         }

@@ -49,14 +49,14 @@ const char* placeWord(PlanPlace place) {
 }
 
 Json fileJson(const PlannedFile& file) {
-    return Json{{"name", textJson(file.onDisk)},
+    return Json{{"name", textJson(file.onDisk.text())},
                 {"dot_added", file.dotAdded},
                 {"inode", file.inode},
                 {"size", file.size()},
                 {"mtime_s", file.modified().seconds},
                 {"mtime_ns", file.modified().nanoseconds},
-                {"result", textJson(file.result)},
-                {"new_name", textJson(file.newName())},
+                {"result", textJson(file.result.text())},
+                {"new_name", textJson(file.newName().text())},
                 {"place", placeWord(file.place)},
                 {"action", kActions[static_cast<int>(file.action)]},
                 {"marks", file.marks},
@@ -71,7 +71,7 @@ Json folderJson(const FolderPlan& plan) {
     }
     Json& copies = folder["copies"] = Json::array();
     for (const PlannedCopy& copy : plan.copies) {
-        copies.push_back({{"file", copy.file}, {"name", textJson(copy.name)}});
+        copies.push_back({{"file", copy.file}, {"name", textJson(copy.name.text())}});
     }
     Json& log = folder["log"] = Json::array();
     for (const PlannedLogLine& line : plan.log) {
@@ -188,7 +188,7 @@ void readFiles(const Json& folder, FolderPlan& plan) {
     std::unordered_set<Text> names;
     for (const Json& file : folder.at("files")) {
         plan.files.push_back(fileFrom(file));
-        if (!names.insert(plan.files.back().onDisk).second) {
+        if (!names.insert(plan.files.back().onDisk.text()).second) {
             throw Broken("a file is listed twice");
         }
     }

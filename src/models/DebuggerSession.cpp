@@ -102,7 +102,7 @@ bool DebuggerSession::listFiles(const RunSettings& settings, const Text& folder,
              ListRunFiles(m_session, settings, env, folder, m_session.sort, sortError)) {
             Text listed = file.listed();
             names.push_back(listed);
-            rows.emplace(std::move(listed), Row{folder, std::move(file.onDisk)});
+            rows.emplace(std::move(listed), Row{folder, file.onDisk.text()});
         }
     } catch (const InvalidMaskError& error) {
         m_prompter.message(MessageKind::Error, error.message());

@@ -243,7 +243,7 @@ Text RunPreview::oldName(const PreviewRow& row) const {
     if (row.folder == PreviewRow::kFolderRename) {
         return lastComponent(oldPath(row));
     }
-    return m_plan.folders[row.folder].files[row.item].onDisk;
+    return m_plan.folders[row.folder].files[row.item].onDisk.text();
 }
 
 Text RunPreview::listedName(const PreviewRow& row) const {

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -80,8 +81,16 @@ void readEntriesEach(DIR* dir, int statFd, bool details,
         if (name[0] == '\0' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
             continue;
         }
-        entry = DirEntry{};
-        entry.name = fromUtf8Lossless(name);
+        entry.info = FileInfo{};
+        // An ASCII name (nearly every one) is widened into the text the last entry left, so a
+        // listing whose names are only looked at makes no text a name.
+        const std::string_view bytes(name);
+        if (std::all_of(bytes.begin(), bytes.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            entry.name.assign(bytes.begin(), bytes.end());
+        } else {
+            entry.name = fromUtf8Lossless(bytes);
+        }
         if (details || e->d_type == DT_UNKNOWN) {
             auto info = statBytes(statFd, name);
             if (!info) {

@@ -46,10 +46,13 @@ int Generator::folderSize() {
 }
 
 // A name from a small set of stems, numbers and extensions, so that names share prefixes,
-// differ in case only and are what other files of the run become.
+// differ in case only and are what other files of the run become. A few are long, have
+// Latin-1 letters, or letters beyond Latin-1 (which the plan holds in other forms).
 Text Generator::randomName() {
-    static const std::vector<Text> stems = {U"a",    U"b", U"A", U"B",  U"ab", U"aB", U"x",
-                                            U"same", U"n", U"N", U"zz", U"a1", U"n1"};
+    static const std::vector<Text> stems = {
+        U"a",  U"b",    U"A", U"B",  U"ab", U"aB",
+        U"x",  U"same", U"n", U"N",  U"zz", U"a1",
+        U"n1", U"é",    U"É", U"жж", U"ЖЖ", U"a_name_long_enough_for_the_heap"};
     static const std::vector<Text> extensions = {U".t", U".t", U".txt", U".TXT",
                                                  U"",   U".T", U".jpg"};
     switch (pick(0, 5)) {

@@ -1,0 +1,160 @@
+#include "batch/PlanName.h"
+
+#include <algorithm>
+
+namespace vantor {
+
+void NameView::appendTo(Text& out) const {
+    if (m_wide) {
+        out.append(wideText());
+        return;
+    }
+    const std::size_t at = out.size();
+    out.resize(at + m_size);
+    const auto* codes = static_cast<const unsigned char*>(m_data);
+    std::copy(codes, codes + m_size, out.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void NameView::appendUtf8(std::string& out) const {
+    if (m_wide) {
+        appendUtf8Lossless(out, wideText());
+        return;
+    }
+    const std::string_view codes = narrowCodes();
+    std::size_t high = 0;
+    for (const char c : codes) {
+        high += static_cast<unsigned char>(c) >> 7;
+    }
+    if (high == 0) {
+        out.append(codes); // ASCII is its own UTF-8
+        return;
+    }
+    out.reserve(out.size() + codes.size() + high);
+    for (const char c : codes) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x80) {
+            out.push_back(c);
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+}
+
+std::size_t NameView::utf8Size() const {
+    if (m_wide) {
+        std::size_t bytes = 0;
+        for (const char32_t c : wideText()) {
+            if (c < 0x80 || isRawByte(c)) {
+                bytes += 1; // ASCII, or a byte that is not UTF-8, written as itself
+            } else if (c < 0x800) {
+                bytes += 2;
+            } else if (c < 0x10000 || c > 0x10FFFF) {
+                bytes += 3; // a surrogate or beyond Unicode is written as U+FFFD
+            } else {
+                bytes += 4;
+            }
+        }
+        return bytes;
+    }
+    std::size_t bytes = m_size;
+    for (const char c : narrowCodes()) {
+        bytes += static_cast<unsigned char>(c) >> 7;
+    }
+    return bytes;
+}
+
+std::size_t NameView::find(char32_t c) const {
+    if (m_wide) {
+        return wideText().find(c);
+    }
+    if (c > 0xFF) {
+        return std::string_view::npos;
+    }
+    return narrowCodes().find(static_cast<char>(static_cast<unsigned char>(c)));
+}
+
+bool operator==(NameView a, NameView b) {
+    if (a.m_size != b.m_size) {
+        return false;
+    }
+    if (a.m_wide == b.m_wide) {
+        return a.m_wide ? a.wideText() == b.wideText() : a.narrowCodes() == b.narrowCodes();
+    }
+    for (std::size_t i = 0; i < a.m_size; ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int compareNames(NameView a, NameView b) {
+    if (a.m_wide && b.m_wide) {
+        return a.wideText().compare(b.wideText());
+    }
+    const std::size_t common = std::min(a.m_size, b.m_size);
+    if (!a.m_wide && !b.m_wide) {
+        // Byte order is code order: the codes are compared unsigned.
+        if (const int byCodes = std::memcmp(a.m_data, b.m_data, common); byCodes != 0) {
+            return byCodes;
+        }
+    } else {
+        for (std::size_t i = 0; i < common; ++i) {
+            if (a[i] != b[i]) {
+                return a[i] < b[i] ? -1 : 1;
+            }
+        }
+    }
+    return a.m_size < b.m_size ? -1 : a.m_size > b.m_size ? 1 : 0;
+}
+
+bool IsPathOf(TextView path, TextView folder, NameView name) {
+    return path.size() == folder.size() + name.size() && path.starts_with(folder) &&
+           NameView(path.substr(folder.size())) == name;
+}
+
+void PlanName::assign(NameView name) {
+    const std::size_t size = name.size();
+    bool narrow = name.isNarrow();
+    if (!narrow) {
+        const TextView text = name.wideText();
+        narrow = std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x100; });
+    }
+    if (narrow && size <= kInline) {
+        for (std::size_t i = 0; i < size; ++i) {
+            m_bytes[i] = static_cast<unsigned char>(name[i]);
+        }
+        m_bytes[kMeta] = static_cast<unsigned char>(size);
+        return;
+    }
+    void* data = nullptr;
+    if (narrow) {
+        auto* codes = new unsigned char[size];
+        for (std::size_t i = 0; i < size; ++i) {
+            codes[i] = static_cast<unsigned char>(name[i]);
+        }
+        data = codes;
+        m_bytes[kMeta] = kHeapNarrow;
+    } else {
+        auto* chars = new char32_t[size];
+        std::copy(name.wideText().begin(), name.wideText().end(), chars);
+        data = chars;
+        m_bytes[kMeta] = kHeapWide;
+    }
+    const std::uint64_t stored = size;
+    std::memcpy(m_bytes, &data, sizeof data);
+    std::memcpy(m_bytes + 8, &stored, sizeof stored);
+}
+
+void PlanName::release() noexcept {
+    const unsigned char meta = m_bytes[kMeta];
+    if (meta == kHeapNarrow) {
+        delete[] static_cast<const unsigned char*>(heapData());
+    } else if (meta == kHeapWide) {
+        delete[] static_cast<const char32_t*>(heapData());
+    }
+    m_bytes[kMeta] = 0;
+}
+
+} // namespace vantor
