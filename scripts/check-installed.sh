@@ -3,11 +3,14 @@
 # VANTOR_HOME, and fails unless: --version names VERSION, --help speaks English under an English
 # locale (the shipped language file was found beside the program) and Russian under a Russian
 # one, a dry run over a folder renames nothing, a real run renames, --undo restores, and the
-# first stored-script run starts from the sample scripts shipped beside the program.
-#   check-installed.sh PROGRAM VERSION
+# first stored-script run starts from the sample scripts shipped beside the program; given a
+# photograph taken by a Nikon camera, the program reads its make through the media module it
+# finds in its own library folder.
+#   check-installed.sh PROGRAM VERSION [NIKON_PHOTO]
 set -euo pipefail
 program="$1"
 version="$2"
+photo="${3:-}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -52,4 +55,14 @@ sample="$(dirname "$program")/../share/vantor/samples/Vantor.ini"
 [ ! -f "$sample" ] || cmp -s "$sample" "$work/home/.config/vantor/Vantor.ini" ||
     fail "the first start did not copy the sample scripts beside the program"
 
-echo "$program: --version, --help in English and Russian, dry run, run, undo, samples: passed"
+checked="--version, --help in English and Russian, dry run, run, undo, samples"
+if [ -n "$photo" ]; then
+    mkdir "$work/photos"
+    cp "$photo" "$work/photos/a.jpg"
+    out="$(run en_US.UTF-8 "$program" --line 'PhotoMeta  [Name]: %make%' --dry-run m skip \
+        "$work/photos" 2>"$work/err")"
+    [ "$out" = "$work/photos/a.jpg -> $work/photos/Nikon.jpg" ] ||
+        fail "the photo's make was not read: $out $(cat "$work/err")"
+    checked="$checked, a photo read through the media module"
+fi
+echo "$program: $checked: passed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Debian packages that scripts/package.sh made in PACKAGE_DIR (default
 # build-package/): lintian reports no error; the dependencies come from dpkg-shlibdeps, and
-# vantor-cli's name no Qt library; the desktop entry and the AppStream file validate and name the
+# vantor-cli's name no Qt library; the program links none of the media libraries, which only its
+# module in the private library folder does; the desktop entry and the AppStream file validate and name the
 # version; each package, unpacked into a temporary root, runs from there in English and Russian,
 # dry, for real and undone (scripts/check-installed.sh).
 set -euo pipefail
@@ -58,6 +59,14 @@ for package in vantor vantor-cli; do
     fi
     zcat "$root/usr/share/doc/$package/changelog.gz" | head -1 | grep -q "($version)" ||
         fail "the changelog's last entry is not $version"
-    scripts/check-installed.sh "$root/usr/bin/vantor" "$version"
+    module="$root/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/vantor/vantor-media.so"
+    [ -f "$module" ] || fail "$deb has no media module at ${module#"$root"}"
+    for library in libtag libexiv2 libheif libmediainfo; do
+        readelf -d "$root/usr/bin/vantor" | grep -q "NEEDED.*$library" &&
+            fail "$deb: the program links $library (only its media module should)"
+        readelf -d "$module" | grep -q "NEEDED.*$library" ||
+            fail "$deb: the media module does not link $library"
+    done
+    scripts/check-installed.sh "$root/usr/bin/vantor" "$version" tests/fixtures/media/photo.jpg
 done
 echo "check-package.sh: vantor and vantor-cli $version checked"

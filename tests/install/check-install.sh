@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build with `cmake --install --prefix` under two prefixes that differ from the
 # configured one, moves the second tree after installing it, and checks that each program finds
-# its shipped files beside itself (scripts/check-installed.sh).
+# its shipped files and its media module beside itself (scripts/check-installed.sh).
 #   check-install.sh SOURCE_DIR BUILD_DIR VERSION
 set -euo pipefail
 source_dir="$1"
@@ -28,5 +28,6 @@ for prefix in "$work/first" "$work/moved"; do
                 share/bash-completion/completions/vantor; do
         [ -f "$prefix/$file" ] || { echo "check-install.sh: $file was not installed" >&2; exit 1; }
     done
-    "$source_dir/scripts/check-installed.sh" "$prefix/bin/vantor" "$version"
+    "$source_dir/scripts/check-installed.sh" "$prefix/bin/vantor" "$version" \
+        "$source_dir/tests/fixtures/media/photo.jpg"
 done
