@@ -407,6 +407,17 @@ const Text& FolderPlanner::tempPath(int slot, std::uint32_t file) {
 // Every file to a temporary name, so that a new name may be another file's old one; a prefixed
 // name already taken gets a shorter unique one.
 void FolderPlanner::giveTemporaryNames() {
+    // In most folders no name has the temporary prefix: every file takes the prefixed name, all
+    // in one step.
+    m_toTemporaryName = true;
+    const bool allAtOnce = m_sim.moveRunFilesToTemporaryNames(m_plan->folder, m_files.size());
+    m_toTemporaryName = false;
+    if (allAtOnce) {
+        for (Sim& st : m_files) {
+            st.atTemp = true;
+        }
+        return;
+    }
     int serial = 0;
     for (std::uint32_t i = 0; i < m_files.size(); ++i) {
         const NameView onDisk = m_plan->files[i].onDisk;

@@ -1,6 +1,6 @@
 #include "batch/NameTable.h"
 
-#include <functional>
+#include <cstring>
 
 namespace vantor::name_table {
 
@@ -41,7 +41,12 @@ void appendKey(std::string& out, TextView text) {
 
 Text textOfKey(std::string_view key) {
     Text text;
-    text.reserve(key.size());
+    appendTextOfKey(text, key);
+    return text;
+}
+
+void appendTextOfKey(Text& text, std::string_view key) {
+    text.reserve(text.size() + key.size());
     std::size_t i = 0;
     const auto at = [&](std::size_t k) {
         return static_cast<char32_t>(static_cast<unsigned char>(key[k]));
@@ -66,11 +71,32 @@ Text textOfKey(std::string_view key) {
             i += 5;
         }
     }
-    return text;
 }
 
 std::uint32_t hashKey(std::string_view key) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key));
+    // Eight bytes at a time, each word mixed in by a multiplication; the last few bytes as one
+    // word; then every bit of the state spread down to the low bits that pick a slot.
+    constexpr std::uint64_t kMix = 0xFF51AFD7ED558CCDull;
+    std::uint64_t state = 0x9E3779B97F4A7C15ull ^ key.size();
+    const char* bytes = key.data();
+    std::size_t left = key.size();
+    for (; left >= 8; left -= 8, bytes += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes, 8);
+        state = (state ^ word) * kMix;
+        state ^= state >> 32;
+    }
+    if (left > 0) {
+        std::uint64_t word = 0;
+        for (std::size_t i = 0; i < left; ++i) {
+            word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+        }
+        state = (state ^ word) * kMix;
+        state ^= state >> 32;
+    }
+    state = (state ^ (state >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    state ^= state >> 33;
+    return static_cast<std::uint32_t>(state);
 }
 
 } // namespace vantor::name_table

@@ -20,7 +20,29 @@ namespace name_table {
 void appendKey(std::string& out, TextView text);
 // The text of a key made by appendKey.
 Text textOfKey(std::string_view key);
+void appendTextOfKey(Text& text, std::string_view key);
 std::uint32_t hashKey(std::string_view key);
+
+// A name in the table's byte form with its hash, made once for every lookup of one change (a
+// move finds, erases and places the same two names). Kept and assigned again, it allocates
+// nothing once its buffer is large enough.
+class Key {
+public:
+    Key() = default;
+    explicit Key(TextView name) { assign(name); }
+    const Key& assign(TextView name) {
+        m_bytes.clear();
+        appendKey(m_bytes, name);
+        m_hash = hashKey(m_bytes);
+        return *this;
+    }
+    std::string_view bytes() const { return m_bytes; }
+    std::uint32_t hash() const { return m_hash; }
+
+private:
+    std::string m_bytes;
+    std::uint32_t m_hash = 0;
+};
 
 } // namespace name_table
 
@@ -37,41 +59,132 @@ public:
         }
     }
 
+    using Key = name_table::Key;
+
     // What stands under `name`; nullptr when nothing does. Valid until the table changes.
-    Value* find(TextView name) {
-        const std::size_t slot = findSlot(keyOf(name));
-        return slot == kNotFound ? nullptr : &m_items[m_slots[slot].item].value;
-    }
-    const Value* find(TextView name) const {
-        const std::size_t slot = findSlot(keyOf(name));
+    Value* find(TextView name) { return find(keyOf(name)); }
+    const Value* find(TextView name) const { return find(keyOf(name)); }
+    Value* find(const Key& key) { return valueAt(findSlot(key.bytes(), key.hash())); }
+    const Value* find(const Key& key) const {
+        const std::size_t slot = findSlot(key.bytes(), key.hash());
         return slot == kNotFound ? nullptr : &m_items[m_slots[slot].item].value;
     }
     bool contains(TextView name) const { return find(name) != nullptr; }
+    bool contains(const Key& key) const { return find(key) != nullptr; }
 
     // `value` under `name`, in place of what stood there.
-    Value& set(TextView name, const Value& value) {
-        const std::string_view key = keyOf(name);
-        if (const std::size_t slot = findSlot(key); slot != kNotFound) {
+    Value& set(TextView name, const Value& value) { return set(keyOf(name), value); }
+    Value& set(const Key& key, const Value& value) {
+        if (const std::size_t slot = findSlot(key.bytes(), key.hash()); slot != kNotFound) {
             Value& there = m_items[m_slots[slot].item].value;
             there = value;
             return there;
         }
-        return add(key, value);
+        return add(key.bytes(), key.hash(), value);
     }
 
     // Whether something stood under `name`; it does not any more.
-    bool erase(TextView name) {
-        const std::size_t slot = findSlot(keyOf(name));
+    bool erase(TextView name) { return erase(keyOf(name)); }
+    bool erase(const Key& key) {
+        const std::size_t slot = findSlot(key.bytes(), key.hash());
         if (slot == kNotFound) {
             return false;
         }
-        const std::uint32_t index = m_slots[slot].item;
-        m_slots[slot].item = kErasedSlot;
-        ++m_erasedSlots;
+        const std::uint32_t index = unslot(slot);
         m_garbage += m_items[index].length;
         m_items[index].length = kFreeItem;
         m_freeItems.push_back(index);
         --m_live;
+        return true;
+    }
+
+    // What stands under `from` stands under `to` instead, at its place in forEach's order (as
+    // erasing it and setting it under `to` would leave it). False, and nothing changes, when
+    // nothing stands under `from` or something stands under `to`.
+    bool rename(const Key& from, const Key& to) {
+        const std::size_t slot = findSlot(from.bytes(), from.hash());
+        if (slot == kNotFound || findSlot(to.bytes(), to.hash()) != kNotFound) {
+            return false;
+        }
+        const std::uint32_t index = unslot(slot);
+        // Out of the table while it may grow or drop the bytes of names that are gone.
+        m_garbage += m_items[index].length;
+        m_items[index].length = kFreeItem;
+        makeRoom(m_live - 1);
+        Item& item = m_items[index];
+        item.offset = static_cast<std::uint32_t>(m_bytes.size());
+        item.length = static_cast<std::uint32_t>(to.bytes().size());
+        m_bytes.append(to.bytes());
+        place(to.hash(), index);
+        return true;
+    }
+
+    // Calls f(value) for every entry, in forEach's order, without making the names.
+    template <class F> void forEachValue(F&& f) const {
+        for (const Item& item : m_items) {
+            if (item.length != kFreeItem) {
+                f(item.value);
+            }
+        }
+    }
+
+    // Puts `prefix` before the name of every entry whose value `chosen` picks, each keeping its
+    // place in forEach's order, and tells told(value, new key) of each: what renaming them one
+    // after another would leave, done in one pass (`told` is called once the table is whole).
+    // Refused (false, and nothing changes) when a
+    // name of the table starts with `prefix`, so that a name made could already be taken or
+    // one entry's new name another's old one, or when a name made would be longer than
+    // `longest` bytes in the table's byte form.
+    template <class Chosen, class Told>
+    bool prefixNames(const Key& prefix, std::size_t longest, Chosen&& chosen, Told&& told) {
+        const std::string_view start = prefix.bytes();
+        std::size_t picked = 0;
+        for (const Item& item : m_items) {
+            if (item.length == kFreeItem) {
+                continue;
+            }
+            if (keyAt(item).starts_with(start)) {
+                return false;
+            }
+            if (chosen(item.value)) {
+                if (start.size() + item.length > longest) {
+                    return false;
+                }
+                ++picked;
+            }
+        }
+        if (picked == 0) {
+            return true;
+        }
+        // The names end to end anew (which drops the bytes of erased names), and every live
+        // entry placed anew in slots for as many entries as there are.
+        std::string bytes;
+        bytes.reserve(m_bytes.size() - m_garbage + picked * start.size());
+        std::vector<Slot> slots(slotsFor(m_live));
+        m_slots.swap(slots);
+        m_erasedSlots = 0;
+        for (std::uint32_t index = 0; index < m_items.size(); ++index) {
+            Item& item = m_items[index];
+            if (item.length == kFreeItem) {
+                continue;
+            }
+            const std::string_view old = keyAt(item);
+            const auto offset = static_cast<std::uint32_t>(bytes.size());
+            if (chosen(item.value)) {
+                bytes.append(start);
+            }
+            bytes.append(old);
+            item.offset = offset;
+            item.length = static_cast<std::uint32_t>(bytes.size() - offset);
+            place(name_table::hashKey(std::string_view(bytes).substr(offset)), index);
+        }
+        m_bytes = std::move(bytes);
+        m_garbage = 0;
+        for (Item& item : m_items) {
+            if (item.length != kFreeItem && keyAt(item).starts_with(start)) {
+                told(item.value, keyAt(item));
+            }
+        }
         return true;
     }
 
@@ -103,20 +216,18 @@ private:
         Value value{};
     };
 
-    std::string_view keyOf(TextView name) const {
-        m_scratch.clear();
-        name_table::appendKey(m_scratch, name);
-        return m_scratch;
-    }
+    const Key& keyOf(TextView name) const { return m_scratch.assign(name); }
     std::string_view keyAt(const Item& item) const {
         return std::string_view(m_bytes).substr(item.offset, item.length);
     }
+    Value* valueAt(std::size_t slot) {
+        return slot == kNotFound ? nullptr : &m_items[m_slots[slot].item].value;
+    }
 
-    std::size_t findSlot(std::string_view key) const {
+    std::size_t findSlot(std::string_view key, std::uint32_t hash) const {
         if (m_slots.empty()) {
             return kNotFound;
         }
-        const std::uint32_t hash = name_table::hashKey(key);
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = m_slots[i];
@@ -129,14 +240,27 @@ private:
         }
     }
 
-    Value& add(std::string_view key, const Value& value) {
-        if ((m_live + m_erasedSlots + 1) * 4 > m_slots.size() * 3) {
-            rehash(slotsFor(m_live + 1));
+    // The item of the slot, which is erased.
+    std::uint32_t unslot(std::size_t slot) {
+        const std::uint32_t index = m_slots[slot].item;
+        m_slots[slot].item = kErasedSlot;
+        ++m_erasedSlots;
+        return index;
+    }
+
+    // Slots for one entry more than `live`, and the bytes of erased names dropped when they are
+    // most of the block.
+    void makeRoom(std::size_t live) {
+        if ((live + m_erasedSlots + 1) * 4 > m_slots.size() * 3) {
+            rehash(slotsFor(live + 1));
         }
         if (m_garbage > 4096 && m_garbage * 2 > m_bytes.size()) {
             compact();
         }
-        const std::uint32_t hash = name_table::hashKey(key);
+    }
+
+    Value& add(std::string_view key, std::uint32_t hash, const Value& value) {
+        makeRoom(m_live);
         std::uint32_t index = 0;
         if (!m_freeItems.empty()) {
             index = m_freeItems.back();
@@ -209,7 +333,7 @@ private:
     std::size_t m_garbage = 0;
     std::size_t m_live = 0;
     std::size_t m_erasedSlots = 0;
-    mutable std::string m_scratch;
+    mutable Key m_scratch;
 };
 
 } // namespace vantor

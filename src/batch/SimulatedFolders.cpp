@@ -9,6 +9,15 @@
 
 namespace vantor {
 
+namespace {
+
+// No character takes more than four bytes: a short name is never too long, counted or not.
+bool tooLong(TextView name) {
+    return name.size() > kMaxNameBytes / 4 && ByteLength(name) > kMaxNameBytes;
+}
+
+} // namespace
+
 void SimulatedFolders::setFolder(const Text& folder, Entries entries) {
     Folder& f = m_folders[folder];
     f.entries = std::move(entries);
@@ -51,13 +60,6 @@ SimulatedFolders::Folder* SimulatedFolders::folderOf(TextView folder) {
     return found;
 }
 
-void SimulatedFolders::simulateFolderOf(TextView path) {
-    const std::size_t slash = path.find_last_of(U'/');
-    if (slash != TextView::npos && findFolder(path.substr(0, slash + 1)) == nullptr) {
-        simulate(Text(path.substr(0, slash + 1)));
-    }
-}
-
 void SimulatedFolders::listReal(const Text& folder, Folder& into) {
     into.listed = true;
     std::vector<DirEntry> listing = m_real.list(folder, false);
@@ -65,6 +67,22 @@ void SimulatedFolders::listReal(const Text& folder, Folder& into) {
     for (const DirEntry& e : listing) {
         into.entries.set(e.name, Entry::other(e.info.isFolder, e.info.inode));
     }
+}
+
+SimulatedFolders::Where SimulatedFolders::locateSimulating(const Text& path) {
+    const std::size_t slash = path.find_last_of(U'/');
+    if (slash == Text::npos) {
+        return {};
+    }
+    const TextView view(path);
+    const TextView folder = view.substr(0, slash + 1);
+    if (findFolder(folder) == nullptr) {
+        simulate(Text(folder));
+    }
+    if (slash + 1 == path.size()) {
+        return {};
+    }
+    return {folderOf(folder), view.substr(slash + 1)};
 }
 
 SimulatedFolders::Where SimulatedFolders::locate(const Text& path) {
@@ -245,22 +263,27 @@ FsResult SimulatedFolders::move(const Text& from, const Text& to, MoveOptions op
     if (from == to) {
         return FsResult{exists(from) ? EEXIST : ENOENT};
     }
-    simulateFolderOf(from);
-    simulateFolderOf(to);
-    const Where a = locate(from);
-    const Where b = locate(to);
+    const Where a = locateSimulating(from);
+    const Where b = locateSimulating(to);
     if (a.folder == nullptr || b.folder == nullptr) {
         return FsResult{ENOENT};
     }
-    const Entry* source = a.folder->entries.find(a.name);
+    return moveEntry(a, b, TextView(to).substr(0, to.size() - b.name.size()), to, options);
+}
+
+FsResult SimulatedFolders::moveEntry(const Where& a, const Where& b, TextView toFolder,
+                                     const Text& to, MoveOptions options) {
+    m_fromKey.assign(a.name);
+    const Entry* source = a.folder->entries.find(m_fromKey);
     if (source == nullptr) {
         return FsResult{ENOENT};
     }
-    if (ByteLength(b.name) > kMaxNameBytes) {
+    if (tooLong(b.name)) {
         return FsResult{ENAMETOOLONG};
     }
     const Entry moving = *source;
-    if (const Entry* there = b.folder->entries.find(b.name); there != nullptr) {
+    m_toKey.assign(b.name);
+    if (const Entry* there = b.folder->entries.find(m_toKey); there != nullptr) {
         if (!options.replace) {
             return FsResult{EEXIST};
         }
@@ -273,15 +296,46 @@ FsResult SimulatedFolders::move(const Text& from, const Text& to, MoveOptions op
         if (destroyed) {
             destroyed(Entry(*there), to);
         }
-        b.folder->entries.erase(b.name);
+        b.folder->entries.erase(m_toKey);
     }
-    a.folder->entries.erase(a.name);
+    if (a.folder == b.folder) {
+        a.folder->entries.rename(m_fromKey, m_toKey);
+    } else {
+        a.folder->entries.erase(m_fromKey);
+        b.folder->entries.set(m_toKey, moving);
+    }
     countFreed(*a.folder, a.name);
-    b.folder->entries.set(b.name, moving);
     if (relocated) {
-        relocated(moving, TextView(to).substr(0, to.size() - b.name.size()), b.name);
+        relocated(moving, toFolder, b.name);
     }
     return FsResult::ok();
+}
+
+bool SimulatedFolders::moveRunFilesToTemporaryNames(const Text& folder, std::size_t count) {
+    Folder* f = folder.ends_with(U'/') ? folderOf(folder) : nullptr;
+    if (f == nullptr) {
+        return false;
+    }
+    const auto isRunFile = [](const Entry& entry) { return entry.kind == Entry::Kind::RunFile; };
+    std::size_t runFiles = 0;
+    f->entries.forEachValue([&](const Entry& entry) { runFiles += isRunFile(entry) ? 1 : 0; });
+    if (runFiles != count) {
+        return false;
+    }
+    // A name's UTF-8 form is never longer than its key, so a key that fits is a name that fits.
+    m_toKey.assign(TextView(kTempPrefix));
+    const bool moved = f->entries.prefixNames(m_toKey, kMaxNameBytes, isRunFile,
+                                              [&](const Entry& entry, std::string_view key) {
+                                                  // No old name had the prefix: each one is a name
+                                                  // set free.
+                                                  ++f->freed;
+                                                  if (relocated) {
+                                                      m_name.clear();
+                                                      name_table::appendTextOfKey(m_name, key);
+                                                      relocated(entry, folder, m_name);
+                                                  }
+                                              });
+    return moved;
 }
 
 FsResult SimulatedFolders::copyFile(const Text& from, const Text& to) {
@@ -301,7 +355,7 @@ FsResult SimulatedFolders::copyFile(const Text& from, const Text& to) {
     if (b.folder->entries.contains(b.name)) {
         return FsResult{EEXIST};
     }
-    if (ByteLength(b.name) > kMaxNameBytes) {
+    if (tooLong(b.name)) {
         return FsResult{ENAMETOOLONG};
     }
     Entry copy = *source;

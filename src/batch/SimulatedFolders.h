@@ -100,6 +100,12 @@ public:
     std::vector<DirEntry> list(const Text& folder, bool details,
                                FsResult* result = nullptr) override;
     FsResult move(const Text& from, const Text& to, MoveOptions options = {}) override;
+    // Every file of the folder being planned that stands in `folder` (ending in "/") moves to
+    // its temporary name (the temporary prefix and its name) at once, with what moving them one
+    // after another would tell and leave, when none of those moves could fail or find its name
+    // taken: the folder holds `count` such files and no name with the prefix, and every name
+    // made fits. False, and nothing moves, otherwise.
+    bool moveRunFilesToTemporaryNames(const Text& folder, std::size_t count);
     FsResult copyFile(const Text& from, const Text& to) override;
     FsResult removeFile(const Text& path) override;
     FsResult createFolders(const Text& path) override;
@@ -132,11 +138,14 @@ private:
     // Where a path is: its folder and, within the path, its name. No text is made: a run asks
     // this many times a file.
     Where locate(const Text& path);
+    // locate, once the folder that holds `path` is simulated (listed when first used).
+    Where locateSimulating(const Text& path);
+    // Moves what stands at a's name to b's (`to` is b's path, `toFolder` its folder).
+    FsResult moveEntry(const Where& a, const Where& b, TextView toFolder, const Text& to,
+                       MoveOptions options);
     Folder* folderOf(TextView folder);
     // The simulated folder, listed or not; nullptr when it is not simulated.
     Folder* findFolder(TextView folder);
-    // The folder that holds `path` is simulated from now on.
-    void simulateFolderOf(TextView path);
     void listReal(const Text& folder, Folder& into);
     // Where the bytes of the entry at `path` are.
     Text realPath(const Text& path, const Entry& entry) const;
@@ -155,6 +164,10 @@ private:
     std::uint64_t m_epochs = 0;
     mutable std::uint64_t m_unsimulated = 0;
     Text m_folderKey;
+    // The names of the move being made.
+    Entries::Key m_fromKey;
+    Entries::Key m_toKey;
+    Text m_name;
     // The folder found last, and its key: the calls of a run ask for one or two folders.
     Folder* m_last = nullptr;
     const Text* m_lastKey = nullptr;
