@@ -514,7 +514,8 @@ void FolderPlanner::finishFile(std::uint32_t j, const Text& result, RunOutcome& 
         return;
     }
     bool replace = false;
-    if (m_sim.isFile(to.path)) {
+    const SimulatedFolders::Presence there = m_sim.presence(to.path);
+    if (there == SimulatedFolders::Presence::File) {
         markTaker(to.path, j);
         replace = takeAnswer(j, to, outcome);
         if (!replace) {
@@ -527,7 +528,7 @@ void FolderPlanner::finishFile(std::uint32_t j, const Text& result, RunOutcome& 
             return;
         }
         file.marks |= kMarkOverwrite;
-    } else if (m_sim.exists(to.path)) {
+    } else if (there == SimulatedFolders::Presence::Other) {
         file.marks |= kMarkTakenOutside; // a folder: the move will fail
     }
     if (!m_settings.move) {

@@ -5,38 +5,51 @@
 namespace vantor::name_table {
 
 void appendKey(std::string& out, TextView text) {
-    // Most names are ASCII: a byte each, written straight up to the first character that is not.
+    // Room for the longest form (five bytes a character), written through a pointer, then cut
+    // to what was written.
     const std::size_t start = out.size();
-    out.resize(start + text.size());
+    out.resize(start + text.size() * 5);
     char* bytes = out.data() + start;
+    // Most names are ASCII: eight characters at a time while all eight are.
     std::size_t ascii = 0;
-    for (; ascii < text.size() && text[ascii] < 0x80; ++ascii) {
-        bytes[ascii] = static_cast<char>(text[ascii]);
+    for (; ascii + 8 <= text.size(); ascii += 8) {
+        char32_t any = 0;
+        for (std::size_t k = 0; k < 8; ++k) {
+            any |= text[ascii + k];
+        }
+        if (any >= 0x80) {
+            break;
+        }
+        for (std::size_t k = 0; k < 8; ++k) {
+            bytes[ascii + k] = static_cast<char>(text[ascii + k]);
+        }
     }
-    out.resize(start + ascii);
+    bytes += ascii;
+    const auto put = [&](char32_t byte) { *bytes++ = static_cast<char>(byte); };
     for (const char32_t c : text.substr(ascii)) {
         if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
+            put(c);
         } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            put(0xC0 | (c >> 6));
+            put(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            put(0xE0 | (c >> 12));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
         } else if (c < 0x200000) {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            put(0xF0 | (c >> 18));
+            put(0x80 | ((c >> 12) & 0x3F));
+            put(0x80 | ((c >> 6) & 0x3F));
+            put(0x80 | (c & 0x3F));
         } else {
             // Beyond every character: a lead byte of its own and the value's four bytes.
-            out.push_back(static_cast<char>(0xF8));
+            put(0xF8);
             for (int shift = 24; shift >= 0; shift -= 8) {
-                out.push_back(static_cast<char>((c >> shift) & 0xFF));
+                put((c >> shift) & 0xFF);
             }
         }
     }
+    out.resize(static_cast<std::size_t>(bytes - out.data()));
 }
 
 Text textOfKey(std::string_view key) {
@@ -46,7 +59,11 @@ Text textOfKey(std::string_view key) {
 }
 
 void appendTextOfKey(Text& text, std::string_view key) {
-    text.reserve(text.size() + key.size());
+    // No character takes less than a byte: room for as many as there are bytes, cut after.
+    const std::size_t start = text.size();
+    text.resize(start + key.size());
+    char32_t* chars = text.data() + start;
+    const auto push = [&](char32_t c) { *chars++ = c; };
     std::size_t i = 0;
     const auto at = [&](std::size_t k) {
         return static_cast<char32_t>(static_cast<unsigned char>(key[k]));
@@ -54,23 +71,24 @@ void appendTextOfKey(Text& text, std::string_view key) {
     while (i < key.size()) {
         const char32_t lead = at(i);
         if (lead < 0x80) {
-            text.push_back(lead);
+            push(lead);
             i += 1;
         } else if (lead < 0xE0) {
-            text.push_back(((lead & 0x1F) << 6) | (at(i + 1) & 0x3F));
+            push(((lead & 0x1F) << 6) | (at(i + 1) & 0x3F));
             i += 2;
         } else if (lead < 0xF0) {
-            text.push_back(((lead & 0x0F) << 12) | ((at(i + 1) & 0x3F) << 6) | (at(i + 2) & 0x3F));
+            push(((lead & 0x0F) << 12) | ((at(i + 1) & 0x3F) << 6) | (at(i + 2) & 0x3F));
             i += 3;
         } else if (lead < 0xF8) {
-            text.push_back(((lead & 0x07) << 18) | ((at(i + 1) & 0x3F) << 12) |
-                           ((at(i + 2) & 0x3F) << 6) | (at(i + 3) & 0x3F));
+            push(((lead & 0x07) << 18) | ((at(i + 1) & 0x3F) << 12) | ((at(i + 2) & 0x3F) << 6) |
+                 (at(i + 3) & 0x3F));
             i += 4;
         } else {
-            text.push_back((at(i + 1) << 24) | (at(i + 2) << 16) | (at(i + 3) << 8) | at(i + 4));
+            push((at(i + 1) << 24) | (at(i + 2) << 16) | (at(i + 3) << 8) | at(i + 4));
             i += 5;
         }
     }
+    text.resize(static_cast<std::size_t>(chars - text.data()));
 }
 
 std::uint32_t hashKey(std::string_view key) {

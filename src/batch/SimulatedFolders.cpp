@@ -11,6 +11,17 @@ namespace vantor {
 
 namespace {
 
+constexpr TextView kTemporaryPrefix = kTempPrefix;
+
+std::size_t lastSlash(TextView path) {
+    for (std::size_t i = path.size(); i-- > 0;) {
+        if (path[i] == U'/') {
+            return i;
+        }
+    }
+    return TextView::npos;
+}
+
 // No character takes more than four bytes: a short name is never too long, counted or not.
 bool tooLong(TextView name) {
     return name.size() > kMaxNameBytes / 4 && ByteLength(name) > kMaxNameBytes;
@@ -70,28 +81,48 @@ void SimulatedFolders::listReal(const Text& folder, Folder& into) {
 }
 
 SimulatedFolders::Where SimulatedFolders::locateSimulating(const Text& path) {
-    const std::size_t slash = path.find_last_of(U'/');
+    const std::size_t slash = lastSlash(path);
     if (slash == Text::npos) {
         return {};
     }
     const TextView view(path);
     const TextView folder = view.substr(0, slash + 1);
-    if (findFolder(folder) == nullptr) {
+    Folder* found = findFolder(folder);
+    if (found == nullptr) {
         simulate(Text(folder));
+        found = findFolder(folder);
     }
     if (slash + 1 == path.size()) {
         return {};
     }
-    return {folderOf(folder), view.substr(slash + 1)};
+    if (!found->listed) {
+        listReal(*m_lastKey, *found);
+    }
+    return {found, view.substr(slash + 1)};
 }
 
 SimulatedFolders::Where SimulatedFolders::locate(const Text& path) {
-    const std::size_t slash = path.find_last_of(U'/');
+    const std::size_t slash = lastSlash(path);
     if (slash == Text::npos || slash + 1 == path.size()) {
         return {};
     }
     const TextView view(path);
     return {folderOf(view.substr(0, slash + 1)), view.substr(slash + 1)};
+}
+
+SimulatedFolders::Presence SimulatedFolders::presence(const Text& path) {
+    const Where w = locate(path);
+    if (w.folder == nullptr) {
+        if (m_real.isFile(path)) {
+            return Presence::File;
+        }
+        return m_real.exists(path) ? Presence::Other : Presence::None;
+    }
+    const Entry* entry = w.folder->entries.find(w.name);
+    if (entry == nullptr) {
+        return Presence::None;
+    }
+    return entry->isFolder ? Presence::Other : Presence::File;
 }
 
 std::optional<SimulatedFolders::Entry> SimulatedFolders::entryAt(const Text& path) {
@@ -179,7 +210,7 @@ void SimulatedFolders::take(Folder& folder, TextView name) {
 }
 
 void SimulatedFolders::countFreed(Folder& folder, TextView name) {
-    if (!name.starts_with(TextView(kTempPrefix))) {
+    if (!name.starts_with(kTemporaryPrefix)) {
         ++folder.freed;
     }
 }
@@ -323,7 +354,7 @@ bool SimulatedFolders::moveRunFilesToTemporaryNames(const Text& folder, std::siz
         return false;
     }
     // A name's UTF-8 form is never longer than its key, so a key that fits is a name that fits.
-    m_toKey.assign(TextView(kTempPrefix));
+    m_toKey.assign(kTemporaryPrefix);
     const bool moved = f->entries.prefixNames(m_toKey, kMaxNameBytes, isRunFile,
                                               [&](const Entry& entry, std::string_view key) {
                                                   // No old name had the prefix: each one is a name

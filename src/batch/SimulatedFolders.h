@@ -93,6 +93,10 @@ public:
     // The copies made so far (the next copy's number).
     std::uint32_t copiesMade = 0;
 
+    // What stands at a path, found by one lookup: isFile(path) and exists(path) at once.
+    enum class Presence : std::uint8_t { None, File, Other };
+    Presence presence(const Text& path);
+
     std::optional<FileInfo> stat(const Text& path) override;
     bool isFile(const Text& path) override;
     bool isFolder(const Text& path) override;
