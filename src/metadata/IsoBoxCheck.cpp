@@ -72,6 +72,22 @@ bool isContainer(std::string_view type) {
     return false;
 }
 
+// The highest version of a table box that the formats define: the layout of its entries, and
+// so where its count is and what it counts, depends on the version.
+std::uint32_t highestVersion(std::string_view type) {
+    static constexpr std::array<std::string_view, 8> kTwoVersions = {
+        "ctts", "stsd", "elst", "subs", "sbgp", "trun", "tfra", "saio"};
+    if (type == "sgpd") {
+        return 2;
+    }
+    for (const std::string_view t : kTwoVersions) {
+        if (type == t) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // Whether the table of a full box (`payload` after its header, version and flags first) holds
 // the entries it counts; true for a box without a table.
 bool tableFits(std::string_view type, std::string_view payload) {
@@ -175,9 +191,12 @@ struct Damage {
     std::string overrunTable;
     std::string longBox = {};
     bool noDescription = false;
-    bool any() const {
+    std::string unknownVersion = {};
+    // Damage that ends the walk: nothing after it can be trusted.
+    bool worse() const {
         return !shortBox.empty() || !overrunTable.empty() || !longBox.empty() || noDescription;
     }
+    bool any() const { return worse() || !unknownVersion.empty(); }
 };
 
 // Whether the header starting `bytes` gives a size smaller than the header itself (0 as a
@@ -198,6 +217,7 @@ bool sizeBelowHeader(std::string_view bytes) {
 Damage damageIn(std::string_view boxes, std::string_view parent, int depth, bool cut) {
     std::size_t at = 0;
     bool described = false;
+    std::string oddVersion;
     while (at + 8 <= boxes.size()) {
         const auto box = boxAt(boxes.substr(at), boxes.size() - at);
         if (!box) {
@@ -214,14 +234,25 @@ Damage damageIn(std::string_view boxes, std::string_view parent, int depth, bool
             if (!tableFits(box->type, payload)) {
                 return {.shortBox = {}, .overrunTable = box->type};
             }
+            // Told only when nothing worse is found: the layout of such a table is not known,
+            // so its count was checked as if it were of a known version.
+            if (!payload.empty() &&
+                static_cast<unsigned char>(payload[0]) > highestVersion(box->type) &&
+                oddVersion.empty()) {
+                oddVersion = box->type;
+            }
         } else if (isContainer(box->type) && depth < kMostDepth) {
             // ISO's meta box has a version and flags before its children; QuickTime's has none
             // (its first child, the handler, follows at once).
             if (box->type == "meta" && payload.substr(4, 4) != "hdlr") {
                 payload = payload.substr(std::min<std::size_t>(4, payload.size()));
             }
-            if (Damage inner = damageIn(payload, box->type, depth + 1, cut); inner.any()) {
+            Damage inner = damageIn(payload, box->type, depth + 1, cut);
+            if (inner.worse()) {
                 return inner;
+            }
+            if (oddVersion.empty()) {
+                oddVersion = std::move(inner.unknownVersion);
             }
         }
         if (box->size > boxes.size() - at) {
@@ -237,7 +268,11 @@ Damage damageIn(std::string_view boxes, std::string_view parent, int depth, bool
     if (parent == "stbl" && !described && !cut) {
         return {.shortBox = {}, .overrunTable = {}, .longBox = {}, .noDescription = true};
     }
-    return {};
+    return {.shortBox = {},
+            .overrunTable = {},
+            .longBox = {},
+            .noDescription = false,
+            .unknownVersion = std::move(oddVersion)};
 }
 
 } // namespace
@@ -271,6 +306,7 @@ IsoHeader CheckIsoHeader(ByteSource& source) {
                 header.longBox = std::move(damage.longBox);
                 header.overrunTable = std::move(damage.overrunTable);
                 header.noDescription = damage.noDescription;
+                header.unknownVersion = std::move(damage.unknownVersion);
                 header.movieEnd = 0;
                 return header;
             }

@@ -28,6 +28,9 @@ struct IsoHeader {
     // A track's sample table (stbl) that holds no sample description box (stsd), through which
     // every stream is read; false for a table cut short by the file's end.
     bool noDescription = false;
+    // The type of the first table whose version no format defines ("stsh" of version 115): where
+    // its count is, and what it counts, is not known. Empty otherwise.
+    std::string unknownVersion;
     // Where the movie box ends, when the file has one that describes every sample itself (no
     // fragments follow): a reader after the streams' properties needs nothing beyond it. 0
     // otherwise.

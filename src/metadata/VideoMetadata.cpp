@@ -67,6 +67,11 @@ bool VideoMetadata::read(ByteSource& source) {
                              U" table holds fewer entries than it counts";
             return true;
         }
+        if (!iso.unknownVersion.empty()) {
+            m_fields.error =
+                U"its " + fromAscii(iso.unknownVersion) + U" table has a version no format defines";
+            return true;
+        }
         const auto head = source.read(0, 12);
         if (!head) {
             m_fields.error = U"the file cannot be read";

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace vantor {
@@ -218,6 +219,29 @@ TEST(VideoMetadata, ASampleTableWithoutASampleDescriptionIsRefused) {
     VideoMetadata video(dir.fs);
     video.Load(dir.write("song.m4a", m4a));
     EXPECT_TRUE(video.Valid()) << u8(video.Error());
+}
+
+// A shadow sync table of version 115 (a sample size box's type where its version should be)
+// kept MediaInfo busy for a minute: a table of a version no format defines has no known layout,
+// so the file is refused; a sample table's first table given version 2 in the fixture too.
+TEST(VideoMetadata, ATableOfAVersionNoFormatDefinesIsRefused) {
+    const std::string fuzzInput = fuzzFile("damaged_stsh_version_mp4");
+    ASSERT_FALSE(fuzzInput.empty());
+    std::string m4a = mediaFixture("music.m4a");
+    const std::size_t stts = m4a.find("stts");
+    ASSERT_NE(stts, std::string::npos);
+    m4a[stts + 4] = '\x02';
+    for (const auto& [name, bytes, error] :
+         {std::tuple{"clip.mov", fuzzInput, "its stsh table has a version no format defines"},
+          std::tuple{"clip.mp4", fuzzInput, "its stsh table has a version no format defines"},
+          std::tuple{"song.m4a", m4a, "its stts table has a version no format defines"}}) {
+        SCOPED_TRACE(name);
+        test::MemoryFolder dir;
+        VideoMetadata video(dir.fs);
+        video.Load(dir.write(name, bytes));
+        EXPECT_FALSE(video.Valid());
+        EXPECT_EQ(u8(video.Error()), error);
+    }
 }
 
 // A Matroska file whose picture claims 366 billion pixels across is read, without that width.
