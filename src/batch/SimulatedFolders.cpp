@@ -343,8 +343,9 @@ FsResult SimulatedFolders::moveEntry(const Where& a, const Where& b, TextView to
 }
 
 bool SimulatedFolders::moveRunFilesToTemporaryNames(const Text& folder, std::size_t count) {
-    Folder* f = folder.ends_with(U'/') ? folderOf(folder) : nullptr;
-    if (f == nullptr) {
+    // (A folder not listed yet holds no file of the run; it is not listed here.)
+    Folder* f = folder.ends_with(U'/') ? findFolder(folder) : nullptr;
+    if (f == nullptr || !f->listed) {
         return false;
     }
     const auto isRunFile = [](const Entry& entry) { return entry.kind == Entry::Kind::RunFile; };
@@ -353,20 +354,18 @@ bool SimulatedFolders::moveRunFilesToTemporaryNames(const Text& folder, std::siz
     if (runFiles != count) {
         return false;
     }
+    // Each old name, which had not the prefix, is a name set free.
+    const auto told = [&](const Entry& entry, std::string_view key) {
+        ++f->freed;
+        if (relocated) {
+            m_name.clear();
+            name_table::appendTextOfKey(m_name, key);
+            relocated(entry, folder, m_name);
+        }
+    };
     // A name's UTF-8 form is never longer than its key, so a key that fits is a name that fits.
     m_toKey.assign(kTemporaryPrefix);
-    const bool moved = f->entries.prefixNames(m_toKey, kMaxNameBytes, isRunFile,
-                                              [&](const Entry& entry, std::string_view key) {
-                                                  // No old name had the prefix: each one is a name
-                                                  // set free.
-                                                  ++f->freed;
-                                                  if (relocated) {
-                                                      m_name.clear();
-                                                      name_table::appendTextOfKey(m_name, key);
-                                                      relocated(entry, folder, m_name);
-                                                  }
-                                              });
-    return moved;
+    return f->entries.prefixNames(m_toKey, kMaxNameBytes, isRunFile, told);
 }
 
 FsResult SimulatedFolders::copyFile(const Text& from, const Text& to) {
