@@ -21,12 +21,10 @@ namespace vantor {
 class NameView {
 public:
     constexpr NameView() = default;
-    constexpr NameView(TextView text) // NOLINT(google-explicit-constructor): any text is a name
-        : m_data(text.data()), m_size(text.size()), m_wide(true) {}
-    NameView(const Text& text) // NOLINT(google-explicit-constructor)
-        : NameView(TextView(text)) {}
-    NameView(const char32_t* text) // NOLINT(google-explicit-constructor)
-        : NameView(TextView(text)) {}
+    // (Implicit, here and in PlanName: a text is a name wherever a name is asked for.)
+    constexpr NameView(TextView text) : m_data(text.data()), m_size(text.size()), m_wide(true) {}
+    NameView(const Text& text) : NameView(TextView(text)) {}
+    NameView(const char32_t* text) : NameView(TextView(text)) {}
     // Characters given as their one-byte codes (U+0000..U+00FF).
     static NameView narrow(std::string_view codes) {
         NameView view;
@@ -131,10 +129,9 @@ bool IsPathOf(TextView path, TextView folder, NameView name);
 class PlanName {
 public:
     PlanName() noexcept { m_bytes[kMeta] = 0; }
-    PlanName(NameView name) { assign(name); }                // NOLINT(google-explicit-constructor)
-    PlanName(const Text& text) : PlanName(NameView(text)) {} // NOLINT(google-explicit-constructor)
-    PlanName(const char32_t* text)                           // NOLINT(google-explicit-constructor)
-        : PlanName(NameView(text)) {}
+    PlanName(NameView name) { assign(name); }
+    PlanName(const Text& text) : PlanName(NameView(text)) {}
+    PlanName(const char32_t* text) : PlanName(NameView(text)) {}
     PlanName(const PlanName& other) : PlanName(other.view()) {}
     PlanName(PlanName&& other) noexcept {
         std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
@@ -172,7 +169,7 @@ public:
         }
         return TextView(static_cast<const char32_t*>(heapData()), heapSize());
     }
-    operator NameView() const { return view(); } // NOLINT(google-explicit-constructor)
+    operator NameView() const { return view(); }
 
     std::size_t size() const { return view().size(); }
     bool empty() const { return view().empty(); }
