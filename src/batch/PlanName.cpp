@@ -1,18 +1,88 @@
 #include "batch/PlanName.h"
 
 #include <algorithm>
+#include <bit>
+#include <span>
 
 namespace vantor {
+
+namespace {
+
+// How many of the codes are U+0080..U+00FF (two bytes each in UTF-8), eight at a time.
+std::size_t highCodes(std::string_view codes) {
+    std::size_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= codes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, codes.data() + i, sizeof word);
+        high += static_cast<std::size_t>(std::popcount(word & 0x8080808080808080ULL));
+    }
+    for (; i < codes.size(); ++i) {
+        high += static_cast<unsigned char>(codes[i]) >> 7;
+    }
+    return high;
+}
+
+template <class Chars>
+void appendEscaped(std::string& out, NameView name, Chars chars, const EscapeTable& escapes) {
+    // Most names are ASCII without a character to escape: written straight, a byte each, up to
+    // the first that is not.
+    const std::size_t start = out.size();
+    out.resize(start + chars.size());
+    char* bytes = out.data() + start;
+    std::size_t plain = 0;
+    for (; plain < chars.size(); ++plain) {
+        const auto c = static_cast<char32_t>(chars[plain]);
+        if (c >= 0x80 || escapes[c] != nullptr) {
+            break;
+        }
+        bytes[plain] = static_cast<char>(c);
+    }
+    out.resize(start + plain);
+    // The runs between the characters that are escaped go in whole.
+    std::size_t from = plain;
+    for (std::size_t i = plain; i < chars.size(); ++i) {
+        const auto c = static_cast<char32_t>(chars[i]);
+        if (c < 0x80 && escapes[c] != nullptr) {
+            name.substr(from, i - from).appendUtf8(out);
+            out += escapes[c];
+            from = i + 1;
+        }
+    }
+    if (from < chars.size()) {
+        name.substr(from).appendUtf8(out);
+    }
+}
+
+} // namespace
+
+void AppendEscapedUtf8(std::string& out, NameView name, const EscapeTable& escapes) {
+    if (name.isNarrow()) {
+        const std::string_view codes = name.narrowCodes();
+        appendEscaped(out, name,
+                      std::span<const unsigned char>(
+                          reinterpret_cast<const unsigned char*>(codes.data()), codes.size()),
+                      escapes);
+    } else {
+        appendEscaped(out, name, name.wideText(), escapes);
+    }
+}
 
 void NameView::appendTo(Text& out) const {
     if (m_wide) {
         out.append(wideText());
         return;
     }
-    const std::size_t at = out.size();
-    out.resize(at + m_size);
+    // Widened through a buffer, which is appended whole.
     const auto* codes = static_cast<const unsigned char*>(m_data);
-    std::copy(codes, codes + m_size, out.begin() + static_cast<std::ptrdiff_t>(at));
+    char32_t buffer[64];
+    for (std::size_t at = 0; at < m_size; at += std::size(buffer)) {
+        const std::size_t n = std::min(std::size(buffer), m_size - at);
+        for (std::size_t i = 0; i < n; ++i) {
+            buffer[i] = codes[at + i];
+        }
+        out.append(buffer, n);
+    }
 }
 
 void NameView::appendUtf8(std::string& out) const {
@@ -21,10 +91,7 @@ void NameView::appendUtf8(std::string& out) const {
         return;
     }
     const std::string_view codes = narrowCodes();
-    std::size_t high = 0;
-    for (const char c : codes) {
-        high += static_cast<unsigned char>(c) >> 7;
-    }
+    const std::size_t high = highCodes(codes);
     if (high == 0) {
         out.append(codes); // ASCII is its own UTF-8
         return;
@@ -57,11 +124,7 @@ std::size_t NameView::utf8Size() const {
         }
         return bytes;
     }
-    std::size_t bytes = m_size;
-    for (const char c : narrowCodes()) {
-        bytes += static_cast<unsigned char>(c) >> 7;
-    }
-    return bytes;
+    return m_size + highCodes(narrowCodes());
 }
 
 std::size_t NameView::find(char32_t c) const {

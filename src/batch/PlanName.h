@@ -7,10 +7,10 @@
 
 #include "platform/Text.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -86,32 +86,13 @@ private:
 
 int compareNames(NameView a, NameView b);
 
-// Appends the name's bytes on disk (see NameView::appendUtf8) with every character for which
-// `escape` gives a text (only characters below U+0080 are asked) written as that text.
-template <class Escape> void AppendEscapedUtf8(std::string& out, NameView name, Escape escape) {
-    const auto each = [&](auto chars) {
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < chars.size(); ++i) {
-            const auto c = static_cast<char32_t>(chars[i]);
-            if (c >= 0x80) {
-                continue;
-            }
-            if (const char* text = escape(c)) {
-                name.substr(from, i - from).appendUtf8(out);
-                out += text;
-                from = i + 1;
-            }
-        }
-        name.substr(from).appendUtf8(out);
-    };
-    if (name.isNarrow()) {
-        const std::string_view codes = name.narrowCodes();
-        each(std::span<const unsigned char>(reinterpret_cast<const unsigned char*>(codes.data()),
-                                            codes.size()));
-    } else {
-        each(name.wideText());
-    }
-}
+// The texts that stand for the characters below U+0080 that a format escapes (nullptr for the
+// others).
+using EscapeTable = std::array<const char*, 0x80>;
+
+// Appends the name's bytes on disk (see NameView::appendUtf8) with every character the table
+// gives a text for written as that text.
+void AppendEscapedUtf8(std::string& out, NameView name, const EscapeTable& escapes);
 
 // A path of a folder and a name.
 inline Text operator+(const Text& folder, NameView name) {

@@ -10,9 +10,15 @@ void appendField(std::string& out, NameView text) {
 }
 
 void appendEscaped(std::string& out, NameView text) {
-    AppendEscapedUtf8(out, text, [](char32_t c) -> const char* {
-        return c < 0x20 || c == U'\\' ? backslashEscape(c) : nullptr;
-    });
+    static constexpr EscapeTable kEscapes = [] {
+        EscapeTable table{};
+        table['\\'] = "\\\\";
+        table['\t'] = "\\t";
+        table['\n'] = "\\n";
+        table['\r'] = "\\r";
+        return table;
+    }();
+    AppendEscapedUtf8(out, text, kEscapes);
 }
 
 void appendBytesField(std::string& out, std::string_view bytes) {

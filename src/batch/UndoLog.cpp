@@ -7,13 +7,15 @@ namespace {
 // The path as the log writes it, appended to `out` as UTF-8: a backslash and ">" escaped by a
 // backslash, a line break as \n or \r.
 void appendEscapedPath(std::string& out, NameView path) {
-    AppendEscapedUtf8(out, path, [](char32_t c) -> const char* {
-        return c == U'\\'   ? "\\\\"
-               : c == U'>'  ? "\\>"
-               : c == U'\n' ? "\\n"
-               : c == U'\r' ? "\\r"
-                            : nullptr;
-    });
+    static constexpr EscapeTable kEscapes = [] {
+        EscapeTable table{};
+        table['\\'] = "\\\\";
+        table['>'] = "\\>";
+        table['\n'] = "\\n";
+        table['\r'] = "\\r";
+        return table;
+    }();
+    AppendEscapedUtf8(out, path, kEscapes);
 }
 
 Text unescapePath(TextView escaped) {
