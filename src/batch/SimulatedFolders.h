@@ -168,7 +168,8 @@ private:
     std::uint64_t m_epochs = 0;
     mutable std::uint64_t m_unsimulated = 0;
     Text m_folderKey;
-    // The names of the move being made.
+    // The names of the move being made (what a move tells `destroyed` and `relocated` must not
+    // move anything in turn).
     Entries::Key m_fromKey;
     Entries::Key m_toKey;
     Text m_name;
