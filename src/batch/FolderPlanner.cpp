@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
+#include <numeric>
+#include <system_error>
+#include <thread>
 
 namespace vantor {
 
@@ -219,22 +222,81 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
 
 // The files sorted by the collation of their names (the exact names break ties), in place;
 // m_sources follows.
-void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Text> sources) {
-    std::vector<std::size_t> order(files.size());
-    {
-        // The sort keys end to end in one buffer (a string each would be an allocation a file).
-        const Collation& collation = Collation::instance();
-        std::string keys;
-        keys.reserve(files.size() * 24);
-        std::vector<std::size_t> keyEnd(files.size());
+namespace {
+
+// The collation keys of the files' names, end to end, each with its end in `keyEnd`. A large
+// folder's keys are made by several threads, each for a run of the files (the collator is only
+// read); the keys are the same either way.
+std::string sortKeysOf(const std::vector<PlannedFile>& files, std::vector<std::size_t>& keyEnd) {
+    const Collation& collation = Collation::instance();
+    const std::size_t count = files.size();
+    keyEnd.assign(count, 0);
+    constexpr std::size_t kFilesForAThread = 8192;
+    const std::size_t threads = std::clamp<std::size_t>(
+        std::min<std::size_t>(count / kFilesForAThread, std::thread::hardware_concurrency()), 1, 8);
+    std::vector<std::string> parts(threads);
+    const auto keysOfRun = [&](std::size_t part) {
+        const std::size_t begin = count * part / threads;
+        const std::size_t end = count * (part + 1) / threads;
+        std::string& keys = parts[part];
+        keys.reserve((end - begin) * 24);
         Text name;
-        for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t i = begin; i < end; ++i) {
             name.clear();
             files[i].onDisk.appendTo(name);
-            keys += collation.sortKey(name);
+            collation.appendSortKey(name, keys);
             keyEnd[i] = keys.size();
-            order[i] = i;
         }
+    };
+    std::vector<std::thread> helpers;
+    std::vector<std::exception_ptr> failures(threads);
+    std::size_t started = 1;
+    for (std::size_t part = 1; part < threads; ++part) {
+        try {
+            helpers.emplace_back([&, part] {
+                try {
+                    keysOfRun(part);
+                } catch (...) {
+                    failures[part] = std::current_exception();
+                }
+            });
+            started = part + 1;
+        } catch (const std::system_error&) {
+            break; // no thread to be had: this one makes the rest
+        }
+    }
+    keysOfRun(0);
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    for (std::size_t part = started; part < threads; ++part) {
+        keysOfRun(part);
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+    std::string keys = std::move(parts[0]);
+    for (std::size_t part = 1; part < threads; ++part) {
+        const std::size_t offset = keys.size();
+        for (std::size_t i = count * part / threads; i < count * (part + 1) / threads; ++i) {
+            keyEnd[i] += offset;
+        }
+        keys += parts[part];
+    }
+    return keys;
+}
+
+} // namespace
+
+void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Text> sources) {
+    std::vector<std::size_t> order(files.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    {
+        // The sort keys end to end in one buffer (a string each would be an allocation a file).
+        std::vector<std::size_t> keyEnd;
+        const std::string keys = sortKeysOf(files, keyEnd);
         const auto keyOf = [&](std::size_t i) {
             const std::size_t begin = i == 0 ? 0 : keyEnd[i - 1];
             return std::string_view(keys).substr(begin, keyEnd[i] - begin);

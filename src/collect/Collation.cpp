@@ -157,32 +157,36 @@ int Collation::compare(TextView a, TextView b) const {
 }
 
 std::string Collation::sortKey(TextView text) const {
+    std::string key;
+    appendSortKey(text, key);
+    return key;
+}
+
+void Collation::appendSortKey(TextView text, std::string& key) const {
     // The collator's key (which holds no zero byte), a zero byte, then the code points in an
     // order-preserving form: texts the collator calls equal are ordered by their code points,
     // and a key that is a prefix of another still sorts first, as the collator wants.
-    std::string key;
     if (m_impl->collator == nullptr) {
         appendCodePointOrder(toLower(text), key);
     } else {
         thread_local std::u16string u;
         toCollatorUtf16(text, u);
         const auto length = static_cast<int32_t>(u.size());
-        key.resize(u.size() * 4 + 16);
+        const std::size_t start = key.size();
+        key.resize(start + u.size() * 4 + 16);
+        const auto room = static_cast<int32_t>(key.size() - start);
         int32_t needed = ucol_getSortKey(m_impl->collator, u.data(), length,
-                                         reinterpret_cast<uint8_t*>(key.data()),
-                                         static_cast<int32_t>(key.size()));
-        if (needed > static_cast<int32_t>(key.size())) {
-            key.resize(static_cast<std::size_t>(needed));
+                                         reinterpret_cast<uint8_t*>(key.data() + start), room);
+        if (needed > room) {
+            key.resize(start + static_cast<std::size_t>(needed));
             needed = ucol_getSortKey(m_impl->collator, u.data(), length,
-                                     reinterpret_cast<uint8_t*>(key.data()),
-                                     static_cast<int32_t>(key.size()));
+                                     reinterpret_cast<uint8_t*>(key.data() + start), needed);
         }
         // `needed` counts the key's terminating zero byte; it is dropped here and added below.
-        key.resize(needed > 0 ? static_cast<std::size_t>(needed - 1) : 0);
+        key.resize(start + (needed > 0 ? static_cast<std::size_t>(needed - 1) : 0));
     }
     key.push_back('\0');
     appendCodePointOrder(text, key);
-    return key;
 }
 
 void Collation::sort(std::vector<Text>& names) const {

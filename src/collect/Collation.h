@@ -31,6 +31,9 @@ public:
     // A byte string whose plain byte order (std::string's <) is the order of compare(); equal
     // keys only for identical texts.
     std::string sortKey(TextView text) const;
+    // The same key, appended to `out` (no text of its own is made). Safe to call from several
+    // threads at once.
+    void appendSortKey(TextView text, std::string& out) const;
 
     // Sorts by keys computed once per name; stable.
     void sort(std::vector<Text>& names) const;

@@ -3,12 +3,15 @@
 
 #include "batch/RunPlan.h"
 #include "batch/PlanCheck.h"
+#include "collect/Collation.h"
 #include "fixtures/MemoryFolder.h"
 #include "fixtures/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 namespace vantor {
 namespace {
@@ -166,6 +169,42 @@ TEST(RunPlan, ACancelledPlanStops) {
     const RunPlan plan = p.plan({kLower}, options);
     EXPECT_EQ(plan.outcome.status, RunOutcome::Status::Stopped);
     EXPECT_TRUE(plan.folders.empty());
+}
+
+// A folder large enough for its sort keys to be made by several threads is in the same order
+// as one sorted by a single collation of all its names: letter case, Cyrillic, punctuation,
+// digits and names that differ only in case, in a shuffled listing.
+TEST(RunPlan, ALargeFolderIsInTheOrderOfTheCollation) {
+    Planner p;
+    const std::vector<std::string> kinds = {"File%05u.TXT", "file%05u.txt", "\xd0\x81\xd0\xbb %u",
+                                            "_x%u",         "a-%u.b",       "\xd1\x91 %u.jpg"};
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < 36000; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, kinds[i % kinds.size()].c_str(),
+                      (i * 2654435761U) % 100000U);
+        names.emplace_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    for (const std::string& name : names) {
+        p.folder.write(name);
+    }
+    const RunPlan plan = p.plan({kLower});
+    ASSERT_EQ(plan.folders.size(), 1U);
+    std::vector<Text> planned;
+    for (const PlannedFile& f : plan.folders[0].files) {
+        Text name;
+        f.onDisk.appendTo(name);
+        planned.push_back(std::move(name));
+    }
+    std::vector<Text> expected;
+    for (const std::string& name : names) {
+        expected.push_back(fromUtf8Lossless(name));
+    }
+    Collation::instance().sort(expected);
+    ASSERT_EQ(planned.size(), expected.size());
+    EXPECT_TRUE(planned == expected);
 }
 
 } // namespace
