@@ -234,12 +234,16 @@ std::string sortKeysOf(const std::vector<PlannedFile>& files, std::vector<std::s
     constexpr std::size_t kFilesForAThread = 8192;
     const std::size_t threads = std::clamp<std::size_t>(
         std::min<std::size_t>(count / kFilesForAThread, std::thread::hardware_concurrency()), 1, 8);
+    // Each buffer is made here, large enough for the keys of most names: a thread that
+    // allocated its own would take a heap arena of its own with it.
     std::vector<std::string> parts(threads);
+    for (std::size_t part = 0; part < threads; ++part) {
+        parts[part].reserve((count * (part + 1) / threads - count * part / threads) * 48);
+    }
     const auto keysOfRun = [&](std::size_t part) {
         const std::size_t begin = count * part / threads;
         const std::size_t end = count * (part + 1) / threads;
         std::string& keys = parts[part];
-        keys.reserve((end - begin) * 24);
         Text name;
         for (std::size_t i = begin; i < end; ++i) {
             name.clear();
