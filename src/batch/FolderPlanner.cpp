@@ -236,16 +236,15 @@ std::string sortKeysOf(const std::vector<PlannedFile>& files, std::vector<std::s
         std::min<std::size_t>(count / kFilesForAThread, std::thread::hardware_concurrency()), 1, 8);
     // Each buffer is made here, large enough for the keys of most names: a thread that
     // allocated its own would take a heap arena of its own with it.
+    const auto firstOf = [&](std::size_t part) { return count * part / threads; };
     std::vector<std::string> parts(threads);
     for (std::size_t part = 0; part < threads; ++part) {
-        parts[part].reserve((count * (part + 1) / threads - count * part / threads) * 48);
+        parts[part].reserve((firstOf(part + 1) - firstOf(part)) * 48);
     }
     const auto keysOfRun = [&](std::size_t part) {
-        const std::size_t begin = count * part / threads;
-        const std::size_t end = count * (part + 1) / threads;
         std::string& keys = parts[part];
         Text name;
-        for (std::size_t i = begin; i < end; ++i) {
+        for (std::size_t i = firstOf(part); i < firstOf(part + 1); ++i) {
             name.clear();
             files[i].onDisk.appendTo(name);
             collation.appendSortKey(name, keys);
@@ -284,7 +283,7 @@ std::string sortKeysOf(const std::vector<PlannedFile>& files, std::vector<std::s
     std::string keys = std::move(parts[0]);
     for (std::size_t part = 1; part < threads; ++part) {
         const std::size_t offset = keys.size();
-        for (std::size_t i = count * part / threads; i < count * (part + 1) / threads; ++i) {
+        for (std::size_t i = firstOf(part); i < firstOf(part + 1); ++i) {
             keyEnd[i] += offset;
         }
         keys += parts[part];

@@ -9,16 +9,21 @@ void appendField(std::string& out, NameView text) {
     appendEscaped(out, text);
 }
 
+namespace {
+
+// The escapes of a field: those of backslashEscape, looked up by byte.
+const EscapeTable kFieldEscapes = [] {
+    EscapeTable table{};
+    for (char32_t c = 0; c < table.size(); ++c) {
+        table[c] = backslashEscape(c);
+    }
+    return table;
+}();
+
+} // namespace
+
 void appendEscaped(std::string& out, NameView text) {
-    static constexpr EscapeTable kEscapes = [] {
-        EscapeTable table{};
-        table['\\'] = "\\\\";
-        table['\t'] = "\\t";
-        table['\n'] = "\\n";
-        table['\r'] = "\\r";
-        return table;
-    }();
-    AppendEscapedUtf8(out, text, kEscapes);
+    AppendEscapedUtf8(out, text, kFieldEscapes);
 }
 
 void appendBytesField(std::string& out, std::string_view bytes) {

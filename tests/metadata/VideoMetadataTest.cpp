@@ -33,6 +33,15 @@ std::string fuzzFile(std::string_view input) {
     return bytes && !bytes->empty() ? bytes->substr(1) : std::string();
 }
 
+// Why the reader refuses the file `name` holding `bytes` (it must refuse it).
+std::string refusalOf(const char* name, const std::string& bytes) {
+    test::MemoryFolder dir;
+    VideoMetadata video(dir.fs);
+    video.Load(dir.write(name, bytes));
+    EXPECT_FALSE(video.Valid()) << name;
+    return u8(video.Error());
+}
+
 // The local time of the tests: three hours ahead of UTC, without summer time.
 constexpr std::pair<const char*, const char*> kThreeHoursAhead{"TZ", "MSK-3"};
 
@@ -185,12 +194,8 @@ TEST(VideoMetadata, ABoxRunningPastTheBoxThatHoldsItIsRefused) {
     const std::string fuzzInput = fuzzFile("damaged_long_box_mov");
     ASSERT_FALSE(fuzzInput.empty());
     for (const char* name : {"clip.mov", "clip.mp4", "clip.mkv"}) {
-        SCOPED_TRACE(name);
-        test::MemoryFolder dir;
-        VideoMetadata video(dir.fs);
-        video.Load(dir.write(name, fuzzInput));
-        EXPECT_FALSE(video.Valid());
-        EXPECT_EQ(u8(video.Error()), "its stbl box holds a box that runs past its end");
+        EXPECT_EQ(refusalOf(name, fuzzInput), "its stbl box holds a box that runs past its end")
+            << name;
     }
 }
 
@@ -208,12 +213,7 @@ TEST(VideoMetadata, ASampleTableWithoutASampleDescriptionIsRefused) {
     for (const auto& [name, bytes] :
          {std::pair{"clip.mts", fuzzInput}, std::pair{"clip.mp4", fuzzInput},
           std::pair{"song.m4a", renamed}}) {
-        SCOPED_TRACE(name);
-        test::MemoryFolder dir;
-        VideoMetadata video(dir.fs);
-        video.Load(dir.write(name, bytes));
-        EXPECT_FALSE(video.Valid());
-        EXPECT_EQ(u8(video.Error()), "its stbl box holds no stsd box");
+        EXPECT_EQ(refusalOf(name, bytes), "its stbl box holds no stsd box") << name;
     }
     test::MemoryFolder dir;
     VideoMetadata video(dir.fs);
@@ -235,12 +235,7 @@ TEST(VideoMetadata, ATableOfAVersionNoFormatDefinesIsRefused) {
          {std::tuple{"clip.mov", fuzzInput, "its stsh table has a version no format defines"},
           std::tuple{"clip.mp4", fuzzInput, "its stsh table has a version no format defines"},
           std::tuple{"song.m4a", m4a, "its stts table has a version no format defines"}}) {
-        SCOPED_TRACE(name);
-        test::MemoryFolder dir;
-        VideoMetadata video(dir.fs);
-        video.Load(dir.write(name, bytes));
-        EXPECT_FALSE(video.Valid());
-        EXPECT_EQ(u8(video.Error()), error);
+        EXPECT_EQ(refusalOf(name, bytes), error) << name;
     }
 }
 
