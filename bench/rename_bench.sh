@@ -11,8 +11,12 @@
 #                  reverse  f0000001.txt ... numbered backwards (N/2 swaps)
 #                and, at 4,000 and 100,000 files on tmpfs, every file wanting the name
 #                "same.txt", made unique by onnameexis (the program alone)
-#   REPEAT       timed runs of each tool up to 100,000 files, the median is shown (default 3;
+#   REPEAT       timed runs of each tool up to 100,000 files, the median is shown (default 5;
 #                one run above)
+#   DROP_CACHES  1 (default): on tmpfs, before each timed run, the kernel's unused name and
+#                inode caches are emptied (sync; echo 2 >/proc/sys/vm/drop_caches, where the
+#                bench may write it), so that no tool starts from what the run before it left
+#                (the negative entries of the names it removed); 0: never
 #   TIMEOUT      seconds a run may take before it counts as "timeout" (default 600)
 # Compared where installed (a missing one is skipped): perl rename and mmv, the Debian packages
 # "rename" and "mmv" (apt-get install rename mmv). strace counts the renames of one run at
@@ -31,7 +35,9 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10000 100000 1000000)
 filesystems="${FILESYSTEMS:-tmpfs disk}"
 jobs="${JOBS:-lower shift reverse}"
-repeat="${REPEAT:-3}"
+repeat="${REPEAT:-5}"
+drop="${DROP_CACHES:-1}"
+[ -w /proc/sys/vm/drop_caches ] || drop=0
 limit="${TIMEOUT:-600}"
 have() { command -v "$1" >/dev/null 2>&1; }
 perl_rename=""
@@ -120,12 +126,21 @@ first_inode() { # job folder
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# One timed run: prints "seconds maxRSS-KB", or "timeout"/"failed".
+# The kernel's caches of unused names and inodes emptied before a run on tmpfs (see DROP_CACHES).
+settle() { # folder
+    if [ "$drop" = 1 ] && [[ "$1" == /dev/shm/* ]]; then
+        sync
+        echo 2 >/proc/sys/vm/drop_caches
+    fi
+}
+
+# One timed run: prints "seconds maxRSS-KB user-seconds system-seconds", or "timeout"/"failed".
 timed_run() { # command job folder count
     local first start end status=0
     first=$(first_inode "$2" "$3")
+    settle "$3"
     start=$(date +%s.%N)
-    timeout "$limit" /usr/bin/time -f '%M' -o "$scratch/rss" bash -c "$1" >/dev/null 2>"$scratch/err" || status=$?
+    timeout "$limit" /usr/bin/time -f '%M %U %S' -o "$scratch/rss" bash -c "$1" >/dev/null 2>"$scratch/err" || status=$?
     end=$(date +%s.%N)
     if [ "$status" -eq 124 ]; then echo timeout; return; fi
     if ! check "$2" "$3" "$4" "$first"; then echo failed; return; fi
@@ -151,6 +166,7 @@ ratio() { # a b -> a/b with two decimals, or "-"
 
 echo "vantor benchmark: build $build ($(grep -m1 CMAKE_BUILD_TYPE: "$build/CMakeCache.txt" 2>/dev/null | cut -d= -f2)), $(nproc) cores, $(uname -r), $(date -u +%F)"
 echo "perl rename: ${perl_rename:-not installed}; mmv: ${mmv_tool:-not installed}; strace: ${strace_tool:-not installed}"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); caches emptied before each run on tmpfs: $([ "$drop" = 1 ] && echo yes || echo no)"
 for fs in $filesystems; do
     root="$(root_for "$fs")"
     roots+=("$root")
@@ -159,12 +175,15 @@ for fs in $filesystems; do
         [ "$n" -gt 100000 ] && runs=1
         for job in $jobs; do
             printf '\n%s, %d files, %s (median of %d)\n' "$fs" "$n" "$job" "$runs"
-            printf '  %-26s %10s %9s %9s %10s\n' tool seconds "÷2-loop" "÷1-loop" "max RSS MB"
+            printf '  %-26s %10s %9s %9s %8s %8s %10s\n' tool seconds "÷2-loop" "÷1-loop" "user s" "sys s" "max RSS MB"
             # The runs of the tools take turns (one of each, then the next round), so a load
-            # that changes while the script runs weighs on every tool alike.
-            declare -A times=() mems=() outcomes=()
+            # that changes while the script runs weighs on every tool alike; each round starts
+            # one tool further on, so that no tool always follows the same one.
+            declare -A times=() mems=() users=() systems=() outcomes=()
+            read -ra order <<<"$tools"
             for ((r = 0; r < runs; ++r)); do
-                for tool in $tools; do
+                for ((t = 0; t < ${#order[@]}; ++t)); do
+                    tool=${order[$(((t + r) % ${#order[@]}))]}
                     cmd="$(command_for "$tool" "$job" "$root/d" "$n")"
                     if [ -z "$cmd" ] || [ -n "${outcomes[$tool]:-}" ]; then continue; fi
                     make_files "$root/d" "$job" "$n"
@@ -173,7 +192,8 @@ for fs in $filesystems; do
                         outcomes[$tool]=$result
                         continue
                     fi
-                    times[$tool]+="${result% *} " mems[$tool]+="${result#* } "
+                    read -r took mem user system <<<"$result"
+                    times[$tool]+="$took " mems[$tool]+="$mem " users[$tool]+="$user " systems[$tool]+="$system "
                 done
             done
             for tool in $tools; do
@@ -186,9 +206,10 @@ for fs in $filesystems; do
                 [ -n "${times[$tool]:-}" ] || continue
                 seconds[$key]=$(printf '%s\n' ${times[$tool]} | median)
                 rss[$key]=$(printf '%s\n' ${mems[$tool]} | sort -n | tail -n 1)
-                printf '  %-26s %10.3f %9s %9s %10.1f\n' "$(label "$tool")" "${seconds[$key]}" \
+                printf '  %-26s %10.3f %9s %9s %8.2f %8.2f %10.1f\n' "$(label "$tool")" "${seconds[$key]}" \
                     "$(ratio "${seconds[$key]}" "${seconds[$fs/$n/$job/loop2]:-}")" \
                     "$(ratio "${seconds[$key]}" "${seconds[$fs/$n/$job/loop1]:-}")" \
+                    "$(printf '%s\n' ${users[$tool]} | median)" "$(printf '%s\n' ${systems[$tool]} | median)" \
                     "$(echo "${rss[$key]} / 1024" | bc -l)"
             done
         done
@@ -210,10 +231,11 @@ for n in 4000 100000; do
         printf '  %6d files: %s\n' "$n" "$result"
         continue
     fi
+    read -r took mem _ <<<"$result"
+    plain="${plain%% *}"
     printf '  %6d files: %.3f s, %.1f us a file, max RSS %.1f MB; the plain run %s s: ÷ %s\n' \
-        "$n" "${result% *}" "$(echo "${result% *} * 1000000 / $n" | bc -l)" \
-        "$(echo "${result#* } / 1024" | bc -l)" "$(printf '%.3f' "${plain% *}")" \
-        "$(ratio "${result% *}" "${plain% *}")"
+        "$n" "$took" "$(echo "$took * 1000000 / $n" | bc -l)" \
+        "$(echo "$mem / 1024" | bc -l)" "$(printf '%.3f' "$plain")" "$(ratio "$took" "$plain")"
 done
 rm -rf "$root/d"
 
@@ -244,6 +266,7 @@ printf '\ndry run of %d files on tmpfs against the real run, taking turns (media
 time_of() { # command -> seconds (median of $repeat runs)
     local r start end
     for ((r = 0; r < repeat; ++r)); do
+        settle "$root/d"
         start=$(date +%s.%N)
         bash -c "$1" >/dev/null 2>&1
         end=$(date +%s.%N)
@@ -256,7 +279,7 @@ for ((r = 0; r < repeat; ++r)); do
     dry_times+=("$(repeat=1 time_of "VANTOR_HOME='$home' '$vantor' --dry-run --line 'RegDown    [All ]: ' m skip '$root/d'")")
     result="$(timed_run "$(command_for vantor lower "$root/d" "$dry_n")" lower "$root/d" "$dry_n")"
     if [ "$result" = timeout ] || [ "$result" = failed ]; then real_outcome=$result; break; fi
-    real_times+=("${result% *}")
+    real_times+=("${result%% *}")
 done
 dry="$(printf '%s\n' "${dry_times[@]}" | median)"
 real="${real_outcome:-$(printf '%s\n' "${real_times[@]}" | median)}"
