@@ -1,6 +1,7 @@
 #include "batch/PlanExecutor.h"
 
 #include "batch/FolderPlanner.h"
+#include "batch/RecordFields.h"
 #include "batch/TemporaryName.h"
 #include "batch/UndoLog.h"
 #include "platform/Paths.h"
@@ -112,6 +113,10 @@ public:
                 m_variant[line.file] = true;
             }
         }
+        appendEscaped(m_folderField, NameView(plan.folder));
+        appendEscaped(m_targetField, NameView(plan.target));
+        UndoLog::escapePath(m_folderLog, plan.folder);
+        UndoLog::escapePath(m_targetLog, plan.target);
     }
 
     FolderExecution run(const std::function<void(std::string_view)>& log,
@@ -147,12 +152,16 @@ private:
         return place == PlanPlace::Target ? m_plan.target : m_plan.folder;
     }
     Text pathOf(PlanPlace place, NameView name) const { return folderOf(place) + name; }
-    // The logged new path of a line of the undo log, as a folder and a name.
-    std::pair<TextView, NameView> loggedNew(const PlannedLogLine& line) const {
+    std::string_view fieldFolder(bool target) const {
+        return target ? m_targetField : m_folderField;
+    }
+    // The logged new path of a line of the undo log, as a folder and a name: whether the
+    // folder is the target, and the name.
+    std::pair<bool, NameView> loggedNew(const PlannedLogLine& line) const {
         if (line.variant) {
-            return {m_plan.folder, m_plan.variantNames[line.variantName]};
+            return {false, m_plan.variantNames[line.variantName]};
         }
-        return {m_plan.target, m_plan.files[line.file].result};
+        return {true, m_plan.files[line.file].result};
     }
     Text wantedPath(const Step& step) const;
     // Where the file is now, as a place and a name (valid until the file moves again).
@@ -181,7 +190,11 @@ private:
     std::unordered_map<std::uint32_t, std::size_t> m_failedAt; // by file: its failure
     int m_serial = 0;
     FolderExecution m_out;
-    std::string m_line;                                  // a line of the undo log being made
+    std::string m_line; // a line of the undo log being made
+    // The folder and the target escaped once, as the journal's fields and as the undo log
+    // write them.
+    std::string m_folderField, m_targetField;
+    std::string m_folderLog, m_targetLog;
     std::string m_fromBytes, m_toBytes;                  // the names of a move as bytes
     std::string m_statBytes;                             // the name of a stat as bytes
     RunEvent m_event{RunEvent::Kind::Unchanged, {}, {}}; // what became of a file, being told
@@ -296,9 +309,9 @@ bool FolderRun::journalPlan() {
         if ((file.marks & kMarkOverwritten) != 0) {
             continue;
         }
-        const auto [loggedFolder, loggedName] = loggedNew(line);
-        m_journal.planned(file.inode, {folderOf(file.place), file.newName()},
-                          {loggedFolder, loggedName});
+        const auto [inTarget, loggedName] = loggedNew(line);
+        m_journal.planned(file.inode, fieldFolder(file.place == PlanPlace::Target), file.newName(),
+                          fieldFolder(inTarget), loggedName);
         if (!file.moves()) {
             // Logged as it is (a move run logs an unchanged name): it is where it is to end.
             m_journal.done(file.inode, file.newName(), file.result);
@@ -691,10 +704,11 @@ void FolderRun::writeLog(const std::function<void(std::string_view)>& log) {
                                             : m_steps[static_cast<std::size_t>(step)].done;
         if (happened) {
             const PlannedFile& file = m_plan.files[line.file];
-            const auto [loggedFolder, loggedName] = loggedNew(line);
+            const auto [inTarget, loggedName] = loggedNew(line);
             m_line.clear();
-            UndoLog::appendLine(m_line, {m_plan.folder, file.onDisk, file.dotAdded ? U"." : U""},
-                                {loggedFolder, loggedName});
+            UndoLog::appendLine(
+                m_line, {m_folderLog, file.onDisk, file.dotAdded ? U"." : U""},
+                {inTarget ? std::string_view(m_targetLog) : m_folderLog, loggedName});
             log(m_line);
             ++m_out.logLines;
         }

@@ -23,7 +23,23 @@ const EscapeTable kFieldEscapes = [] {
 } // namespace
 
 void appendEscaped(std::string& out, NameView text) {
-    AppendEscapedUtf8(out, text, kFieldEscapes);
+    // Most names are ASCII without a character to escape: appended whole, in one piece.
+    std::size_t plain = 0;
+    if (text.isNarrow()) {
+        const std::string_view codes = text.narrowCodes();
+        while (plain < codes.size()) {
+            const auto c = static_cast<unsigned char>(codes[plain]);
+            if (c < 0x20 || c >= 0x80 || c == '\\') {
+                break;
+            }
+            ++plain;
+        }
+        out.append(codes.substr(0, plain));
+        if (plain == codes.size()) {
+            return;
+        }
+    }
+    AppendEscapedUtf8(out, text.substr(plain), kFieldEscapes);
 }
 
 void appendBytesField(std::string& out, std::string_view bytes) {

@@ -204,6 +204,19 @@ void RunJournal::planned(std::uint64_t inode, std::initializer_list<NameView> ne
     endRecord();
 }
 
+void RunJournal::planned(std::uint64_t inode, std::string_view newFolder, NameView newName,
+                         std::string_view loggedFolder, NameView loggedName) {
+    startRecord(Record::Plan);
+    field(inode);
+    m_buffer.push_back('\t');
+    m_buffer += newFolder;
+    appendEscaped(m_buffer, newName);
+    m_buffer.push_back('\t');
+    m_buffer += loggedFolder;
+    appendEscaped(m_buffer, loggedName);
+    endRecord();
+}
+
 FsResult RunJournal::endFolder() {
     return syncNow();
 }

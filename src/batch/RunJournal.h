@@ -40,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -106,6 +107,10 @@ public:
     // The same with each path given as its pieces (a folder and a name).
     void planned(std::uint64_t inode, std::initializer_list<NameView> newPath,
                  std::initializer_list<NameView> loggedPath);
+    // The same with each path as its folder, escaped as a field is already (appendEscaped of
+    // RecordFields.h, once for all the files of the folder), and a name.
+    void planned(std::uint64_t inode, std::string_view newFolder, NameView newName,
+                 std::string_view loggedFolder, NameView loggedName);
     FsResult endFolder();
     FsResult tempName(std::uint64_t inode, const Text& temp);                    // durable
     FsResult moveIntent(std::uint64_t inode, const Text& destination);           // durable

@@ -15,7 +15,23 @@ void appendEscapedPath(std::string& out, NameView path) {
         table['\r'] = "\\r";
         return table;
     }();
-    AppendEscapedUtf8(out, path, kEscapes);
+    // Most names are ASCII without a character to escape: appended whole, in one piece.
+    std::size_t plain = 0;
+    if (path.isNarrow()) {
+        const std::string_view codes = path.narrowCodes();
+        while (plain < codes.size()) {
+            const auto c = static_cast<unsigned char>(codes[plain]);
+            if (c >= 0x80 || kEscapes[c] != nullptr) {
+                break;
+            }
+            ++plain;
+        }
+        out.append(codes.substr(0, plain));
+        if (plain == codes.size()) {
+            return;
+        }
+    }
+    AppendEscapedUtf8(out, path.substr(plain), kEscapes);
 }
 
 Text unescapePath(TextView escaped) {
@@ -54,6 +70,22 @@ void UndoLog::appendLine(std::string& out, std::initializer_list<NameView> oldPa
     for (const NameView piece : newPath) {
         appendEscapedPath(out, piece);
     }
+    out += "\r\n";
+}
+
+void UndoLog::escapePath(std::string& out, NameView path) {
+    appendEscapedPath(out, path);
+}
+
+void UndoLog::appendLine(std::string& out, const EscapedFolderPath& oldPath,
+                         const EscapedFolderPath& newPath) {
+    out += oldPath.folder;
+    appendEscapedPath(out, oldPath.name);
+    appendEscapedPath(out, oldPath.suffix);
+    out += " -> ";
+    out += newPath.folder;
+    appendEscapedPath(out, newPath.name);
+    appendEscapedPath(out, newPath.suffix);
     out += "\r\n";
 }
 

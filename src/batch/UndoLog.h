@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vantor {
@@ -31,6 +32,17 @@ public:
     // and a name), so no path is put together first.
     static void appendLine(std::string& out, std::initializer_list<NameView> oldPath,
                            std::initializer_list<NameView> newPath);
+    // A path as its folder, escaped as the log escapes it already (escapePath), and a name, with
+    // what follows the name (the folder is escaped once for all the names in it).
+    struct EscapedFolderPath {
+        std::string_view folder;
+        NameView name;
+        NameView suffix = {};
+    };
+    static void appendLine(std::string& out, const EscapedFolderPath& oldPath,
+                           const EscapedFolderPath& newPath);
+    // A path (or a piece of one) escaped as the log writes it, appended to `out`.
+    static void escapePath(std::string& out, NameView path);
     // The whole file for a list of renames.
     static std::string format(const std::vector<LogLine>& lines);
 

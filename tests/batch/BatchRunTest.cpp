@@ -506,6 +506,15 @@ TEST(UndoLog, ALineWrittenInPiecesIsTheLineOfTheWholePaths) {
         UndoLog::appendLine(line, {folder, name, U"."}, {name, folder});
         EXPECT_EQ(line, "kept" + UndoLog::formatLine(folder + name + U".", name + folder))
             << toUtf8Lossless(folder + name);
+        // The same with the folder escaped once beforehand and the name held compactly.
+        std::string escapedFolder;
+        UndoLog::escapePath(escapedFolder, folder);
+        std::string escapedName;
+        UndoLog::escapePath(escapedName, PlanName(name));
+        std::string byFolder = "kept";
+        UndoLog::appendLine(byFolder, {escapedFolder, PlanName(name), U"."},
+                            {escapedName, PlanName(folder)});
+        EXPECT_EQ(byFolder, line) << toUtf8Lossless(folder + name);
     }
 }
 

@@ -1,6 +1,7 @@
 // The run journal's records as bytes on disk, and read back as the recovery sees them.
 
 #include "batch/RunJournal.h"
+#include "batch/RecordFields.h"
 #include "batch/TemporaryName.h"
 #include "fixtures/FaultyFileSystem.h"
 #include "fixtures/TempFolder.h"
@@ -184,6 +185,18 @@ TEST(RunJournal, RecordsWrittenFromPiecesAreTheRecordsOfTheWholeTexts) {
             pieces.file(7, name, dot);
             pieces.planned(7, {folder, name}, {name, folder});
             ASSERT_TRUE(pieces.flush());
+            EXPECT_EQ(data.read("vantor.journal"), expected) << toUtf8Lossless(folder + name);
+            pieces.remove();
+            // The folder escaped once beforehand, the names held compactly.
+            std::string escapedFolder;
+            appendEscaped(escapedFolder, folder);
+            std::string escapedName;
+            appendEscaped(escapedName, PlanName(name));
+            RunJournal escaped(fs, RunJournal::pathFor(logPath));
+            ASSERT_TRUE(escaped.begin(RunJournal::Mode::Move, logPath));
+            escaped.file(7, PlanName(name), dot);
+            escaped.planned(7, escapedFolder, PlanName(name), escapedName, PlanName(folder));
+            ASSERT_TRUE(escaped.flush());
             EXPECT_EQ(data.read("vantor.journal"), expected) << toUtf8Lossless(folder + name);
         }
     }
