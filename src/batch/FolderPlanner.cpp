@@ -149,6 +149,7 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
         std::uint64_t inode = 0;
         std::uint64_t size = 0;
         FileTime modified;
+        std::uint32_t handle = 0; // of its entry in `entries`
     };
     constexpr std::size_t kBlock = 4096;
     std::vector<std::vector<Listed>> blocks;
@@ -181,14 +182,15 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
             (e.name.find(U'.') != Text::npos ? m_matcher->matches(e.name)
                                              : m_matcher->matches(WithExtensionDot(e.name))) &&
             (only == m_settings.onlyFiles.end() || only->second.count(e.name));
-        entries.set(e.name, entry);
+        const std::uint32_t handle = entries.put(e.name, entry);
         if (!matched) {
             return;
         }
         if (blocks.empty() || blocks.back().size() == kBlock) {
             blocks.emplace_back().reserve(kBlock);
         }
-        blocks.back().push_back({PlanName(e.name), e.info.inode, e.info.size, e.info.modified});
+        blocks.back().push_back(
+            {PlanName(e.name), e.info.inode, e.info.size, e.info.modified, handle});
         ++count;
         if (fromPlan) {
             sources.push_back(std::move(source));
@@ -201,8 +203,11 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
     }
     std::vector<PlannedFile> files;
     files.reserve(count);
+    m_handles.clear();
+    m_handles.reserve(count);
     for (std::vector<Listed>& block : blocks) {
         for (Listed& listed : block) {
+            m_handles.push_back(listed.handle);
             PlannedFile& file = files.emplace_back();
             file.inode = listed.inode;
             // A listing without details has neither, unless an entry had to be stat'ed.
@@ -317,6 +322,7 @@ void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Tex
         const bool withSources = !sources.empty();
         PlannedFile file = std::move(files[i]);
         Text source = withSources ? std::move(sources[i]) : Text();
+        const std::uint32_t handle = m_handles[i];
         std::size_t at = i;
         while (order[at] != i) {
             const std::size_t from = order[at];
@@ -324,6 +330,7 @@ void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Tex
             if (withSources) {
                 sources[at] = std::move(sources[from]);
             }
+            m_handles[at] = m_handles[from];
             order[at] = at;
             at = from;
         }
@@ -331,6 +338,7 @@ void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Tex
         if (withSources) {
             sources[at] = std::move(source);
         }
+        m_handles[at] = handle;
         order[at] = at;
     }
     m_sources = std::move(sources);
@@ -361,7 +369,9 @@ void FolderPlanner::sortFiles(const Text& folder, std::vector<PlannedFile>& file
     names = BuildSortedFileList(std::move(names), folder, sort, context);
     std::vector<PlannedFile> sorted;
     std::vector<Text> sources;
+    std::vector<std::uint32_t> handles;
     sorted.reserve(files.size());
+    handles.reserve(files.size());
     for (const Text& name : names) {
         auto& indices = byName[name];
         if (!indices.empty()) {
@@ -369,11 +379,13 @@ void FolderPlanner::sortFiles(const Text& folder, std::vector<PlannedFile>& file
             if (!m_sources.empty()) {
                 sources.push_back(std::move(m_sources[indices.back()]));
             }
+            handles.push_back(m_handles[indices.back()]);
             indices.pop_back();
         }
     }
     files = std::move(sorted);
     m_sources = std::move(sources);
+    m_handles = std::move(handles);
 }
 
 FolderPlanner::Result FolderPlanner::planFolder(const Text& folder, const Text& target,
@@ -411,12 +423,14 @@ std::vector<PlannedFile> FolderPlanner::listFiles(const Text& folder, SortState&
     if (sort.mode != 0) {
         std::vector<PlannedFile> sorted = files;
         const std::vector<Text> sources = m_sources;
+        const std::vector<std::uint32_t> handles = m_handles;
         try {
             sortFiles(folder, sorted, sort);
             files = std::move(sorted);
         } catch (const std::exception& error) {
             sortError = fromUtf8Lossless(error.what());
             m_sources = sources;
+            m_handles = handles;
         }
     }
     return files;
@@ -433,7 +447,7 @@ void FolderPlanner::enterFolder(FolderPlan& plan) {
     m_renamedHere.clear();
     m_renamedHereBuilt = false;
     for (std::uint32_t i = 0; i < n; ++i) {
-        m_sim.makeRunFile(folderPath(0, plan.files[i].onDisk), i);
+        m_sim.makeRunFile(plan.folder, m_handles[i], i);
     }
     if (plan.target != plan.folder) {
         m_sim.simulate(plan.target);
@@ -676,7 +690,14 @@ void FolderPlanner::markTaker(const Text& path, std::uint32_t j) {
 bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool replace) {
     PlannedFile& file = m_plan->files[j];
     Sim& st = m_files[j];
-    const FsResult moved = m_sim.move(tempPath(0, j), to.path, MoveOptions{replace});
+    // A file under the temporary name every file took at once is moved by its entry's handle.
+    const std::optional<FsResult> byHandle =
+        st.atTemp && m_serialTemp.empty()
+            ? m_sim.moveFromTemporaryName(m_plan->folder, m_handles[j], j, to.path,
+                                          MoveOptions{replace})
+            : std::nullopt;
+    const FsResult moved =
+        byHandle ? *byHandle : m_sim.move(tempPath(0, j), to.path, MoveOptions{replace});
     if (!moved) {
         file.action = PlanAction::Fail;
         file.error = moved.error;

@@ -147,6 +147,8 @@ private:
     std::unordered_map<std::uint32_t, Text> m_serialTemp; // temporary names not the usual one
     // Where each file's bytes are when not folder + name; empty when every file's are there.
     std::vector<Text> m_sources;
+    // Each file's handle in the entries of its folder's simulation, from the listing on.
+    std::vector<std::uint32_t> m_handles;
     std::vector<bool> m_logUndone;                         // by line of m_plan->log
     std::vector<bool> m_copyGone;                          // by copy
     std::unordered_map<Text, std::uint32_t> m_renamedHere; // built when first needed

@@ -4,9 +4,12 @@
 // folder of 100,000 names costs a few megabytes and a lookup makes no text. The bytes of a name
 // are UTF-8 extended to every 32-bit value (surrogates and the characters that stand for raw
 // bytes keep their own forms), so two different texts never share a key.
+// Each entry has a handle, its place in the table, which stays its own while it stands in it
+// (renamed or not): a caller that keeps it reaches the entry again without a lookup.
 
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -83,6 +86,42 @@ public:
         return add(key.bytes(), key.hash(), value);
     }
 
+    // set, giving the entry's handle.
+    std::uint32_t put(TextView name, const Value& value) {
+        const Key& key = keyOf(name);
+        if (const std::size_t slot = findSlot(key.bytes(), key.hash()); slot != kNotFound) {
+            const std::uint32_t index = m_slots[slot].item;
+            m_items[index].value = value;
+            return index;
+        }
+        add(key.bytes(), key.hash(), value);
+        return m_lastAdded;
+    }
+
+    // The entry of a handle; nullptr once it no longer stands in the table.
+    Value* valueOf(std::uint32_t handle) {
+        return handle < m_items.size() && m_items[handle].length != kFreeItem
+                   ? &m_items[handle].value
+                   : nullptr;
+    }
+    // Whether the entry of a handle stands under the name `prefix` + its name as it was when
+    // prefixNames put the prefix before it (and has not been renamed since).
+    bool prefixedBy(std::uint32_t handle, std::string_view prefix) const {
+        return handle < m_items.size() && m_items[handle].length != kFreeItem &&
+               m_items[handle].prefixed && m_prefix == prefix;
+    }
+
+    // rename for the entry of a handle, which stands in the table.
+    bool rename(std::uint32_t handle, const Key& to) {
+        if (findSlot(to.bytes(), to.hash()) != kNotFound) {
+            return false;
+        }
+        renameAt(slotOf(handle), to);
+        return true;
+    }
+    // erase for the entry of a handle, which stands in the table.
+    void erase(std::uint32_t handle) { eraseAt(slotOf(handle)); }
+
     // Whether something stood under `name`; it does not any more.
     bool erase(TextView name) { return erase(keyOf(name)); }
     bool erase(const Key& key) {
@@ -90,11 +129,7 @@ public:
         if (slot == kNotFound) {
             return false;
         }
-        const std::uint32_t index = unslot(slot);
-        m_garbage += m_items[index].length;
-        m_items[index].length = kFreeItem;
-        m_freeItems.push_back(index);
-        --m_live;
+        eraseAt(slot);
         return true;
     }
 
@@ -106,16 +141,7 @@ public:
         if (slot == kNotFound || findSlot(to.bytes(), to.hash()) != kNotFound) {
             return false;
         }
-        const std::uint32_t index = unslot(slot);
-        // Out of the table while it may grow or drop the bytes of names that are gone.
-        m_garbage += m_items[index].length;
-        m_items[index].length = kFreeItem;
-        makeRoom(m_live - 1);
-        Item& item = m_items[index];
-        item.offset = static_cast<std::uint32_t>(m_bytes.size());
-        item.length = static_cast<std::uint32_t>(to.bytes().size());
-        m_bytes.append(to.bytes());
-        place(to.hash(), index);
+        renameAt(slot, to);
         return true;
     }
 
@@ -129,12 +155,13 @@ public:
     }
 
     // Puts `prefix` before the name of every entry whose value `chosen` picks, each keeping its
-    // place in forEach's order, and tells told(value, new key) of each: what renaming them one
-    // after another would leave, done in one pass (`told` is called once the table is whole).
-    // Refused (false, and nothing changes) when a
-    // name of the table starts with `prefix`, so that a name made could already be taken or
-    // one entry's new name another's old one, or when a name made would be longer than
-    // `longest` bytes in the table's byte form.
+    // place in forEach's order and its handle, and tells told(value, new key) of each: what
+    // renaming them one after another would leave, done in one pass (`told` is called once the
+    // table is whole). Refused (false, and nothing changes) when a name of the table starts with
+    // `prefix`, so that a name made could already be taken or one entry's new name another's old
+    // one, or when a name made would be longer than `longest` bytes in the table's byte form.
+    // The names are not made: each entry is marked as standing under the prefix and its name,
+    // and found under that name from then on; only a second prefix writes the first out.
     template <class Chosen, class Told>
     bool prefixNames(const Key& prefix, std::size_t longest, Chosen&& chosen, Told&& told) {
         const std::string_view start = prefix.bytes();
@@ -143,11 +170,11 @@ public:
             if (item.length == kFreeItem) {
                 continue;
             }
-            if (keyAt(item).starts_with(start)) {
+            if (startsWith(item, start)) {
                 return false;
             }
             if (chosen(item.value)) {
-                if (start.size() + item.length > longest) {
+                if (start.size() + nameLength(item) > longest) {
                     return false;
                 }
                 ++picked;
@@ -156,33 +183,21 @@ public:
         if (picked == 0) {
             return true;
         }
-        // The names end to end anew (which drops the bytes of erased names), and every live
-        // entry placed anew in slots for as many entries as there are.
-        std::string bytes;
-        bytes.reserve(m_bytes.size() - m_garbage + picked * start.size());
-        std::vector<Slot> slots(slotsFor(m_live));
-        m_slots.swap(slots);
-        m_erasedSlots = 0;
-        for (std::uint32_t index = 0; index < m_items.size(); ++index) {
-            Item& item = m_items[index];
-            if (item.length == kFreeItem) {
-                continue;
-            }
-            const std::string_view old = keyAt(item);
-            const auto offset = static_cast<std::uint32_t>(bytes.size());
-            if (chosen(item.value)) {
-                bytes.append(start);
-            }
-            bytes.append(old);
-            item.offset = offset;
-            item.length = static_cast<std::uint32_t>(bytes.size() - offset);
-            place(name_table::hashKey(std::string_view(bytes).substr(offset)), index);
+        if (m_prefixed != 0 && m_prefix != start) {
+            writePrefixesOut();
         }
-        m_bytes = std::move(bytes);
-        m_garbage = 0;
+        m_prefix.assign(start);
         for (Item& item : m_items) {
-            if (item.length != kFreeItem && keyAt(item).starts_with(start)) {
-                told(item.value, keyAt(item));
+            if (item.length != kFreeItem && !item.prefixed && chosen(item.value)) {
+                item.prefixed = true;
+                ++m_prefixed;
+            }
+        }
+        std::string name;
+        for (const Item& item : m_items) {
+            if (item.length != kFreeItem && startsWith(item, start)) {
+                name.assign(start).append(keyAt(item));
+                told(item.value, std::string_view(name));
             }
         }
         return true;
@@ -194,8 +209,12 @@ public:
     template <class F> void forEach(F&& f) const {
         for (const Item& item : m_items) {
             if (item.length != kFreeItem) {
-                f(name_table::textOfKey(std::string_view(m_bytes).substr(item.offset, item.length)),
-                  item.value);
+                Text name;
+                if (item.prefixed) {
+                    name_table::appendTextOfKey(name, m_prefix);
+                }
+                name_table::appendTextOfKey(name, keyAt(item));
+                f(std::move(name), item.value);
             }
         }
     }
@@ -210,9 +229,13 @@ private:
         std::uint32_t hash = 0;
         std::uint32_t item = kEmptySlot;
     };
+    // An entry: its name's bytes in the block (after m_prefix when `prefixed`), and the hash
+    // of those bytes, under which its slot is.
     struct Item {
         std::uint32_t offset = 0;
         std::uint32_t length = 0;
+        std::uint32_t hash = 0;
+        bool prefixed = false;
         Value value{};
     };
 
@@ -220,11 +243,34 @@ private:
     std::string_view keyAt(const Item& item) const {
         return std::string_view(m_bytes).substr(item.offset, item.length);
     }
+    std::size_t nameLength(const Item& item) const {
+        return item.length + (item.prefixed ? m_prefix.size() : 0);
+    }
+    // Whether the entry's name starts with `start`.
+    bool startsWith(const Item& item, std::string_view start) const {
+        const std::string_view own = keyAt(item);
+        if (!item.prefixed) {
+            return own.starts_with(start);
+        }
+        const std::size_t common = std::min(start.size(), m_prefix.size());
+        return start.substr(0, common) == std::string_view(m_prefix).substr(0, common) &&
+               own.starts_with(start.substr(common));
+    }
     Value* valueAt(std::size_t slot) {
         return slot == kNotFound ? nullptr : &m_items[m_slots[slot].item].value;
     }
 
+    // The slot of the name `key` (its bytes hash to `hash`). A prefixed entry is found by its
+    // bytes after the prefix.
     std::size_t findSlot(std::string_view key, std::uint32_t hash) const {
+        const std::size_t own = probe(key, hash, false);
+        if (own != kNotFound || m_prefixed == 0 || !key.starts_with(m_prefix)) {
+            return own;
+        }
+        const std::string_view rest = key.substr(m_prefix.size());
+        return probe(rest, name_table::hashKey(rest), true);
+    }
+    std::size_t probe(std::string_view bytes, std::uint32_t hash, bool prefixed) const {
         if (m_slots.empty()) {
             return kNotFound;
         }
@@ -234,7 +280,19 @@ private:
             if (slot.item == kEmptySlot) {
                 return kNotFound;
             }
-            if (slot.item != kErasedSlot && slot.hash == hash && keyAt(m_items[slot.item]) == key) {
+            if (slot.item != kErasedSlot && slot.hash == hash) {
+                const Item& item = m_items[slot.item];
+                if (item.prefixed == prefixed && keyAt(item) == bytes) {
+                    return i;
+                }
+            }
+        }
+    }
+    // The slot of the entry of a handle, which stands in the table.
+    std::size_t slotOf(std::uint32_t handle) const {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = m_items[handle].hash & mask;; i = (i + 1) & mask) {
+            if (m_slots[i].item == handle) {
                 return i;
             }
         }
@@ -246,6 +304,37 @@ private:
         m_slots[slot].item = kErasedSlot;
         ++m_erasedSlots;
         return index;
+    }
+
+    void eraseAt(std::size_t slot) {
+        const std::uint32_t index = unslot(slot);
+        Item& item = m_items[index];
+        m_garbage += item.length;
+        item.length = kFreeItem;
+        if (item.prefixed) {
+            item.prefixed = false;
+            --m_prefixed;
+        }
+        m_freeItems.push_back(index);
+        --m_live;
+    }
+
+    void renameAt(std::size_t slot, const Key& to) {
+        const std::uint32_t index = unslot(slot);
+        // Out of the table while it may grow or drop the bytes of names that are gone.
+        m_garbage += m_items[index].length;
+        m_items[index].length = kFreeItem;
+        makeRoom(m_live - 1);
+        Item& item = m_items[index];
+        if (item.prefixed) {
+            item.prefixed = false;
+            --m_prefixed;
+        }
+        item.offset = static_cast<std::uint32_t>(m_bytes.size());
+        item.length = static_cast<std::uint32_t>(to.bytes().size());
+        item.hash = to.hash();
+        m_bytes.append(to.bytes());
+        place(to.hash(), index);
     }
 
     // Slots for one entry more than `live`, and the bytes of erased names dropped when they are
@@ -272,10 +361,13 @@ private:
         Item& item = m_items[index];
         item.offset = static_cast<std::uint32_t>(m_bytes.size());
         item.length = static_cast<std::uint32_t>(key.size());
+        item.hash = hash;
+        item.prefixed = false;
         item.value = value;
         m_bytes.append(key);
         place(hash, index);
         ++m_live;
+        m_lastAdded = index;
         return item.value;
     }
 
@@ -326,6 +418,35 @@ private:
         m_garbage = 0;
     }
 
+    // Every prefixed entry's name written out whole (the prefix and its name), in slots for as
+    // many entries as there are.
+    void writePrefixesOut() {
+        std::string bytes;
+        bytes.reserve(m_bytes.size() - m_garbage + m_prefixed * m_prefix.size());
+        m_slots.assign(slotsFor(m_live), Slot{});
+        m_erasedSlots = 0;
+        for (std::uint32_t index = 0; index < m_items.size(); ++index) {
+            Item& item = m_items[index];
+            if (item.length == kFreeItem) {
+                continue;
+            }
+            const std::string_view old = keyAt(item);
+            const auto offset = static_cast<std::uint32_t>(bytes.size());
+            if (item.prefixed) {
+                bytes.append(m_prefix);
+                item.prefixed = false;
+            }
+            bytes.append(old);
+            item.offset = offset;
+            item.length = static_cast<std::uint32_t>(bytes.size() - offset);
+            item.hash = name_table::hashKey(std::string_view(bytes).substr(offset));
+            place(item.hash, index);
+        }
+        m_bytes = std::move(bytes);
+        m_garbage = 0;
+        m_prefixed = 0;
+    }
+
     std::vector<Slot> m_slots;
     std::vector<Item> m_items;
     std::vector<std::uint32_t> m_freeItems;
@@ -333,6 +454,10 @@ private:
     std::size_t m_garbage = 0;
     std::size_t m_live = 0;
     std::size_t m_erasedSlots = 0;
+    // The prefix before the names of the prefixed entries, and how many there are.
+    std::string m_prefix;
+    std::size_t m_prefixed = 0;
+    std::uint32_t m_lastAdded = 0;
     mutable Key m_scratch;
 };
 

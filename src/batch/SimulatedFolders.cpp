@@ -155,6 +155,17 @@ void SimulatedFolders::makeRunFile(const Text& path, std::uint32_t file) {
     }
 }
 
+void SimulatedFolders::makeRunFile(const Text& folder, std::uint32_t handle, std::uint32_t file) {
+    Folder* f = findFolder(folder);
+    if (f == nullptr || !f->listed) {
+        return;
+    }
+    if (Entry* entry = f->entries.valueOf(handle); entry != nullptr) {
+        entry->kind = Entry::Kind::RunFile;
+        entry->file = file;
+    }
+}
+
 void SimulatedFolders::settle(const Text& path, const Text& realPath) {
     const Where w = locate(path);
     if (w.folder == nullptr) {
@@ -302,10 +313,43 @@ FsResult SimulatedFolders::move(const Text& from, const Text& to, MoveOptions op
     return moveEntry(a, b, TextView(to).substr(0, to.size() - b.name.size()), to, options);
 }
 
+std::optional<FsResult> SimulatedFolders::moveFromTemporaryName(const Text& folder,
+                                                                std::uint32_t handle,
+                                                                std::uint32_t file, const Text& to,
+                                                                MoveOptions options) {
+    Folder* f = findFolder(folder);
+    if (f == nullptr || !f->listed) {
+        return std::nullopt;
+    }
+    m_toKey.assign(kTemporaryPrefix);
+    if (!f->entries.prefixedBy(handle, m_toKey.bytes())) {
+        return std::nullopt;
+    }
+    const Entry* entry = f->entries.valueOf(handle);
+    if (entry->kind != Entry::Kind::RunFile || entry->file != file) {
+        return std::nullopt;
+    }
+    const Where b = locateSimulating(to);
+    if (b.folder != nullptr && b.name.starts_with(kTemporaryPrefix)) {
+        return std::nullopt; // (it could be the temporary name itself)
+    }
+    if (b.folder == nullptr) {
+        return FsResult{ENOENT};
+    }
+    // (The temporary name is never counted as freed: only its folder matters here.)
+    const Where a{f, kTemporaryPrefix};
+    return moveEntry(a, b, TextView(to).substr(0, to.size() - b.name.size()), to, options, handle);
+}
+
 FsResult SimulatedFolders::moveEntry(const Where& a, const Where& b, TextView toFolder,
-                                     const Text& to, MoveOptions options) {
-    m_fromKey.assign(a.name);
-    const Entry* source = a.folder->entries.find(m_fromKey);
+                                     const Text& to, MoveOptions options, std::uint32_t handle) {
+    const Entry* source = nullptr;
+    if (handle == kNoHandle) {
+        m_fromKey.assign(a.name);
+        source = a.folder->entries.find(m_fromKey);
+    } else {
+        source = a.folder->entries.valueOf(handle);
+    }
     if (source == nullptr) {
         return FsResult{ENOENT};
     }
@@ -330,9 +374,17 @@ FsResult SimulatedFolders::moveEntry(const Where& a, const Where& b, TextView to
         b.folder->entries.erase(m_toKey);
     }
     if (a.folder == b.folder) {
-        a.folder->entries.rename(m_fromKey, m_toKey);
+        if (handle == kNoHandle) {
+            a.folder->entries.rename(m_fromKey, m_toKey);
+        } else {
+            a.folder->entries.rename(handle, m_toKey);
+        }
     } else {
-        a.folder->entries.erase(m_fromKey);
+        if (handle == kNoHandle) {
+            a.folder->entries.erase(m_fromKey);
+        } else {
+            a.folder->entries.erase(handle);
+        }
         b.folder->entries.set(m_toKey, moving);
     }
     countFreed(*a.folder, a.name);

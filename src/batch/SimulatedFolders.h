@@ -19,6 +19,7 @@ namespace vantor {
 class SimulatedFolders : public FileSystem {
 public:
     static constexpr std::uint32_t kNoOrigin = ~std::uint32_t{0};
+    static constexpr std::uint32_t kNoHandle = ~std::uint32_t{0};
 
     // What stands under a name.
     struct Entry {
@@ -72,6 +73,9 @@ public:
     void drop(const Text& path);
     // The entry at `path` becomes a file of the folder being planned.
     void makeRunFile(const Text& path, std::uint32_t file);
+    // The same for the entry of `folder` whose handle in the entries given to setFolder is
+    // `handle` (found without a lookup).
+    void makeRunFile(const Text& folder, std::uint32_t handle, std::uint32_t file);
     // Makes the entry at `path` an Other one whose bytes are at `realPath` (empty: under its
     // name), once the file planned there no longer belongs to the folder being planned.
     void settle(const Text& path, const Text& realPath);
@@ -110,6 +114,14 @@ public:
     // taken: the folder holds `count` such files and no name with the prefix, and every name
     // made fits. False, and nothing moves, otherwise.
     bool moveRunFilesToTemporaryNames(const Text& folder, std::size_t count);
+    // move(from, to, options) where `from` is the temporary name that
+    // moveRunFilesToTemporaryNames gave the file `file` of the folder being planned, whose
+    // entry in `folder` has the handle `handle`: the same answers and changes, without looking
+    // the temporary name up. nullopt, and nothing moves, when that entry is not (or no longer)
+    // under that name, or `to` has the temporary prefix: the caller moves by name.
+    std::optional<FsResult> moveFromTemporaryName(const Text& folder, std::uint32_t handle,
+                                                  std::uint32_t file, const Text& to,
+                                                  MoveOptions options);
     FsResult copyFile(const Text& from, const Text& to) override;
     FsResult removeFile(const Text& path) override;
     FsResult createFolders(const Text& path) override;
@@ -144,9 +156,11 @@ private:
     Where locate(const Text& path);
     // locate, once the folder that holds `path` is simulated (listed when first used).
     Where locateSimulating(const Text& path);
-    // Moves what stands at a's name to b's (`to` is b's path, `toFolder` its folder).
+    // Moves what stands at a's name to b's (`to` is b's path, `toFolder` its folder); the
+    // entry is the one of `handle` in a's folder when one is given (a's name is then a
+    // temporary name of the run).
     FsResult moveEntry(const Where& a, const Where& b, TextView toFolder, const Text& to,
-                       MoveOptions options);
+                       MoveOptions options, std::uint32_t handle = kNoHandle);
     Folder* folderOf(TextView folder);
     // The simulated folder, listed or not; nullptr when it is not simulated.
     Folder* findFolder(TextView folder);

@@ -217,6 +217,119 @@ TEST(NameTable, PrefixesChosenNamesAsRenamingEachWould) {
     }
 }
 
+// After a prefix is put before names, the table answers as a map of the prefixed names would,
+// while the old names are set anew beside them, entries are renamed and erased by name and by
+// handle, the table grows and drops the bytes of names that are gone, and a second prefix is put
+// before other names; a handle reaches its entry through all of it.
+TEST(NameTable, AnswersUnderAPrefixAsAMapAndKeepsEachHandle) {
+    std::mt19937 random(23);
+    using Key = NameTable<int>::Key;
+    const Text prefix = U"_p_";
+    NameTable<int> table;
+    std::map<Text, int> expected;
+    std::map<int, std::uint32_t> handleOf; // by value: each value stands once
+    int nextValue = 0;
+    const auto put = [&](const Text& name) {
+        const int value = nextValue++;
+        handleOf[value] = table.put(name, value);
+        expected[name] = value;
+    };
+    for (unsigned k = 0; k < 1500; ++k) {
+        put(numberedName(k));
+    }
+    ASSERT_TRUE(table.prefixNames(
+        Key(prefix), 255, [](int value) { return value % 2 == 0; }, [](int, std::string_view) {}));
+    std::map<Text, int> prefixed;
+    for (const auto& [name, value] : expected) {
+        prefixed[value % 2 == 0 ? prefix + name : name] = value;
+    }
+    expected = std::move(prefixed);
+    ASSERT_EQ(contentsOf(table), expected);
+
+    const auto nameOfValue = [&](int value) {
+        for (const auto& [name, v] : expected) {
+            if (v == value) {
+                return name;
+            }
+        }
+        return Text();
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const unsigned k = static_cast<unsigned>(random() % 1500);
+        const Text name = random() % 2 == 0 ? prefix + numberedName(k) : numberedName(k);
+        const Text other = numberedName(static_cast<unsigned>(random() % 3000));
+        switch (random() % 5) {
+        case 0: // an old name set anew beside its prefixed entry
+            if (expected.count(name) == 0) {
+                put(name);
+            }
+            break;
+        case 1: { // renamed by name
+            const bool possible = expected.count(name) != 0 && expected.count(other) == 0;
+            ASSERT_EQ(table.rename(Key(name), Key(other)), possible) << step;
+            if (possible) {
+                expected[other] = expected[name];
+                expected.erase(name);
+            }
+            break;
+        }
+        case 2: { // renamed by handle
+            if (expected.count(name) == 0) {
+                break;
+            }
+            const int value = expected[name];
+            const bool possible = expected.count(other) == 0;
+            ASSERT_EQ(table.rename(handleOf[value], Key(other)), possible) << step;
+            if (possible) {
+                expected.erase(name);
+                expected[other] = value;
+            }
+            break;
+        }
+        case 3: // erased, by name or by handle
+            if (expected.count(name) != 0) {
+                const int value = expected[name];
+                if (step % 2 == 0) {
+                    table.erase(handleOf[value]);
+                } else {
+                    ASSERT_TRUE(table.erase(name));
+                }
+                expected.erase(name);
+                handleOf.erase(value);
+            }
+            break;
+        default: // looked up under both names
+            ASSERT_EQ(table.contains(name), expected.count(name) != 0) << step;
+            ASSERT_EQ(table.contains(numberedName(k)), expected.count(numberedName(k)) != 0);
+            break;
+        }
+        ASSERT_EQ(table.size(), expected.size()) << step;
+        if (step % 500 == 0) {
+            ASSERT_EQ(contentsOf(table), expected) << step;
+            for (const auto& [value, handle] : handleOf) {
+                const int* there = table.valueOf(handle);
+                ASSERT_NE(there, nullptr) << step;
+                ASSERT_EQ(*there, value) << step;
+                ASSERT_EQ(table.find(nameOfValue(value)), there) << step;
+            }
+        }
+    }
+    // A second prefix writes the first out: every name is then what it was, with the new prefix
+    // before the chosen ones.
+    const Text second = U"_q_";
+    ASSERT_TRUE(table.prefixNames(
+        Key(second), 255, [](int value) { return value % 3 == 0; }, [](int, std::string_view) {}));
+    std::map<Text, int> twice;
+    for (const auto& [name, value] : expected) {
+        twice[value % 3 == 0 ? second + name : name] = value;
+    }
+    EXPECT_EQ(contentsOf(table), twice);
+    for (const auto& [name, value] : twice) {
+        ASSERT_NE(table.find(name), nullptr) << toUtf8Lossless(name);
+        EXPECT_EQ(table.find(name), table.valueOf(handleOf[value]));
+    }
+}
+
 // Texts that one UTF-8 form would confuse: a character and the raw bytes of its encoding, a
 // lone surrogate and the replacement character, values beyond Unicode.
 TEST(NameTable, KeepsApartTextsThatShareAnEncoding) {
