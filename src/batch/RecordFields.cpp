@@ -1,6 +1,8 @@
 #include "batch/RecordFields.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace vantor {
 
@@ -22,16 +24,40 @@ const EscapeTable kFieldEscapes = [] {
 
 } // namespace
 
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// Whether a byte of the word is below 0x20, from 0x80 on, or a backslash: the bytes a field does
+// not take as they are.
+constexpr bool needsFieldEscape(std::uint64_t word) {
+    const std::uint64_t below = (word - kOnes * 0x20) & ~word;
+    const std::uint64_t backslashes = word ^ (kOnes * '\\');
+    const std::uint64_t backslash = (backslashes - kOnes) & ~backslashes;
+    return ((word | below | backslash) & kHighs) != 0;
+}
+
+constexpr bool needsFieldEscape(unsigned char c) {
+    return c < 0x20 || c >= 0x80 || c == '\\';
+}
+
+} // namespace
+
 void appendEscaped(std::string& out, NameView text) {
-    // Most names are ASCII without a character to escape: appended whole, in one piece.
+    // Most names are ASCII without a character to escape: found eight bytes at a time and
+    // appended whole, in one piece.
     std::size_t plain = 0;
     if (text.isNarrow()) {
         const std::string_view codes = text.narrowCodes();
-        while (plain < codes.size()) {
-            const auto c = static_cast<unsigned char>(codes[plain]);
-            if (c < 0x20 || c >= 0x80 || c == '\\') {
+        for (std::uint64_t word = 0; plain + sizeof word <= codes.size(); plain += sizeof word) {
+            std::memcpy(&word, codes.data() + plain, sizeof word);
+            if (needsFieldEscape(word)) {
                 break;
             }
+        }
+        while (plain < codes.size() &&
+               !needsFieldEscape(static_cast<unsigned char>(codes[plain]))) {
             ++plain;
         }
         out.append(codes.substr(0, plain));

@@ -1,5 +1,6 @@
 #include "batch/RunRecorder.h"
 
+#include "batch/RecordFields.h"
 #include "batch/RunPlan.h"
 #include "platform/Paths.h"
 
@@ -9,14 +10,53 @@
 
 namespace vantor {
 
+namespace {
+
+// (The texts' characters compared as bytes.)
+bool sameText(TextView a, TextView b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
+}
+
+// Whether `path` is `folder` followed by `name`.
+bool isPathOf(TextView path, TextView folder, NameView name) {
+    return path.size() == folder.size() + name.size() &&
+           sameText(path.substr(0, folder.size()), folder) &&
+           NameView(path.substr(folder.size())) == name;
+}
+
+} // namespace
+
 void RecordedItems::add(HistoryItem::Kind kind, std::uint64_t inode, TextView oldPath,
                         TextView newPath) {
     m_oldBytes.clear();
-    appendUtf8Lossless(m_oldBytes, oldPath);
+    appendEscaped(m_oldBytes, oldPath);
     m_newBytes.clear();
-    appendUtf8Lossless(m_newBytes, newPath);
+    appendEscaped(m_newBytes, newPath);
+    // (Each character is escaped on its own and "/" never is, so a path escaped whole and split
+    // at its last "/" is its folder and its name, each escaped.)
     const auto [oldFolder, oldName] = split(m_oldBytes);
     const auto [newFolder, newName] = split(m_newBytes);
+    append(kind, inode, oldFolder, oldName, newFolder, newName);
+}
+
+void RecordedItems::add(HistoryItem::Kind kind, std::uint64_t inode, TextView oldFolder,
+                        NameView oldName, TextView newFolder, NameView newName) {
+    m_oldBytes.clear();
+    appendEscaped(m_oldBytes, oldName);
+    m_newBytes.clear();
+    appendEscaped(m_newBytes, newName);
+    if (m_oldBytes.size() > kLongestName || m_newBytes.size() > kLongestName) {
+        add(kind, inode, Text(oldFolder) + oldName, Text(newFolder) + newName);
+        return;
+    }
+    const std::uint32_t from = folderNumber(oldFolder);
+    const std::uint32_t to = folderNumber(newFolder);
+    append(kind, inode, from, m_oldBytes, to, m_newBytes);
+}
+
+void RecordedItems::append(HistoryItem::Kind kind, std::uint64_t inode, std::uint32_t oldFolder,
+                           std::string_view oldName, std::uint32_t newFolder,
+                           std::string_view newName) {
     const Head head{inode,
                     oldFolder,
                     newFolder,
@@ -38,35 +78,50 @@ std::pair<std::uint32_t, std::string_view> RecordedItems::split(std::string_view
     // A name longer than a head can say (no file system has one) leaves the rest of its bytes
     // with the folder.
     std::size_t cut = path.rfind('/') + 1; // 0 when there is no "/"
-    cut = std::max(cut, path.size() - std::min<std::size_t>(path.size(), 0xFFFF));
-    const std::string_view folder = path.substr(0, cut);
-    if (m_lastFolder < m_folders.size() && *m_folders[m_lastFolder] == folder) {
-        return {m_lastFolder, path.substr(cut)};
+    cut = std::max(cut, path.size() - std::min(path.size(), kLongestName));
+    return {folderNumber(path.substr(0, cut)), path.substr(cut)};
+}
+
+std::uint32_t RecordedItems::folderNumber(std::string_view escaped) {
+    if (m_lastFolder < m_folders.size() && *m_folders[m_lastFolder] == escaped) {
+        return m_lastFolder;
     }
     const auto [it, added] = m_folderNumbers.try_emplace(
-        std::string(folder), static_cast<std::uint32_t>(m_folders.size()));
+        std::string(escaped), static_cast<std::uint32_t>(m_folders.size()));
     if (added) {
         m_folders.push_back(&it->first);
     }
     m_lastFolder = it->second;
-    return {m_lastFolder, path.substr(cut)};
+    return m_lastFolder;
+}
+
+std::uint32_t RecordedItems::folderNumber(TextView folder) {
+    for (std::size_t k = 0; k < m_knownCount; ++k) {
+        if (sameText(m_known[k].text, folder)) {
+            return m_known[k].number;
+        }
+    }
+    std::string escaped;
+    appendEscaped(escaped, folder);
+    const std::uint32_t number = folderNumber(std::string_view(escaped));
+    m_known[1] = std::move(m_known[0]);
+    m_known[0] = {Text(folder), number};
+    m_knownCount = std::min<std::size_t>(m_knownCount + 1, std::size(m_known));
+    return number;
 }
 
 void RecordedItems::writeTo(HistoryWriter& writer) const {
-    std::string oldPath;
-    std::string newPath;
     for (const std::string& block : m_blocks) {
         for (std::size_t at = 0; at < block.size();) {
             Head head{};
             std::memcpy(&head, block.data() + at, sizeof head);
             at += sizeof head;
-            oldPath.assign(*m_folders[head.oldFolder]);
-            oldPath.append(block, at, head.oldName);
+            const std::string_view oldName(block.data() + at, head.oldName);
             at += head.oldName;
-            newPath.assign(*m_folders[head.newFolder]);
-            newPath.append(block, at, head.newName);
+            const std::string_view newName(block.data() + at, head.newName);
             at += head.newName;
-            writer.add(head.kind, head.inode, oldPath, newPath);
+            writer.addEscaped(head.kind, head.inode, {*m_folders[head.oldFolder], oldName},
+                              {*m_folders[head.newFolder], newName});
         }
     }
 }
@@ -148,13 +203,10 @@ RunRecorder::folderEvents(const FolderPlan& plan, bool crossDevice,
         if (next) {
             next(event);
         }
-        if (!TextView(event.oldPath).starts_with(plan.folder) || event.newPath.empty() ||
-            event.newPath == event.oldPath) {
-            return;
-        }
         const std::uint32_t index = event.file;
         if (index >= plan.files.size() ||
-            TextView(event.oldPath).substr(plan.folder.size()) != plan.files[index].onDisk) {
+            !isPathOf(event.oldPath, plan.folder, plan.files[index].onDisk) ||
+            event.newPath.empty() || sameText(event.newPath, event.oldPath)) {
             return;
         }
         const PlannedFile& file = plan.files[index];
@@ -172,7 +224,15 @@ RunRecorder::folderEvents(const FolderPlan& plan, bool crossDevice,
                 }
                 inode = info->inode;
             }
-            m_items.add(HistoryItem::Kind::Rename, inode, event.oldPath, event.newPath);
+            // The new path is the file's folder and its new name: recorded from the plan's
+            // names, without making the paths' bytes first.
+            const Text& newFolder = file.place == PlanPlace::Target ? plan.target : plan.folder;
+            if (isPathOf(event.newPath, newFolder, file.newName())) {
+                m_items.add(HistoryItem::Kind::Rename, inode, plan.folder, file.onDisk, newFolder,
+                            file.newName());
+            } else {
+                m_items.add(HistoryItem::Kind::Rename, inode, event.oldPath, event.newPath);
+            }
             return;
         }
         case RunEvent::Kind::Copied:

@@ -21,13 +21,17 @@ namespace vantor {
 
 struct FolderPlan;
 
-// The items of a record as the run makes them, held as the bytes the record has of their paths:
-// each path as its folder, kept once for all the items in it, and its name. A run of many files
-// holds a few dozen bytes a file until the record is written.
+// The items of a record as the run makes them, held as the bytes the record has of their paths,
+// escaped as its fields are: each path as its folder, kept once for all the items in it, and its
+// name. A run of many files holds a few dozen bytes a file until the record is written, and
+// writing it copies those bytes.
 class RecordedItems {
 public:
     // Full paths, exactly as on disk.
     void add(HistoryItem::Kind kind, std::uint64_t inode, TextView oldPath, TextView newPath);
+    // The same with each path as a folder and a name in it.
+    void add(HistoryItem::Kind kind, std::uint64_t inode, TextView oldFolder, NameView oldName,
+             TextView newFolder, NameView newName);
     bool empty() const { return m_count == 0; }
     std::size_t size() const { return m_count; }
     // Every item to `writer`, in the order they were added.
@@ -44,14 +48,27 @@ private:
         HistoryItem::Kind kind;
     };
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    static constexpr std::size_t kLongestName = 0xFFFF; // what a head can say
 
-    // `path`'s bytes split into its folder's number and the bytes of its name.
+    // `path`'s escaped bytes split into its folder's number and the bytes of its name.
     std::pair<std::uint32_t, std::string_view> split(std::string_view path);
+    // The number of the folder whose escaped bytes these are.
+    std::uint32_t folderNumber(std::string_view escaped);
+    // The number of a folder given as its text (the last two asked for are remembered).
+    std::uint32_t folderNumber(TextView folder);
+    void append(HistoryItem::Kind kind, std::uint64_t inode, std::uint32_t oldFolder,
+                std::string_view oldName, std::uint32_t newFolder, std::string_view newName);
 
     std::vector<std::string> m_blocks;
     std::unordered_map<std::string, std::uint32_t> m_folderNumbers;
     std::vector<const std::string*> m_folders; // by number: the keys of m_folderNumbers
     std::uint32_t m_lastFolder = 0;
+    struct KnownFolder {
+        Text text;
+        std::uint32_t number = 0;
+    };
+    KnownFolder m_known[2]; // the last folders asked for by their texts, the latest first
+    std::size_t m_knownCount = 0;
     std::string m_oldBytes;
     std::string m_newBytes;
     std::size_t m_count = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <ctime>
 #include <exception>
@@ -250,22 +251,30 @@ HistoryWriter::HistoryWriter(FileSystem& fs, Text path, const HistoryHeader& hea
 HistoryWriter::~HistoryWriter() = default;
 
 void HistoryWriter::add(const HistoryItem& item) {
-    m_buffer += "ITEM\t";
-    m_buffer.push_back(kKindLetters[static_cast<std::size_t>(item.kind)]);
-    m_buffer += '\t' + std::to_string(item.inode);
+    startItem(item.kind, item.inode);
     appendField(m_buffer, item.oldPath);
     appendField(m_buffer, item.newPath);
     endItem();
 }
 
-void HistoryWriter::add(HistoryItem::Kind kind, std::uint64_t inode, std::string_view oldPath,
-                        std::string_view newPath) {
+void HistoryWriter::addEscaped(HistoryItem::Kind kind, std::uint64_t inode, EscapedPath oldPath,
+                               EscapedPath newPath) {
+    startItem(kind, inode);
+    m_buffer.push_back('\t');
+    m_buffer += oldPath.folder;
+    m_buffer += oldPath.name;
+    m_buffer.push_back('\t');
+    m_buffer += newPath.folder;
+    m_buffer += newPath.name;
+    endItem();
+}
+
+void HistoryWriter::startItem(HistoryItem::Kind kind, std::uint64_t inode) {
     m_buffer += "ITEM\t";
     m_buffer.push_back(kKindLetters[static_cast<std::size_t>(kind)]);
-    m_buffer += '\t' + std::to_string(inode);
-    appendBytesField(m_buffer, oldPath);
-    appendBytesField(m_buffer, newPath);
-    endItem();
+    m_buffer.push_back('\t');
+    char digits[24];
+    m_buffer.append(digits, std::to_chars(digits, digits + sizeof digits, inode).ptr);
 }
 
 void HistoryWriter::endItem() {

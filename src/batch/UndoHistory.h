@@ -101,15 +101,21 @@ public:
     HistoryWriter& operator=(const HistoryWriter&) = delete;
 
     void add(const HistoryItem& item);
-    // The same with the paths in bytes (appendUtf8Lossless of the paths).
-    void add(HistoryItem::Kind kind, std::uint64_t inode, std::string_view oldPath,
-             std::string_view newPath);
+    // The same with each path as two pieces of its bytes escaped as a field's are (a folder and
+    // a name), written as they are.
+    struct EscapedPath {
+        std::string_view folder;
+        std::string_view name;
+    };
+    void addEscaped(HistoryItem::Kind kind, std::uint64_t inode, EscapedPath oldPath,
+                    EscapedPath newPath);
     std::size_t items() const { return m_items; }
     // The END line and the rename into place (the history folder is created when missing).
     // After a failure the record is given up: nothing of it stays.
     FsResult commit(bool stopped);
 
 private:
+    void startItem(HistoryItem::Kind kind, std::uint64_t inode);
     void endItem();
     void flushPiece();
 

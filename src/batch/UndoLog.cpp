@@ -1,8 +1,26 @@
 #include "batch/UndoLog.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace vantor {
 
 namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// The high bit of every byte of the word that is `c`, and maybe of bytes above one that is.
+constexpr std::uint64_t bytesOf(std::uint64_t word, char c) {
+    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+    return (x - kOnes) & ~x & kHighs;
+}
+
+// Whether a byte of the word is one the log escapes or one from 0x80 on.
+constexpr bool needsEscape(std::uint64_t word) {
+    return ((word & kHighs) | bytesOf(word, '\\') | bytesOf(word, '>') | bytesOf(word, '\n') |
+            bytesOf(word, '\r')) != 0;
+}
 
 // The path as the log writes it, appended to `out` as UTF-8: a backslash and ">" escaped by a
 // backslash, a line break as \n or \r.
@@ -15,10 +33,17 @@ void appendEscapedPath(std::string& out, NameView path) {
         table['\r'] = "\\r";
         return table;
     }();
-    // Most names are ASCII without a character to escape: appended whole, in one piece.
+    // Most names are ASCII without a character to escape: found eight bytes at a time and
+    // appended whole, in one piece.
     std::size_t plain = 0;
     if (path.isNarrow()) {
         const std::string_view codes = path.narrowCodes();
+        for (std::uint64_t word = 0; plain + sizeof word <= codes.size(); plain += sizeof word) {
+            std::memcpy(&word, codes.data() + plain, sizeof word);
+            if (needsEscape(word)) {
+                break;
+            }
+        }
         while (plain < codes.size()) {
             const auto c = static_cast<unsigned char>(codes[plain]);
             if (c >= 0x80 || kEscapes[c] != nullptr) {

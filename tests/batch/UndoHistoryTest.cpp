@@ -160,6 +160,26 @@ TEST(UndoHistoryRecords, RecordedItemsWriteTheRecordTheirTextsWrite) {
     ASSERT_TRUE(byBytes.commit(false));
     EXPECT_EQ(recorded.size(), items.size());
     EXPECT_EQ(folder.read("bytes"), folder.read("text"));
+    // The same items given as folders and compact names, cut anywhere (the run cuts a path after
+    // its folder, and a name may hold a "/" of its own).
+    for (const std::size_t keep : {std::size_t{0}, std::size_t{1}, std::size_t{3}}) {
+        RecordedItems byPieces;
+        for (const HistoryItem& item : items) {
+            const auto cut = [keep](const Text& path) {
+                const std::size_t at = path.rfind(U'/');
+                return std::min(path.size(), at == Text::npos ? keep : at + keep);
+            };
+            const std::size_t from = cut(item.oldPath);
+            const std::size_t to = cut(item.newPath);
+            byPieces.add(item.kind, item.inode, TextView(item.oldPath).substr(0, from),
+                         PlanName(item.oldPath.substr(from)), TextView(item.newPath).substr(0, to),
+                         PlanName(item.newPath.substr(to)));
+        }
+        HistoryWriter writer(fs, folder.path() + U"pieces", header);
+        byPieces.writeTo(writer);
+        ASSERT_TRUE(writer.commit(false));
+        EXPECT_EQ(folder.read("pieces"), folder.read("text")) << keep;
+    }
     const ParsedHistory parsed = ParseHistoryRecord(folder.read("bytes"));
     ASSERT_TRUE(parsed.record);
     ASSERT_EQ(parsed.record->items.size(), items.size());
