@@ -41,6 +41,8 @@ enum class Where : std::uint8_t { Old, Temp, Moved, Removed };
 // The files of a folder's plan by their old names: an open-addressed table of their indices
 // (the names are the plan's own), so a folder of many files is indexed without a node a name.
 // Each slot keeps its name's hash too, so a probe reads a name only when the hashes agree.
+// A table of many files is far larger than the caches: the slots of the names a little further
+// on are fetched ahead while a name is put in or looked up.
 class OldNames {
 public:
     explicit OldNames(const std::vector<PlannedFile>& files) : m_files(files) {
@@ -49,11 +51,17 @@ public:
             size *= 2;
         }
         m_slots.assign(size, Slot{});
+        std::vector<std::uint32_t> hashes(files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            hashes[i] = hashOf(files[i].onDisk);
+        }
         for (std::uint32_t i = 0; i < files.size(); ++i) {
-            const std::uint32_t hash = hashOf(files[i].onDisk);
-            Slot& slot = m_slots[slotOf(files[i].onDisk, hash)];
+            if (i + kAhead < files.size()) {
+                fetch(hashes[i + kAhead]);
+            }
+            Slot& slot = m_slots[slotOf(files[i].onDisk, hashes[i])];
             if (slot.file == kNone) {
-                slot = {hash, static_cast<std::int32_t>(i)}; // (the first file of a name)
+                slot = {hashes[i], static_cast<std::int32_t>(i)}; // (the first file of a name)
             }
         }
     }
@@ -61,11 +69,32 @@ public:
     // The file whose old name it is; kNone when none is.
     std::int32_t find(NameView name) const { return m_slots[slotOf(name, hashOf(name))].file; }
 
+    // The same for every name `nameOf(i)` gives, i from 0 to `count` (an empty name stands for
+    // none: kNone).
+    template <class NameOf>
+    std::vector<std::int32_t> findEach(std::size_t count, const NameOf& nameOf) const {
+        std::vector<std::uint32_t> hashes(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            hashes[i] = hashOf(nameOf(i));
+        }
+        std::vector<std::int32_t> found(count, kNone);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) {
+                fetch(hashes[i + kAhead]);
+            }
+            if (const NameView name = nameOf(i); !name.empty()) {
+                found[i] = m_slots[slotOf(name, hashes[i])].file;
+            }
+        }
+        return found;
+    }
+
 private:
     struct Slot {
         std::uint32_t hash = 0;
         std::int32_t file = kNone;
     };
+    static constexpr std::size_t kAhead = 16;
 
     // Of the characters, whichever form the name is in.
     static std::uint32_t hashOf(NameView name) {
@@ -80,6 +109,10 @@ private:
             }
         }
         return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    }
+
+    void fetch(std::uint32_t hash) const {
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
     }
 
     // The slot of the name, or the empty slot where it would go.
@@ -256,6 +289,15 @@ void FolderRun::buildSteps() {
         const auto it = replaced.find(keyOf(place, name));
         return it == replaced.end() ? 0 : it->second;
     };
+    // The files whose new names are old names of the folder's files, found for all at once.
+    const std::vector<std::int32_t> moveBlockers =
+        byOldName.findEach(m_plan.files.size(), [&](std::size_t i) -> NameView {
+            const PlannedFile& file = m_plan.files[i];
+            const bool elsewhere = file.place == PlanPlace::Target && !inPlace;
+            return (file.marks & kMarkOverwritten) == 0 && file.moves() && !elsewhere
+                       ? NameView(file.newName())
+                       : NameView();
+        });
     for (std::uint32_t i = 0; i < m_plan.files.size(); ++i) {
         const PlannedFile& file = m_plan.files[i];
         const auto copies = copiesOf.find(i);
@@ -278,7 +320,7 @@ void FolderRun::buildSteps() {
             addStep({.kind = Step::Kind::Move,
                      .place = file.place,
                      .file = i,
-                     .blocker = blockerOf(file.place, file.newName()),
+                     .blocker = moveBlockers[i],
                      .name = &file.newName(),
                      .replaces = replacedAt(file.place, file.newName())});
         }

@@ -42,6 +42,31 @@ constexpr bool needsFieldEscape(unsigned char c) {
     return c < 0x20 || c >= 0x80 || c == '\\';
 }
 
+// How many of the first bytes certainly need no escape, found eight at a time: all of them when
+// none does (the caller looks at the rest byte by byte).
+std::size_t plainFieldBytes(std::string_view codes) {
+    const std::size_t size = codes.size();
+    std::uint64_t word = kOnes * 'a'; // (what pads a short name needs no escape)
+    if (size < sizeof word) {
+        std::memcpy(&word, codes.data(), size);
+        return needsFieldEscape(word) ? 0 : size;
+    }
+    std::size_t at = 0;
+    for (; at + sizeof word <= size; at += sizeof word) {
+        std::memcpy(&word, codes.data() + at, sizeof word);
+        if (needsFieldEscape(word)) {
+            return at;
+        }
+    }
+    if (at < size) {
+        std::memcpy(&word, codes.data() + size - sizeof word, sizeof word); // the last eight
+        if (!needsFieldEscape(word)) {
+            return size;
+        }
+    }
+    return at;
+}
+
 } // namespace
 
 void appendEscaped(std::string& out, NameView text) {
@@ -50,12 +75,7 @@ void appendEscaped(std::string& out, NameView text) {
     std::size_t plain = 0;
     if (text.isNarrow()) {
         const std::string_view codes = text.narrowCodes();
-        for (std::uint64_t word = 0; plain + sizeof word <= codes.size(); plain += sizeof word) {
-            std::memcpy(&word, codes.data() + plain, sizeof word);
-            if (needsFieldEscape(word)) {
-                break;
-            }
-        }
+        plain = plainFieldBytes(codes);
         while (plain < codes.size() &&
                !needsFieldEscape(static_cast<unsigned char>(codes[plain]))) {
             ++plain;

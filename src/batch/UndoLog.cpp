@@ -22,6 +22,31 @@ constexpr bool needsEscape(std::uint64_t word) {
             bytesOf(word, '\r')) != 0;
 }
 
+// How many of the first bytes certainly need no escape, found eight at a time: all of them when
+// none does (the caller looks at the rest byte by byte).
+std::size_t plainBytes(std::string_view codes) {
+    const std::size_t size = codes.size();
+    std::uint64_t word = kOnes * 'a'; // (what pads a short name needs no escape)
+    if (size < sizeof word) {
+        std::memcpy(&word, codes.data(), size);
+        return needsEscape(word) ? 0 : size;
+    }
+    std::size_t at = 0;
+    for (; at + sizeof word <= size; at += sizeof word) {
+        std::memcpy(&word, codes.data() + at, sizeof word);
+        if (needsEscape(word)) {
+            return at;
+        }
+    }
+    if (at < size) {
+        std::memcpy(&word, codes.data() + size - sizeof word, sizeof word); // the last eight
+        if (!needsEscape(word)) {
+            return size;
+        }
+    }
+    return at;
+}
+
 // The path as the log writes it, appended to `out` as UTF-8: a backslash and ">" escaped by a
 // backslash, a line break as \n or \r.
 void appendEscapedPath(std::string& out, NameView path) {
@@ -38,12 +63,7 @@ void appendEscapedPath(std::string& out, NameView path) {
     std::size_t plain = 0;
     if (path.isNarrow()) {
         const std::string_view codes = path.narrowCodes();
-        for (std::uint64_t word = 0; plain + sizeof word <= codes.size(); plain += sizeof word) {
-            std::memcpy(&word, codes.data() + plain, sizeof word);
-            if (needsEscape(word)) {
-                break;
-            }
-        }
+        plain = plainBytes(codes);
         while (plain < codes.size()) {
             const auto c = static_cast<unsigned char>(codes[plain]);
             if (c >= 0x80 || kEscapes[c] != nullptr) {

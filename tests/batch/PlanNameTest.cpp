@@ -139,30 +139,32 @@ TEST(PlanName, FieldsAndLogLinesEscapeTheSameCharactersInBothForms) {
 }
 
 // Names are searched for characters to escape several bytes at a time: a character to escape, or
-// one beyond ASCII, is found at every position of a long name, and the narrow form gives the
-// bytes the text gives.
-TEST(PlanName, EscapesAreFoundAtEveryPositionOfALongName) {
+// one beyond ASCII, is found at every position of a short or a long name, and the narrow form gives
+// the bytes the text gives.
+TEST(PlanName, EscapesAreFoundAtEveryPositionOfAShortOrALongName) {
     const char32_t special[] = {U'\t', U'\\', U'>', U'\n', U'\r', U'\x1f', U'\x7f', U'\xe9', U' '};
     for (const char32_t c : special) {
-        for (std::size_t at = 0; at < 19; ++at) {
-            Text name(19, U'n');
-            name[at] = c;
-            SCOPED_TRACE(toUtf8Lossless(name));
-            const PlanName narrow(name);
-            ASSERT_TRUE(narrow.view().isNarrow());
-            std::string byText;
-            std::string byCodes;
-            appendField(byText, name);
-            appendField(byCodes, narrow);
-            EXPECT_EQ(byCodes, byText);
-            byText.clear();
-            byCodes.clear();
-            UndoLog::escapePath(byText, name);
-            UndoLog::escapePath(byCodes, narrow);
-            EXPECT_EQ(byCodes, byText);
-            // Escaped at all exactly where the character is one of the format's own.
-            EXPECT_EQ(byText.size() == name.size(),
-                      c == U' ' || c == U'\t' || c == U'\x1f' || c == U'\x7f');
+        for (const std::size_t size : {1, 5, 8, 12, 19}) {
+            for (std::size_t at = 0; at < size; ++at) {
+                Text name(size, U'n');
+                name[at] = c;
+                SCOPED_TRACE(toUtf8Lossless(name));
+                const PlanName narrow(name);
+                ASSERT_TRUE(narrow.view().isNarrow());
+                std::string byText;
+                std::string byCodes;
+                appendField(byText, name);
+                appendField(byCodes, narrow);
+                EXPECT_EQ(byCodes, byText);
+                byText.clear();
+                byCodes.clear();
+                UndoLog::escapePath(byText, name);
+                UndoLog::escapePath(byCodes, narrow);
+                EXPECT_EQ(byCodes, byText);
+                // Escaped at all exactly where the character is one of the format's own.
+                EXPECT_EQ(byText.size() == name.size(),
+                          c == U' ' || c == U'\t' || c == U'\x1f' || c == U'\x7f');
+            }
         }
     }
 }
