@@ -29,12 +29,13 @@ bool isUsableName(const Text& name) {
 // final "." is dropped, except when the result is the file's own unchanged name, or the file's
 // own name ends in "." (it was handed to the script as it is): then the dot is the name's.
 // (A file is handed to the script under its own name unless a dot was added to it.)
-Text diskNameFor(const Text& result, bool dotAdded, NameView onDisk) {
+TextView diskNameFor(const Text& result, bool dotAdded, NameView onDisk) {
     if (!dotAdded &&
         (NameView(result) == onDisk || (onDisk.endsWith(U'.') && result.ends_with(U'.')))) {
         return result;
     }
-    return withoutFinalDot(result);
+    return result.ends_with(U'.') ? TextView(result).substr(0, result.size() - 1)
+                                  : TextView(result);
 }
 
 // Replaces the two characters backslash-n (either case) by a line break.
@@ -454,6 +455,23 @@ void FolderPlanner::enterFolder(FolderPlan& plan) {
     }
 }
 
+const Text& FolderPlanner::tempName(std::uint32_t file) {
+    if (!m_serialTemp.empty()) {
+        if (const auto serial = m_serialTemp.find(file); serial != m_serialTemp.end()) {
+            return serial->second;
+        }
+    }
+    const NameView onDisk = m_plan->files[file].onDisk;
+    const TextView prefix = kTempPrefix;
+    if (prefix.size() + ByteLength(onDisk) > kMaxNameBytes) {
+        m_tempName = TemporaryName(onDisk, 0);
+    } else {
+        m_tempName.assign(prefix);
+        onDisk.appendTo(m_tempName);
+    }
+    return m_tempName;
+}
+
 Text FolderPlanner::temp(std::uint32_t file) const {
     const auto serial = m_serialTemp.find(file);
     return serial == m_serialTemp.end() ? TemporaryName(m_plan->files[file].onDisk, 0)
@@ -544,16 +562,22 @@ FolderPlanner::Result FolderPlanner::runScripts(RunOutcome& outcome) {
         }
         ++outcome.processed;
         const PlannedFile& file = m_plan->files[j];
+        // The name handed to the script, in a text kept from file to file.
+        m_listed.clear();
+        file.onDisk.appendTo(m_listed);
+        if (file.dotAdded) {
+            m_listed.push_back(U'.');
+        }
         if (!m_unreadable.empty()) {
-            if (const auto bad = m_unreadable.find(file.listed()); bad != m_unreadable.end()) {
+            if (const auto bad = m_unreadable.find(m_listed); bad != m_unreadable.end()) {
                 m_plan->warnings.push_back(
                     {j, m_session.messages.format(Message::SortExifUnreadable, {bad->second})});
             }
         }
         Text result;
         try {
-            result = m_interpreter.RunScript(file.listed(), m_script.records, m_plan->folder,
-                                             m_plan->target, false, temp(j));
+            result = m_interpreter.RunScript(m_listed, m_script.records, m_plan->folder,
+                                             m_plan->target, false, tempName(j));
         } catch (const FileScriptError& error) {
             keepName(j, error.reason());
             continue;
@@ -581,14 +605,15 @@ void FolderPlanner::keepName(std::uint32_t j, const Text& reason) {
 void FolderPlanner::finishFile(std::uint32_t j, const Text& result, RunOutcome& outcome) {
     PlannedFile& file = m_plan->files[j];
     file.result = result;
-    Destination to;
-    to.newName = diskNameFor(result, file.dotAdded, file.onDisk);
-    to.path = m_plan->target + to.newName;
-    to.shown = m_plan->target + result;
+    // (The texts of the destination are kept from file to file.)
+    Destination& to = m_to;
+    to.newName.assign(diskNameFor(result, file.dotAdded, file.onDisk));
+    to.path.assign(m_plan->target).append(to.newName);
+    to.result = &result;
     if (!isUsableName(to.newName)) {
         file.action = PlanAction::Fail;
         file.error = EINVAL;
-        fail(j, to.shown, EINVAL);
+        fail(j, shown(to), EINVAL);
         giveNameBack(j);
         return;
     }
@@ -623,7 +648,7 @@ void FolderPlanner::finishFile(std::uint32_t j, const Text& result, RunOutcome& 
 bool FolderPlanner::takeAnswer(std::uint32_t j, const Destination& to, RunOutcome& outcome) {
     PlannedFile& file = m_plan->files[j];
     const bool replace = m_options.preview ? m_session.answerForAll && m_session.overwriteAnswer
-                                           : AskOverwrite(m_session, m_env.prompter, to.shown);
+                                           : AskOverwrite(m_session, m_env.prompter, shown(to));
     if (!replace) {
         if (!m_options.preview) {
             m_env.prompter.message(MessageKind::Warning,
@@ -648,7 +673,7 @@ void FolderPlanner::collide(std::uint32_t j, const Destination& to) {
     }
     file.action = PlanAction::Fail;
     file.error = EEXIST;
-    fail(j, to.shown, EEXIST);
+    fail(j, shown(to), EEXIST);
 }
 
 // Whether a file of the run took `path` in it, not being its own name there: a copy or a file of
@@ -701,7 +726,7 @@ bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool r
     if (!moved) {
         file.action = PlanAction::Fail;
         file.error = moved.error;
-        fail(j, to.shown, moved.error);
+        fail(j, shown(to), moved.error);
         return false;
     }
     st.atTemp = false;
@@ -782,7 +807,7 @@ void FolderPlanner::failCopy(std::uint32_t j, const Destination& to, int error, 
     PlannedFile& file = m_plan->files[j];
     file.action = PlanAction::Fail;
     file.error = error;
-    m_plan->failures.push_back({j, to.shown, error, {}, std::move(reason)});
+    m_plan->failures.push_back({j, shown(to), error, {}, std::move(reason)});
 }
 
 // The file gets its old name back. Where another file of this folder took that name, that
@@ -819,7 +844,8 @@ bool FolderPlanner::undoRenameOf(const Text& name, std::vector<std::uint32_t>& p
         for (std::uint32_t i = 0; i < m_files.size(); ++i) {
             if (m_files[i].renamedHere && !m_files[i].atTemp) {
                 const PlannedFile& file = m_plan->files[i];
-                m_renamedHere[diskNameFor(file.result.text(), file.dotAdded, file.onDisk)] = i;
+                const Text result = file.result.text();
+                m_renamedHere[Text(diskNameFor(result, file.dotAdded, file.onDisk))] = i;
             }
         }
         m_renamedHereBuilt = true;
@@ -1023,7 +1049,7 @@ bool FolderPlanner::planFolderRenames(std::vector<PlannedFolderRename>& renames,
 PlannedFolderRename FolderPlanner::planFolderRename(const Text& path, const Text& folder,
                                                     const Text& name, const Text& result) {
     PlannedFolderRename planned{path, result, {}, PlanAction::Rename, 0, {}, false};
-    const Text newName = diskNameFor(result, false, name);
+    const Text newName(diskNameFor(result, false, name));
     const Text parent = parentFolder(withoutFinalSlashes(folder));
     planned.newPath = parent + newName;
     const Text from = withoutFinalSlashes(folder);

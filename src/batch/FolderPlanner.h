@@ -88,16 +88,20 @@ private:
     };
 
     struct Destination {
-        Text newName; // on disk, in the target
-        Text path;    // target + newName
-        Text shown;   // target + the script's result
+        Text newName;                 // on disk, in the target
+        Text path;                    // target + newName
+        const Text* result = nullptr; // the script's result
     };
+    // target + the script's result, as messages and failures show the destination.
+    Text shown(const Destination& to) const { return m_plan->target + *to.result; }
 
     std::vector<PlannedFile> listFolder(const Text& folder);
     void inNameOrder(std::vector<PlannedFile>& files, std::vector<Text> sources);
     void sortFiles(const Text& folder, std::vector<PlannedFile>& files, SortState& sort);
     void enterFolder(FolderPlan& plan);
     Text temp(std::uint32_t file) const;
+    // temp(file), in a text kept for it (valid until the next call).
+    const Text& tempName(std::uint32_t file);
     // The folder being planned + the file's temporary name, in a text kept for it (valid until
     // the next call with the same `slot`): made without a new text for each file.
     const Text& tempPath(int slot, std::uint32_t file);
@@ -161,6 +165,9 @@ private:
     std::size_t m_foldersPlanned = 0;
     bool m_keepPlaced = false;
     std::array<Text, 2> m_paths; // the texts of tempPath and folderPath
+    Text m_tempName;             // the text of tempName
+    Text m_listed;               // the name handed to the script for the file being planned
+    Destination m_to;            // where the file being planned goes
     // The files of the folder (as listed) whose data the sort could not read, and why.
     std::unordered_map<Text, Text> m_unreadable;
 };

@@ -15,7 +15,10 @@ std::size_t highCodes(std::string_view codes) {
     for (; i + 8 <= codes.size(); i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, codes.data() + i, sizeof word);
-        high += static_cast<std::size_t>(std::popcount(word & 0x8080808080808080ULL));
+        // (Most words are ASCII: nothing to count.)
+        if (const std::uint64_t top = word & 0x8080808080808080ULL; top != 0) {
+            high += static_cast<std::size_t>(std::popcount(top));
+        }
     }
     for (; i < codes.size(); ++i) {
         high += static_cast<unsigned char>(codes[i]) >> 7;
@@ -73,15 +76,13 @@ void NameView::appendTo(Text& out) const {
         out.append(wideText());
         return;
     }
-    // Widened through a buffer, which is appended whole.
+    // Widened in place, after the text is made long enough.
     const auto* codes = static_cast<const unsigned char*>(m_data);
-    char32_t buffer[64];
-    for (std::size_t at = 0; at < m_size; at += std::size(buffer)) {
-        const std::size_t n = std::min(std::size(buffer), m_size - at);
-        for (std::size_t i = 0; i < n; ++i) {
-            buffer[i] = codes[at + i];
-        }
-        out.append(buffer, n);
+    const std::size_t start = out.size();
+    out.resize(start + m_size);
+    char32_t* chars = out.data() + start;
+    for (std::size_t i = 0; i < m_size; ++i) {
+        chars[i] = codes[i];
     }
 }
 

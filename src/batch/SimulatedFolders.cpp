@@ -321,8 +321,10 @@ std::optional<FsResult> SimulatedFolders::moveFromTemporaryName(const Text& fold
     if (f == nullptr || !f->listed) {
         return std::nullopt;
     }
-    m_toKey.assign(kTemporaryPrefix);
-    if (!f->entries.prefixedBy(handle, m_toKey.bytes())) {
+    if (m_prefixKey.bytes().empty()) {
+        m_prefixKey.assign(kTemporaryPrefix);
+    }
+    if (!f->entries.prefixedBy(handle, m_prefixKey.bytes())) {
         return std::nullopt;
     }
     const Entry* entry = f->entries.valueOf(handle);

@@ -186,6 +186,7 @@ private:
     // move anything in turn).
     Entries::Key m_fromKey;
     Entries::Key m_toKey;
+    Entries::Key m_prefixKey; // the temporary prefix's, made when first needed
     Text m_name;
     // The folder found last, and its key: the calls of a run ask for one or two folders.
     Folder* m_last = nullptr;

@@ -108,7 +108,22 @@ void Interpreter::runOperators(OperatorRun& run, std::vector<CompiledOperator>& 
 Text Interpreter::RunScript(TextView fileName, std::span<const CompiledOperator> operators,
                             TextView sourceFolder, TextView destFolder, bool preview,
                             TextView diskName) {
-    std::vector<CompiledOperator> ops(operators.begin(), operators.end());
+    // The copy goes into the texts the last file's copy left, which are reused; a call made while
+    // one runs takes a copy of its own.
+    std::vector<CompiledOperator> ownCopy;
+    std::vector<CompiledOperator>& ops = m_opsInUse ? ownCopy : m_ops;
+    ops.assign(operators.begin(), operators.end());
+    const bool outermost = !m_opsInUse;
+    m_opsInUse = true;
+    struct Release {
+        bool& inUse;
+        bool outermost;
+        ~Release() {
+            if (outermost) {
+                inUse = false;
+            }
+        }
+    } release{m_opsInUse, outermost};
     OperatorRun run(m_state, m_env, fileName, sourceFolder, destFolder, preview, diskName);
     run.patterns = &m_patterns;
     m_warnings.clear();
@@ -127,12 +142,21 @@ Text Interpreter::RunScript(TextView fileName, std::span<const CompiledOperator>
     }
     m_warnings = std::move(run.warnings);
 
-    Text name = CleanName(run.namePart);
-    Text extension = CleanName(run.extension);
-    if (extension == U" ") {
-        extension.clear();
+    // name "." extension, cleaned, in one text (an extension that is one blank once cleaned
+    // stands for none).
+    const bool noExtension = run.extension.size() == 1 &&
+                             (run.extension[0] == U' ' || isUnsafeNameCharacter(run.extension[0]));
+    const TextView extension = noExtension ? TextView() : TextView(run.extension);
+    Text result;
+    result.reserve(run.namePart.size() + 1 + extension.size());
+    result.append(run.namePart).push_back(U'.');
+    result.append(extension);
+    for (char32_t& c : result) {
+        if (isUnsafeNameCharacter(c)) {
+            c = U' ';
+        }
     }
-    return name + U"." + extension;
+    return result;
 }
 
 } // namespace vantor

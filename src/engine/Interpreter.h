@@ -57,6 +57,8 @@ private:
     CompiledPatterns m_ownPatterns;
     CompiledPatterns& m_patterns;
     std::vector<Text> m_warnings;
+    std::vector<CompiledOperator> m_ops; // the operators' copy for the file being named
+    bool m_opsInUse = false;
 };
 
 // The final clean-up: codes 1-31, the double quote and each of */:<>?\| become a blank.

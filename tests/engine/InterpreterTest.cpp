@@ -59,6 +59,9 @@ TEST(RunScript, FinalCleanUpTurnsUnsafeCharactersIntoBlanks) {
               U"a b c d      .txt");
     // A ":" reaching the end is cleaned too.
     EXPECT_EQ(h.run(U"PrintQuote [Ext ]: ", U"a.b%3Ac"), U"a.b c");
+    // An extension that is one unsafe character is a blank once cleaned: no extension at all.
+    EXPECT_EQ(h.run(U"PrintQuote [Ext ]: ", U"a.%3F"), U"a.");
+    EXPECT_EQ(h.run(U"PrintQuote [Ext ]: ", U"a.%3F%3F"), U"a.  ");
 }
 
 TEST(RunScript, VariableTargetWorksOnTheVariableAndRestoresTheName) {
@@ -76,6 +79,10 @@ TEST(RunScript, VariableTargetWorksOnTheVariableAndRestoresTheName) {
     const auto compiled = CompileScript(lines, messages, prompter);
     h.interpreter.RunScript(U"n.t", compiled.records, h.sourceFolder, h.destFolder, false);
     EXPECT_EQ(compiled.records[0].params[0], U"%$x%=abc");
+    // The next file starts from the compiled parameters again, not from what the last one left.
+    h.state.SetVariable(U"x", U"again", false);
+    h.interpreter.RunScript(U"m.t", compiled.records, h.sourceFolder, h.destFolder, false);
+    EXPECT_EQ(h.state.GetVariable(U"x", U"-"), U"AGAIN");
 }
 
 TEST(RunScript, MalformedVariableReferences) {
