@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <climits>
 #include <cstring>
 #include <unordered_map>
@@ -69,10 +68,15 @@ void RunJournal::startRecord(Record kind) {
 }
 
 void RunJournal::field(std::uint64_t number) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    m_buffer.push_back('\t');
-    m_buffer.append(digits, end);
+    char digits[24]; // a tab and up to 20 digits, written from the end
+    char* const end = digits + sizeof digits;
+    char* at = end;
+    do {
+        *--at = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    *--at = '\t';
+    m_buffer.append(at, end);
 }
 
 void RunJournal::field(std::string_view ascii) {

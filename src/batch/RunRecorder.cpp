@@ -17,11 +17,24 @@ bool sameText(TextView a, TextView b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
 }
 
+// Whether the text is the name, whichever form the name is in.
+bool isName(TextView text, NameView name) {
+    if (text.size() != name.size() || !name.isNarrow()) {
+        return sameText(text, name.wideText());
+    }
+    const std::string_view codes = name.narrowCodes();
+    char32_t differs = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        differs |= text[i] ^ static_cast<unsigned char>(codes[i]);
+    }
+    return differs == 0;
+}
+
 // Whether `path` is `folder` followed by `name`.
 bool isPathOf(TextView path, TextView folder, NameView name) {
     return path.size() == folder.size() + name.size() &&
            sameText(path.substr(0, folder.size()), folder) &&
-           NameView(path.substr(folder.size())) == name;
+           isName(path.substr(folder.size()), name);
 }
 
 } // namespace

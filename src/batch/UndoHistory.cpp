@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <set>
@@ -270,11 +270,19 @@ void HistoryWriter::addEscaped(HistoryItem::Kind kind, std::uint64_t inode, Esca
 }
 
 void HistoryWriter::startItem(HistoryItem::Kind kind, std::uint64_t inode) {
-    m_buffer += "ITEM\t";
-    m_buffer.push_back(kKindLetters[static_cast<std::size_t>(kind)]);
-    m_buffer.push_back('\t');
-    char digits[24];
-    m_buffer.append(digits, std::to_chars(digits, digits + sizeof digits, inode).ptr);
+    // "ITEM", the kind and the inode, written from the end of the buffer.
+    char start[32];
+    char* const end = start + sizeof start;
+    char* at = end;
+    do {
+        *--at = static_cast<char>('0' + inode % 10);
+        inode /= 10;
+    } while (inode != 0);
+    *--at = '\t';
+    *--at = kKindLetters[static_cast<std::size_t>(kind)];
+    at -= 5;
+    std::memcpy(at, "ITEM\t", 5);
+    m_buffer.append(at, end);
 }
 
 void HistoryWriter::endItem() {

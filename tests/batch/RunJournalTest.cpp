@@ -202,6 +202,33 @@ TEST(RunJournal, RecordsWrittenFromPiecesAreTheRecordsOfTheWholeTexts) {
     }
 }
 
+// Every inode is written in full and read back, the smallest, the round ones and the largest.
+TEST(RunJournal, InodesAreWrittenInFull) {
+    TempFolder data;
+    PosixFileSystem fs;
+    const Text logPath = data.path() + U"vantor.log";
+    RunJournal journal(fs, RunJournal::pathFor(logPath));
+    ASSERT_TRUE(journal.begin(RunJournal::Mode::Move, logPath));
+    journal.beginDirectFolder(U"/in/", U"/in/");
+    const std::uint64_t inodes[] = {0, 9, 10, 1000000, 18446744073709551615ULL};
+    for (const std::uint64_t inode : inodes) {
+        journal.file(inode, PlanName(U"f" + toText(static_cast<std::int64_t>(inode % 1000))),
+                     false);
+        journal.done(inode, PlanName(U"g"), PlanName(U"g"));
+    }
+    ASSERT_TRUE(journal.endFolder());
+    EXPECT_NE(data.read("vantor.journal").find("FILE\t18446744073709551615\t"), std::string::npos);
+    const auto contents = RunJournal::read(data.read("vantor.journal"));
+    ASSERT_TRUE(contents);
+    ASSERT_EQ(contents->folders.size(), 1u);
+    const auto& files = contents->folders[0].files;
+    ASSERT_EQ(files.size(), std::size(inodes));
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(files[i].inode, inodes[i]);
+        EXPECT_TRUE(files[i].done) << inodes[i];
+    }
+}
+
 // A folder whose files move straight to their new names: the plan's records, read back.
 TEST(RunJournal, AFolderMovedStraightToItsNewNamesCarriesItsPlan) {
     TempFolder data;
