@@ -310,10 +310,42 @@ void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Tex
             const std::size_t begin = i == 0 ? 0 : keyEnd[i - 1];
             return std::string_view(keys).substr(begin, keyEnd[i] - begin);
         };
-        std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        const auto before = [&](std::size_t x, std::size_t y) {
             const int byKey = keyOf(x).compare(keyOf(y));
             return byKey != 0 ? byKey < 0 : files[x].onDisk < files[y].onDisk;
+        };
+        // The names of a folder often share a long start, and so do their keys: the eight bytes
+        // after what all keys share, read as one number (zeros past a key's end), order nearly
+        // every pair as the keys do, and the keys themselves are compared only when they are
+        // equal.
+        std::size_t shared = files.empty() ? 0 : keyOf(0).size();
+        for (std::size_t i = 1; i < files.size() && shared != 0; ++i) {
+            const std::string_view first = keyOf(0).substr(0, shared);
+            const std::string_view key = keyOf(i);
+            shared = static_cast<std::size_t>(
+                std::mismatch(first.begin(), first.end(), key.begin(), key.end()).first -
+                first.begin());
+        }
+        struct Ranked {
+            std::uint64_t word = 0;
+            std::size_t file = 0;
+        };
+        std::vector<Ranked> ranked(files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            const std::string_view key = keyOf(i);
+            std::uint64_t word = 0;
+            for (std::size_t k = 0; k < 8; ++k) {
+                const std::size_t at = shared + k;
+                word = word << 8 | (at < key.size() ? static_cast<unsigned char>(key[at]) : 0U);
+            }
+            ranked[i] = {word, i};
+        }
+        std::sort(ranked.begin(), ranked.end(), [&](const Ranked& x, const Ranked& y) {
+            return x.word != y.word ? x.word < y.word : before(x.file, y.file);
         });
+        for (std::size_t i = 0; i < ranked.size(); ++i) {
+            order[i] = ranked[i].file;
+        }
     }
     // Each file to its place, following the cycles of the order.
     for (std::size_t i = 0; i < order.size(); ++i) {

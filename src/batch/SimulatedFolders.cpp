@@ -118,7 +118,8 @@ SimulatedFolders::Presence SimulatedFolders::presence(const Text& path) {
         }
         return m_real.exists(path) ? Presence::Other : Presence::None;
     }
-    const Entry* entry = w.folder->entries.find(w.name);
+    // (The key is kept: the move that often follows goes to this name.)
+    const Entry* entry = w.folder->entries.find(keyOfTarget(w.name));
     if (entry == nullptr) {
         return Presence::None;
     }
@@ -213,6 +214,14 @@ std::optional<Text> SimulatedFolders::mapped(const Text& path) {
         return std::nullopt;
     }
     return realPath(path, *entry);
+}
+
+const SimulatedFolders::Entries::Key& SimulatedFolders::keyOfTarget(TextView name) {
+    if (m_toKeyOf.size() != name.size() || TextView(m_toKeyOf) != name) {
+        m_toKey.assign(name);
+        m_toKeyOf.assign(name);
+    }
+    return m_toKey;
 }
 
 void SimulatedFolders::take(Folder& folder, TextView name) {
@@ -359,7 +368,7 @@ FsResult SimulatedFolders::moveEntry(const Where& a, const Where& b, TextView to
         return FsResult{ENAMETOOLONG};
     }
     const Entry moving = *source;
-    m_toKey.assign(b.name);
+    keyOfTarget(b.name);
     if (const Entry* there = b.folder->entries.find(m_toKey); there != nullptr) {
         if (!options.replace) {
             return FsResult{EEXIST};
@@ -373,7 +382,7 @@ FsResult SimulatedFolders::moveEntry(const Where& a, const Where& b, TextView to
         if (destroyed) {
             destroyed(Entry(*there), to);
         }
-        b.folder->entries.erase(m_toKey);
+        b.folder->entries.erase(keyOfTarget(b.name)); // (as made again, had `destroyed` asked)
     }
     if (a.folder == b.folder) {
         if (handle == kNoHandle) {
@@ -418,8 +427,10 @@ bool SimulatedFolders::moveRunFilesToTemporaryNames(const Text& folder, std::siz
         }
     };
     // A name's UTF-8 form is never longer than its key, so a key that fits is a name that fits.
-    m_toKey.assign(kTemporaryPrefix);
-    return f->entries.prefixNames(m_toKey, kMaxNameBytes, isRunFile, told);
+    if (m_prefixKey.bytes().empty()) {
+        m_prefixKey.assign(kTemporaryPrefix);
+    }
+    return f->entries.prefixNames(m_prefixKey, kMaxNameBytes, isRunFile, told);
 }
 
 FsResult SimulatedFolders::copyFile(const Text& from, const Text& to) {

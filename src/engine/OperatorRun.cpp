@@ -1,6 +1,7 @@
 #include "engine/OperatorRun.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace vantor {
 
@@ -12,8 +13,13 @@ OperatorRun::OperatorRun(RunState& runState, EngineEnvironment& environment, Tex
     if (extension.empty()) {
         extension = U" ";
     }
-    tempPrefix = preview ? Text() : Text(kTempPrefix);
-    diskName = disk.empty() ? tempPrefix + Text(fileName) : Text(disk);
+    tempPrefix = preview ? TextView() : TextView(kTempPrefix);
+    if (disk.empty()) {
+        diskName.reserve(tempPrefix.size() + fileName.size());
+        diskName.append(tempPrefix).append(fileName);
+    } else {
+        diskName.assign(disk);
+    }
 }
 
 ExpansionContext OperatorRun::context() {
@@ -106,14 +112,24 @@ void OperatorRun::applyByTarget(const std::function<Text(const Text&)>& transfor
 }
 
 void OperatorRun::splitName(TextView text, Text& name, Text& extension) {
+    const auto within = [&](const Text& part) {
+        const std::less<const char32_t*> below;
+        return !part.empty() && below(text.data(), part.data() + part.size()) &&
+               below(part.data(), text.data() + text.size());
+    };
+    if (within(name) || within(extension)) { // one of the parts is split: copied first
+        splitName(Text(text), name, extension);
+        return;
+    }
+    // (Assigned: a part that already holds a text keeps its room.)
     const auto pos = text.find_last_of(U".:");
     if (pos == TextView::npos) {
-        name = Text(text);
+        name.assign(text);
         extension.clear();
         return;
     }
-    name = Text(text.substr(0, pos));
-    extension = Text(text.substr(pos + 1));
+    name.assign(text.substr(0, pos));
+    extension.assign(text.substr(pos + 1));
 }
 
 } // namespace vantor

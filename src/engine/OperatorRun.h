@@ -56,7 +56,7 @@ public:
     Text variableName;
     bool variableMode = false;
     bool counterDigits = true;
-    Text tempPrefix;
+    TextView tempPrefix; // kTempPrefix in a run, empty in preview
     Text diskName;
 
     const TextView fileName;     // as listed, e.g. "README." for a file without extension

@@ -207,5 +207,35 @@ TEST(RunPlan, ALargeFolderIsInTheOrderOfTheCollation) {
     EXPECT_TRUE(planned == expected);
 }
 
+// Names that share a long start, differ only in case or accents, or are the start of one
+// another: their keys agree far beyond the start and still part in the collation's order.
+TEST(RunPlan, NamesWithALongSharedStartAreInTheOrderOfTheCollation) {
+    const std::vector<std::vector<Text>> folders = {
+        {U"report-2023-final-version-a.txt", U"report-2023-final-version-b.txt",
+         U"report-2023-final-version-A.txt", U"Report-2023-final-version-a.txt",
+         U"report-2023-final-version.txt", U"report-2023-final-version-a",
+         U"report-2023-final-version-ab.txt", U"report-2023-final-versi\u00f3n-a.txt",
+         U"report-2023-final-version-a.TXT", U"report-2023-final-version-a.txt.bak"},
+        {U"IMG_20230101_1", U"IMG_20230101_10", U"IMG_20230101_100000000000",
+         U"IMG_20230101_100000000001", U"IMG_20230101_99999999999", U"img_20230101_1",
+         U"IMG_20230101_1.jpg", U"IMG_20230101_1 .jpg"},
+    };
+    for (const std::vector<Text>& names : folders) {
+        Planner p;
+        for (const Text& name : names) {
+            p.folder.write(toUtf8Lossless(name));
+        }
+        const RunPlan plan = p.plan({kLower});
+        ASSERT_EQ(plan.folders.size(), 1U);
+        std::vector<Text> planned;
+        for (const PlannedFile& f : plan.folders[0].files) {
+            planned.push_back(f.onDisk.text());
+        }
+        std::vector<Text> expected = names;
+        Collation::instance().sort(expected);
+        EXPECT_EQ(planned, expected) << toUtf8Lossless(names.front());
+    }
+}
+
 } // namespace
 } // namespace vantor
