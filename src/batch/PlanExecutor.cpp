@@ -17,6 +17,9 @@ namespace vantor {
 namespace {
 
 constexpr int kPumpEvery = 256;
+// Between two moves the kernel's work pushes the plan out of the caches: the planned file of a
+// step a few steps on is fetched while this one moves.
+constexpr std::uint32_t kFetchAhead = 4;
 constexpr std::int32_t kNone = -1;
 
 // One step of a folder's plan: a file moved to where it is to end, a file removed because a
@@ -156,6 +159,11 @@ public:
                         const std::function<void(const RunEvent&)>& events);
 
 private:
+    void fetchFile(std::uint32_t file) const {
+        const auto* bytes = reinterpret_cast<const char*>(&m_plan.files[file]);
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + sizeof(PlannedFile) - 1);
+    }
     void buildSteps();
     void addStep(Step step);
     bool journalPlan();
@@ -244,6 +252,9 @@ FolderExecution FolderRun::run(const std::function<void(std::string_view)>& log,
         for (std::uint32_t i = 0; i < m_steps.size(); ++i) {
             if (i % kPumpEvery == 0) {
                 m_prompter.pump();
+            }
+            if (i + kFetchAhead < m_steps.size()) {
+                fetchFile(m_steps[i + kFetchAhead].file);
             }
             runFrom(i);
         }

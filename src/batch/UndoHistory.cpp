@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <ctime>
 #include <exception>
 #include <set>
@@ -280,8 +279,9 @@ void HistoryWriter::startItem(HistoryItem::Kind kind, std::uint64_t inode) {
     } while (inode != 0);
     *--at = '\t';
     *--at = kKindLetters[static_cast<std::size_t>(kind)];
-    at -= 5;
-    std::memcpy(at, "ITEM\t", 5);
+    constexpr std::string_view kItem = "ITEM\t";
+    at -= kItem.size();
+    std::copy(kItem.begin(), kItem.end(), at);
     m_buffer.append(at, end);
 }
 

@@ -144,7 +144,7 @@ TEST(PlanName, FieldsAndLogLinesEscapeTheSameCharactersInBothForms) {
 TEST(PlanName, EscapesAreFoundAtEveryPositionOfAShortOrALongName) {
     const char32_t special[] = {U'\t', U'\\', U'>', U'\n', U'\r', U'\x1f', U'\x7f', U'\xe9', U' '};
     for (const char32_t c : special) {
-        for (const std::size_t size : {1, 5, 8, 12, 19}) {
+        for (const std::size_t size : {1U, 5U, 8U, 12U, 19U}) {
             for (std::size_t at = 0; at < size; ++at) {
                 Text name(size, U'n');
                 name[at] = c;
