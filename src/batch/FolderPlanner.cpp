@@ -471,6 +471,7 @@ std::vector<PlannedFile> FolderPlanner::listFiles(const Text& folder, SortState&
 
 void FolderPlanner::enterFolder(FolderPlan& plan) {
     m_plan = &plan;
+    m_inPlace = plan.target == plan.folder;
     const std::size_t n = plan.files.size();
     m_files.assign(n, Sim{});
     m_serialTemp.clear();
@@ -763,7 +764,10 @@ bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool r
     }
     st.atTemp = false;
     st.done = true;
-    const bool unchanged = IsPathOf(to.path, m_plan->folder, file.onDisk);
+    // (In its own folder a file is unchanged when its new name is its old one.)
+    const bool inPlace = m_inPlace;
+    const bool unchanged = inPlace ? NameView(to.newName) == file.onDisk
+                                   : IsPathOf(to.path, m_plan->folder, file.onDisk);
     if (!unchanged) {
         notePlaced(to.path);
     }
@@ -771,7 +775,7 @@ bool FolderPlanner::moveToNewName(std::uint32_t j, const Destination& to, bool r
     st.logIndex = static_cast<std::uint32_t>(m_plan->log.size());
     m_plan->log.push_back({j, false, 0});
     m_logUndone.push_back(false);
-    if (m_plan->target == m_plan->folder) {
+    if (inPlace) {
         st.renamedHere = true;
         if (m_renamedHereBuilt) {
             m_renamedHere[to.newName] = j;

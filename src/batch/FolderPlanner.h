@@ -147,6 +147,7 @@ private:
 
     // The folder being planned.
     FolderPlan* m_plan = nullptr;
+    bool m_inPlace = false; // its files are renamed in it (the target is the folder)
     std::vector<Sim> m_files;
     std::unordered_map<std::uint32_t, Text> m_serialTemp; // temporary names not the usual one
     // Where each file's bytes are when not folder + name; empty when every file's are there.

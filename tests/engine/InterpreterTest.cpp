@@ -52,6 +52,21 @@ TEST(RunScript, TargetRulesOfTheCaseOperators) {
     }
 }
 
+// A case change of the whole name splits it again at its last dot: an extension that an earlier
+// line gave a dot leaves part of itself to the name part, which a later line then sees.
+TEST(RunScript, ACaseChangeOfTheWholeNameSplitsItAgain) {
+    ScriptFixture h;
+    const std::vector<Text> lower = {U"Add        [Ext ]: X.Y", U"RegDown    [All ]: ",
+                                     U"RegUp      [Name]: "};
+    EXPECT_EQ(h.run(lower, U"Abc.png"), U"ABC.X.y");
+    const std::vector<Text> upper = {U"Add        [Ext ]: x:y", U"RegUp      [All ]: ",
+                                     U"RegDown    [Name]: "};
+    EXPECT_EQ(h.run(upper, U"abc.png"), U"abc.x.Y"); // (the colon parted them)
+    // Without a dot in the extension, each part keeps its own.
+    const std::vector<Text> plain = {U"RegDown    [All ]: ", U"RegUp      [Ext ]: "};
+    EXPECT_EQ(h.run(plain, U"My.Photo.JPG"), U"my.photo.JPG");
+}
+
 TEST(RunScript, FinalCleanUpTurnsUnsafeCharactersIntoBlanks) {
     ScriptFixture h;
     // printquote decodes %3F to "?", %0A to a line feed, %22 to a double quote.

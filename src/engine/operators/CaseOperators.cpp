@@ -1,5 +1,6 @@
 // Letter case: lower, upper, capital letters, and a per-position case pattern.
 
+#include "engine/OperatorTable.h"
 #include "engine/Operators.h"
 #include "platform/CaseMapping.h"
 
@@ -49,14 +50,38 @@ Text casePattern(const Text& text, const Text& pattern) {
     return out;
 }
 
+// A case mapping keeps every character's place and never makes or unmakes a dot or a colon:
+// on the whole name it maps the name part and the extension where they are, when the extension
+// holds no dot or colon (the whole name then splits again where it was joined).
+template <class Map> void mapCase(OperatorRun& run, Map map) {
+    if (run.target() == OperatorTarget::All &&
+        operatorInfo(run.op->kind()).allRule == AllTargetRule::WholeName &&
+        run.extension.find_first_of(U".:") == Text::npos) {
+        for (char32_t& c : run.namePart) {
+            c = map(c);
+        }
+        for (char32_t& c : run.extension) {
+            c = map(c);
+        }
+        return;
+    }
+    run.applyByTarget([&](const Text& t) {
+        Text out = t;
+        for (char32_t& c : out) {
+            c = map(c);
+        }
+        return out;
+    });
+}
+
 } // namespace
 
 void RegDown(OperatorRun& run) {
-    run.applyByTarget([](const Text& t) { return toLower(t); });
+    mapCase(run, [](char32_t c) { return toLower(c); });
 }
 
 void RegUp(OperatorRun& run) {
-    run.applyByTarget([](const Text& t) { return toUpper(t); });
+    mapCase(run, [](char32_t c) { return toUpper(c); });
 }
 
 void Capitalize(OperatorRun& run) {
