@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <exception>
-#include <numeric>
 #include <system_error>
 #include <thread>
 
@@ -300,8 +299,12 @@ std::string sortKeysOf(const std::vector<PlannedFile>& files, std::vector<std::s
 } // namespace
 
 void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Text> sources) {
-    std::vector<std::size_t> order(files.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
+    // The files' order: at k, the index of the file that goes to place k.
+    struct Ranked {
+        std::uint64_t word = 0;
+        std::size_t file = 0;
+    };
+    std::vector<Ranked> order(files.size());
     {
         // The sort keys end to end in one buffer (a string each would be an allocation a file).
         std::vector<std::size_t> keyEnd;
@@ -326,11 +329,6 @@ void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Tex
                 std::mismatch(first.begin(), first.end(), key.begin(), key.end()).first -
                 first.begin());
         }
-        struct Ranked {
-            std::uint64_t word = 0;
-            std::size_t file = 0;
-        };
-        std::vector<Ranked> ranked(files.size());
         for (std::size_t i = 0; i < files.size(); ++i) {
             const std::string_view key = keyOf(i);
             std::uint64_t word = 0;
@@ -338,18 +336,15 @@ void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Tex
                 const std::size_t at = shared + k;
                 word = word << 8 | (at < key.size() ? static_cast<unsigned char>(key[at]) : 0U);
             }
-            ranked[i] = {word, i};
+            order[i] = {word, i};
         }
-        std::sort(ranked.begin(), ranked.end(), [&](const Ranked& x, const Ranked& y) {
+        std::sort(order.begin(), order.end(), [&](const Ranked& x, const Ranked& y) {
             return x.word != y.word ? x.word < y.word : before(x.file, y.file);
         });
-        for (std::size_t i = 0; i < ranked.size(); ++i) {
-            order[i] = ranked[i].file;
-        }
     }
     // Each file to its place, following the cycles of the order.
     for (std::size_t i = 0; i < order.size(); ++i) {
-        if (order[i] == i) {
+        if (order[i].file == i) {
             continue;
         }
         const bool withSources = !sources.empty();
@@ -357,14 +352,14 @@ void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Tex
         Text source = withSources ? std::move(sources[i]) : Text();
         const std::uint32_t handle = m_handles[i];
         std::size_t at = i;
-        while (order[at] != i) {
-            const std::size_t from = order[at];
+        while (order[at].file != i) {
+            const std::size_t from = order[at].file;
             files[at] = std::move(files[from]);
             if (withSources) {
                 sources[at] = std::move(sources[from]);
             }
             m_handles[at] = m_handles[from];
-            order[at] = at;
+            order[at].file = at;
             at = from;
         }
         files[at] = std::move(file);
@@ -372,7 +367,7 @@ void FolderPlanner::inNameOrder(std::vector<PlannedFile>& files, std::vector<Tex
             sources[at] = std::move(source);
         }
         m_handles[at] = handle;
-        order[at] = at;
+        order[at].file = at;
     }
     m_sources = std::move(sources);
 }

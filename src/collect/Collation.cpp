@@ -16,6 +16,15 @@ namespace {
 // The UTF-16 form the collator sees: a raw-byte character, a stray surrogate or a value beyond
 // U+10FFFF becomes U+FFFD (the code-point tie-break keeps such names apart).
 void toCollatorUtf16(TextView text, std::u16string& out) {
+    // Nearly every name is below the surrogates throughout: one unit a character, written in
+    // place.
+    if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0xD800; })) {
+        out.resize(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            out[i] = static_cast<char16_t>(text[i]);
+        }
+        return;
+    }
     out.clear();
     out.reserve(text.size() + 4);
     for (const char32_t c : text) {
@@ -34,6 +43,18 @@ void toCollatorUtf16(TextView text, std::u16string& out) {
 // Appends the code points so that byte order is code-point order: the UTF-8 scheme, extended
 // by lead bytes 0xF8, 0xFC and 0xFE for values beyond 21 bits.
 void appendCodePointOrder(TextView text, std::string& out) {
+    // ASCII, as most names are, is its own form: written in place up to the first other
+    // character.
+    std::size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80) {
+        ++ascii;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + ascii);
+    for (std::size_t i = 0; i < ascii; ++i) {
+        out[start + i] = static_cast<char>(text[i]);
+    }
+    text.remove_prefix(ascii);
     for (const char32_t c : text) {
         const auto byte = [&out](std::uint32_t b) { out.push_back(static_cast<char>(b & 0xFF)); };
         const std::uint32_t v = c;
