@@ -654,7 +654,7 @@ void FolderPlanner::finishFile(std::uint32_t j, const Text& result, RunOutcome& 
             giveNameBack(j);
             return;
         }
-        if (placedByRun(to.path)) {
+        if (placedByRun(to.path) || waitsUnderTemporaryName(to.path, j)) {
             collide(j, to);
             giveNameBack(j);
             return;
@@ -690,7 +690,8 @@ bool FolderPlanner::takeAnswer(std::uint32_t j, const Destination& to, RunOutcom
 }
 
 // "Overwrite" replaces only what was there before the run: a name that a file of this run got
-// in it (in any folder so far) is a collision, reported as a kept name is, and a failure.
+// in it (in any folder so far), or under which another file of the folder waits for its turn,
+// is a collision, reported as a kept name is, and a failure.
 void FolderPlanner::collide(std::uint32_t j, const Destination& to) {
     PlannedFile& file = m_plan->files[j];
     file.marks |= kMarkCollision;
@@ -719,6 +720,15 @@ bool FolderPlanner::placedByRun(const Text& path) {
         }
     }
     return m_placed.contains(path);
+}
+
+// Whether another file of this folder still waits under `path`, its temporary name: replacing it
+// would lose that file before its turn.
+bool FolderPlanner::waitsUnderTemporaryName(const Text& path, std::uint32_t j) {
+    using Kind = SimulatedFolders::Entry::Kind;
+    const auto holder = m_sim.entryAt(path);
+    return holder && holder->kind == Kind::RunFile && holder->file != j &&
+           m_files[holder->file].atTemp;
 }
 
 void FolderPlanner::notePlaced(const Text& path) {

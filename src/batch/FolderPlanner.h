@@ -122,6 +122,7 @@ private:
     void destroyed(const SimulatedFolders::Entry& entry, const Text& path);
     void markTaker(const Text& path, std::uint32_t j);
     bool placedByRun(const Text& path);
+    bool waitsUnderTemporaryName(const Text& path, std::uint32_t j);
     void notePlaced(const Text& path);
     void collide(std::uint32_t j, const Destination& to);
     void finishPlan();

@@ -2,6 +2,7 @@
 // names the file system refuses, calls that fail halfway.
 
 #include "BatchFixture.h"
+#include "batch/FolderPlanner.h"
 #include "batch/Recovery.h"
 #include "fixtures/FaultyFileSystem.h"
 
@@ -173,6 +174,38 @@ TEST(BatchRunHostile, ACopyOverAFileOnAFullDiskKeepsTheOldFile) {
         EXPECT_EQ(target.read("A.txt"), failing == 1 ? "old A" : "new a");
         EXPECT_EQ(target.read("B.txt"), failing == 1 ? "new b" : "old B");
         EXPECT_EQ(h.dir.names(), (Names{"a.txt", "b.txt"}));
+    }
+}
+
+// A name that another file of the folder waits under for its turn (its temporary name) is taken
+// by the run: "overwrite all" does not replace it, in a move or a copy, and both files keep
+// their bytes.
+TEST(BatchRunHostile, OverwriteNeverReplacesAFileWaitingUnderItsTemporaryName) {
+    for (const bool move : {true, false}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        BatchFixture h;
+        h.dir.write("a.t", "bytes of a");
+        h.dir.write("b.t", "bytes of b");
+        h.settings.move = move;
+        h.session.autoMode = true;
+        h.session.answerForAll = true;
+        h.session.overwriteAnswer = true;
+        // a.t is reached first and wants "_tmp_out_b.t", where b.t waits; b.t keeps its name.
+        const RunOutcome outcome = h.run({U"Replace    [Name]: a|_tmp_out_b"});
+        EXPECT_EQ(outcome.status, Status::Completed);
+        ASSERT_EQ(outcome.failures.size(), 1u);
+        EXPECT_EQ(outcome.failures[0].path, h.path("a.t"));
+        EXPECT_EQ(outcome.failures[0].error, EEXIST);
+        EXPECT_EQ(h.dir.names(), (Names{"a.t", "b.t"}));
+        EXPECT_EQ(h.dir.read("a.t"), "bytes of a");
+        EXPECT_EQ(h.dir.read("b.t"), "bytes of b");
+        const Text taken =
+            NameTakenMessage(h.session.messages, U"a.t", U"_tmp_out_b.t", h.dir.path());
+        int told = 0;
+        for (const auto& r : h.prompter.records) {
+            told += r.kind == test::PromptRecord::Kind::Message && r.text == taken ? 1 : 0;
+        }
+        EXPECT_EQ(told, 1);
     }
 }
 

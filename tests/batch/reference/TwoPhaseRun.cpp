@@ -2,7 +2,8 @@
 // then each gets the name the script gives it while the folder is half renamed. Kept as the
 // reference the planned run is held to, changed only where the run changed on purpose: a folder
 // listed twice is taken once; "overwrite" never replaces a file that the run put under its name
-// (a collision, reported as a kept name is, and a failure); a copy over a file goes to a
+// (a collision, reported as a kept name is, and a failure), nor another file of the folder that
+// waits under its temporary name (the same); a copy over a file goes to a
 // temporary file beside it that then replaces it, and a copy that cannot be made is a failure
 // of its file, not the end of the run.
 
@@ -137,6 +138,8 @@ private:
     [[noreturn]] void journalFailed(int error);
     void renameFolderFiles(const Text& folder, const Text& target, std::vector<FileEntry>& entries);
     bool giveTemporaryName(const Text& folder, FileEntry& entry, int& serial);
+    bool heldAtTemporaryName(const Text& folder, const std::vector<FileEntry>& entries,
+                             std::size_t index, const Text& path) const;
     void finishFile(const Text& folder, const Text& target, std::vector<FileEntry>& entries,
                     std::size_t index, const Text& result);
     void keepTakenName(const FileEntry& entry, const Destination& to);
@@ -592,7 +595,7 @@ void Run::finishFile(const Text& folder, const Text& target, std::vector<FileEnt
             giveNameBack(folder, entries, index);
             return;
         }
-        if (m_placed.count(to.path) != 0) {
+        if (m_placed.count(to.path) != 0 || heldAtTemporaryName(folder, entries, index, to.path)) {
             const Text text = realLineBreaks(m_session.messages.text(Message::NameTaken));
             m_env.prompter.message(
                 MessageKind::Warning,
@@ -699,6 +702,18 @@ FsResult Run::copyFile(const Text& from, const Text& to, bool replace) {
         m_env.fs.removeFile(beside);
     }
     return moved;
+}
+
+// Whether another file of this folder waits under `path`, its temporary name: replacing it would
+// lose that file, whose own turn has not come.
+bool Run::heldAtTemporaryName(const Text& folder, const std::vector<FileEntry>& entries,
+                              std::size_t index, const Text& path) const {
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (k != index && entries[k].atTemp && folder + entries[k].temp == path) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void Run::giveNameBack(const Text& folder, std::vector<FileEntry>& entries, std::size_t index) {
