@@ -118,8 +118,7 @@ SimulatedFolders::Presence SimulatedFolders::presence(const Text& path) {
         }
         return m_real.exists(path) ? Presence::Other : Presence::None;
     }
-    // (The key is kept: the move that often follows goes to this name.)
-    const Entry* entry = w.folder->entries.find(keyOfTarget(w.name));
+    const Entry* entry = w.folder->entries.find(w.name);
     if (entry == nullptr) {
         return Presence::None;
     }
@@ -214,14 +213,6 @@ std::optional<Text> SimulatedFolders::mapped(const Text& path) {
         return std::nullopt;
     }
     return realPath(path, *entry);
-}
-
-const SimulatedFolders::Entries::Key& SimulatedFolders::keyOfTarget(TextView name) {
-    if (m_toKeyOf.size() != name.size() || TextView(m_toKeyOf) != name) {
-        m_toKey.assign(name);
-        m_toKeyOf.assign(name);
-    }
-    return m_toKey;
 }
 
 void SimulatedFolders::take(Folder& folder, TextView name) {
@@ -368,7 +359,7 @@ FsResult SimulatedFolders::moveEntry(const Where& a, const Where& b, TextView to
         return FsResult{ENAMETOOLONG};
     }
     const Entry moving = *source;
-    keyOfTarget(b.name);
+    m_toKey.assign(b.name);
     if (const Entry* there = b.folder->entries.find(m_toKey); there != nullptr) {
         if (!options.replace) {
             return FsResult{EEXIST};
@@ -382,7 +373,7 @@ FsResult SimulatedFolders::moveEntry(const Where& a, const Where& b, TextView to
         if (destroyed) {
             destroyed(Entry(*there), to);
         }
-        b.folder->entries.erase(keyOfTarget(b.name)); // (as made again, had `destroyed` asked)
+        b.folder->entries.erase(m_toKey);
     }
     if (a.folder == b.folder) {
         if (handle == kNoHandle) {

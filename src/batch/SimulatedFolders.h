@@ -170,8 +170,6 @@ private:
     // The real path of what stands at `path`: the path itself outside the simulation; nullopt
     // when nothing stands there.
     std::optional<Text> mapped(const Text& path);
-    // m_toKey made of `name`, unless it already is.
-    const Entries::Key& keyOfTarget(TextView name);
     void take(Folder& folder, TextView name);
     // One name of the folder more has become free, unless it is a temporary name of the run.
     static void countFreed(Folder& folder, TextView name);
@@ -188,7 +186,6 @@ private:
     // move anything in turn).
     Entries::Key m_fromKey;
     Entries::Key m_toKey;
-    Text m_toKeyOf;           // the name m_toKey was made of
     Entries::Key m_prefixKey; // the temporary prefix's, made when first needed
     Text m_name;
     // The folder found last, and its key: the calls of a run ask for one or two folders.
