@@ -52,6 +52,41 @@ Text realLineBreaks(TextView text) {
     return out;
 }
 
+// A file as the listing found it, and the handle of its entry in the folder's simulation.
+struct ListedFile {
+    PlanName name;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    FileTime modified;
+    std::uint32_t handle = 0;
+};
+
+// The plan's files of the listed ones, in their order, each block let go once taken; their
+// handles in `handles`.
+std::vector<PlannedFile> filesOf(std::vector<std::vector<ListedFile>>& blocks, std::size_t count,
+                                 std::vector<std::uint32_t>& handles) {
+    std::vector<PlannedFile> files;
+    files.reserve(count);
+    handles.clear();
+    handles.reserve(count);
+    for (std::vector<ListedFile>& block : blocks) {
+        for (ListedFile& listed : block) {
+            handles.push_back(listed.handle);
+            PlannedFile& file = files.emplace_back();
+            file.inode = listed.inode;
+            // A listing without details has neither, unless an entry had to be stat'ed.
+            if (listed.size != 0 || listed.modified.seconds != 0 ||
+                listed.modified.nanoseconds != 0) {
+                file.setDetails(listed.size, listed.modified);
+            }
+            file.dotAdded = listed.name.view().find(U'.') == Text::npos;
+            file.onDisk = std::move(listed.name);
+        }
+        std::vector<ListedFile>().swap(block);
+    }
+    return files;
+}
+
 } // namespace
 
 bool AskOverwrite(Session& session, Prompter& prompter, const Text& path) {
@@ -144,15 +179,8 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
     // What the plan takes of each file, in blocks as the folder is read; then the files in one
     // vector of their number: neither the whole listing nor a vector that doubles is held beside
     // the plan's files.
-    struct Listed {
-        PlanName name;
-        std::uint64_t inode = 0;
-        std::uint64_t size = 0;
-        FileTime modified;
-        std::uint32_t handle = 0; // of its entry in `entries`
-    };
     constexpr std::size_t kBlock = 4096;
-    std::vector<std::vector<Listed>> blocks;
+    std::vector<std::vector<ListedFile>> blocks;
     std::size_t count = 0;
     std::vector<Text> sources;
     SimulatedFolders::Entries entries;
@@ -201,25 +229,7 @@ std::vector<PlannedFile> FolderPlanner::listFolder(const Text& folder) {
     } else {
         m_env.fs.listEach(folder, m_options.details, take);
     }
-    std::vector<PlannedFile> files;
-    files.reserve(count);
-    m_handles.clear();
-    m_handles.reserve(count);
-    for (std::vector<Listed>& block : blocks) {
-        for (Listed& listed : block) {
-            m_handles.push_back(listed.handle);
-            PlannedFile& file = files.emplace_back();
-            file.inode = listed.inode;
-            // A listing without details has neither, unless an entry had to be stat'ed.
-            if (listed.size != 0 || listed.modified.seconds != 0 ||
-                listed.modified.nanoseconds != 0) {
-                file.setDetails(listed.size, listed.modified);
-            }
-            file.dotAdded = listed.name.view().find(U'.') == Text::npos;
-            file.onDisk = std::move(listed.name);
-        }
-        std::vector<Listed>().swap(block);
-    }
+    std::vector<PlannedFile> files = filesOf(blocks, count, m_handles);
     m_sim.setFolder(folder, std::move(entries));
     inNameOrder(files, std::move(sources));
     return files;
