@@ -6,7 +6,9 @@
 #include "batch/UndoLog.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -99,19 +101,47 @@ private:
     };
     static constexpr std::size_t kAhead = 16;
 
-    // Of the characters, whichever form the name is in.
+    // Of the characters, whichever form the name is in: a name in one byte a character is
+    // mixed eight bytes at a time; a wide name is taken as those bytes when it can be.
     static std::uint32_t hashOf(NameView name) {
-        std::uint64_t hash = 14695981039346656037ULL;
         if (name.isNarrow()) {
-            for (const char c : name.narrowCodes()) {
-                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-            }
-        } else {
-            for (const char32_t c : name.wideText()) {
-                hash = (hash ^ c) * 1099511628211ULL;
-            }
+            return hashOfCodes(name.narrowCodes());
+        }
+        const TextView text = name.wideText();
+        if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < 0x100; })) {
+            std::string codes(text.size(), '\0');
+            std::transform(text.begin(), text.end(), codes.begin(),
+                           [](char32_t c) { return static_cast<char>(c); });
+            return hashOfCodes(codes);
+        }
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (const char32_t c : text) {
+            hash = (hash ^ c) * 1099511628211ULL;
         }
         return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    }
+
+    static std::uint32_t hashOfCodes(std::string_view codes) {
+        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+        std::uint64_t hash = codes.size() * kMultiplier;
+        const auto mix = [&hash](std::uint64_t word) {
+            hash = (hash ^ word) * kMultiplier;
+            hash ^= hash >> 29;
+        };
+        std::uint64_t word = 0;
+        std::size_t at = 0;
+        for (; at + sizeof word <= codes.size(); at += sizeof word) {
+            std::memcpy(&word, codes.data() + at, sizeof word);
+            mix(word);
+        }
+        if (at < codes.size()) {
+            word = 0;
+            std::memcpy(&word, codes.data() + at, codes.size() - at);
+            mix(word);
+        }
+        hash ^= hash >> 32;
+        hash *= kMultiplier;
+        return static_cast<std::uint32_t>(hash >> 32);
     }
 
     void fetch(std::uint32_t hash) const {
@@ -300,14 +330,19 @@ void FolderRun::buildSteps() {
         const auto it = replaced.find(keyOf(place, name));
         return it == replaced.end() ? 0 : it->second;
     };
-    // The files whose new names are old names of the folder's files, found for all at once.
+    // By file: whether it moves, and whether to a name of the folder, where another file of the
+    // folder may hold that name yet (found for all files at once).
+    enum Moving : std::uint8_t { Stays, InFolder, Elsewhere };
+    std::vector<Moving> moving(m_plan.files.size(), Stays);
+    for (std::size_t i = 0; i < m_plan.files.size(); ++i) {
+        const PlannedFile& file = m_plan.files[i];
+        if ((file.marks & kMarkOverwritten) == 0 && file.moves()) {
+            moving[i] = file.place == PlanPlace::Target && !inPlace ? Elsewhere : InFolder;
+        }
+    }
     const std::vector<std::int32_t> moveBlockers =
         byOldName.findEach(m_plan.files.size(), [&](std::size_t i) -> NameView {
-            const PlannedFile& file = m_plan.files[i];
-            const bool elsewhere = file.place == PlanPlace::Target && !inPlace;
-            return (file.marks & kMarkOverwritten) == 0 && file.moves() && !elsewhere
-                       ? NameView(file.newName())
-                       : NameView();
+            return moving[i] == InFolder ? NameView(m_plan.files[i].newName()) : NameView();
         });
     for (std::uint32_t i = 0; i < m_plan.files.size(); ++i) {
         const PlannedFile& file = m_plan.files[i];
@@ -327,7 +362,7 @@ void FolderRun::buildSteps() {
                      .place = PlanPlace::Folder,
                      .file = i,
                      .name = &file.onDisk});
-        } else if (file.moves()) {
+        } else if (moving[i] != Stays) {
             addStep({.kind = Step::Kind::Move,
                      .place = file.place,
                      .file = i,
