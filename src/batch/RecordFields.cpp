@@ -107,6 +107,31 @@ void appendBytesField(std::string& out, std::string_view bytes) {
     out.append(bytes.substr(from));
 }
 
+char* writeDecimalBefore(char* end, std::uint64_t number) {
+    // Two digits at a time.
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                     "25262728293031323334353637383940414243444546474849"
+                                     "50515253545556575859606162636465666768697071727374"
+                                     "75767778798081828384858687888990919293949596979899";
+    char* at = end;
+    while (number >= 100) {
+        const auto pair = static_cast<std::size_t>(number % 100) * 2;
+        number /= 100;
+        at -= 2;
+        at[0] = kPairs[pair];
+        at[1] = kPairs[pair + 1];
+    }
+    if (number >= 10) {
+        const auto pair = static_cast<std::size_t>(number) * 2;
+        at -= 2;
+        at[0] = kPairs[pair];
+        at[1] = kPairs[pair + 1];
+    } else {
+        *--at = static_cast<char>('0' + number);
+    }
+    return at;
+}
+
 Text unescapeField(std::string_view bytes) {
     const Text text = fromUtf8Lossless(bytes);
     Text out;

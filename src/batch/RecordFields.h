@@ -21,6 +21,9 @@ void appendField(std::string& out, NameView text);
 void appendBytesField(std::string& out, std::string_view bytes);
 // Appends the text escaped as a field's (no tab): a field may be written in pieces.
 void appendEscaped(std::string& out, NameView text);
+// Writes the decimal digits of `number` backwards, ending just before `end`, and gives where they
+// start (up to 20 bytes before `end`).
+char* writeDecimalBefore(char* end, std::uint64_t number);
 // The field's text with its escapes undone (a "\" before any other character stands for that
 // character).
 Text unescapeField(std::string_view bytes);

@@ -70,11 +70,7 @@ void RunJournal::startRecord(Record kind) {
 void RunJournal::field(std::uint64_t number) {
     char digits[24]; // a tab and up to 20 digits, written from the end
     char* const end = digits + sizeof digits;
-    char* at = end;
-    do {
-        *--at = static_cast<char>('0' + number % 10);
-        number /= 10;
-    } while (number != 0);
+    char* at = writeDecimalBefore(end, number);
     *--at = '\t';
     m_buffer.append(at, end);
 }

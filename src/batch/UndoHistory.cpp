@@ -272,11 +272,7 @@ void HistoryWriter::startItem(HistoryItem::Kind kind, std::uint64_t inode) {
     // "ITEM", the kind and the inode, written from the end of the buffer.
     char start[32];
     char* const end = start + sizeof start;
-    char* at = end;
-    do {
-        *--at = static_cast<char>('0' + inode % 10);
-        inode /= 10;
-    } while (inode != 0);
+    char* at = writeDecimalBefore(end, inode);
     *--at = '\t';
     *--at = kKindLetters[static_cast<std::size_t>(kind)];
     constexpr std::string_view kItem = "ITEM\t";

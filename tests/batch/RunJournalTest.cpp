@@ -210,7 +210,7 @@ TEST(RunJournal, InodesAreWrittenInFull) {
     RunJournal journal(fs, RunJournal::pathFor(logPath));
     ASSERT_TRUE(journal.begin(RunJournal::Mode::Move, logPath));
     journal.beginDirectFolder(U"/in/", U"/in/");
-    const std::uint64_t inodes[] = {0, 9, 10, 1000000, 18446744073709551615ULL};
+    const std::uint64_t inodes[] = {0, 9, 10, 99, 100, 12345, 1000000, 18446744073709551615ULL};
     for (const std::uint64_t inode : inodes) {
         journal.file(inode, PlanName(U"f" + toText(static_cast<std::int64_t>(inode % 1000))),
                      false);
