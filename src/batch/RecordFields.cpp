@@ -1,5 +1,7 @@
 #include "batch/RecordFields.h"
 
+#include "batch/PlainBytes.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -26,8 +28,8 @@ const EscapeTable kFieldEscapes = [] {
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+using plain_bytes::kHighs;
+using plain_bytes::kOnes;
 
 // Whether a byte of the word is below 0x20, from 0x80 on, or a backslash: the bytes a field does
 // not take as they are.
@@ -42,29 +44,9 @@ constexpr bool needsFieldEscape(unsigned char c) {
     return c < 0x20 || c >= 0x80 || c == '\\';
 }
 
-// How many of the first bytes certainly need no escape, found eight at a time: all of them when
-// none does (the caller looks at the rest byte by byte).
+// How many of the first bytes certainly need no escape.
 std::size_t plainFieldBytes(std::string_view codes) {
-    const std::size_t size = codes.size();
-    std::uint64_t word = kOnes * 'a'; // (what pads a short name needs no escape)
-    if (size < sizeof word) {
-        std::memcpy(&word, codes.data(), size);
-        return needsFieldEscape(word) ? 0 : size;
-    }
-    std::size_t at = 0;
-    for (; at + sizeof word <= size; at += sizeof word) {
-        std::memcpy(&word, codes.data() + at, sizeof word);
-        if (needsFieldEscape(word)) {
-            return at;
-        }
-    }
-    if (at < size) {
-        std::memcpy(&word, codes.data() + size - sizeof word, sizeof word); // the last eight
-        if (!needsFieldEscape(word)) {
-            return size;
-        }
-    }
-    return at;
+    return plain_bytes::count(codes, [](std::uint64_t word) { return needsFieldEscape(word); });
 }
 
 } // namespace

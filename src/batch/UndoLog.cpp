@@ -1,5 +1,7 @@
 #include "batch/UndoLog.h"
 
+#include "batch/PlainBytes.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -7,8 +9,8 @@ namespace vantor {
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+using plain_bytes::kHighs;
+using plain_bytes::kOnes;
 
 // The high bit of every byte of the word that is `c`, and maybe of bytes above one that is.
 constexpr std::uint64_t bytesOf(std::uint64_t word, char c) {
@@ -22,29 +24,9 @@ constexpr bool needsEscape(std::uint64_t word) {
             bytesOf(word, '\r')) != 0;
 }
 
-// How many of the first bytes certainly need no escape, found eight at a time: all of them when
-// none does (the caller looks at the rest byte by byte).
+// How many of the first bytes certainly need no escape.
 std::size_t plainBytes(std::string_view codes) {
-    const std::size_t size = codes.size();
-    std::uint64_t word = kOnes * 'a'; // (what pads a short name needs no escape)
-    if (size < sizeof word) {
-        std::memcpy(&word, codes.data(), size);
-        return needsEscape(word) ? 0 : size;
-    }
-    std::size_t at = 0;
-    for (; at + sizeof word <= size; at += sizeof word) {
-        std::memcpy(&word, codes.data() + at, sizeof word);
-        if (needsEscape(word)) {
-            return at;
-        }
-    }
-    if (at < size) {
-        std::memcpy(&word, codes.data() + size - sizeof word, sizeof word); // the last eight
-        if (!needsEscape(word)) {
-            return size;
-        }
-    }
-    return at;
+    return plain_bytes::count(codes, [](std::uint64_t word) { return needsEscape(word); });
 }
 
 // The path as the log writes it, appended to `out` as UTF-8: a backslash and ">" escaped by a
