@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace vantor::plain_bytes {
@@ -38,6 +39,20 @@ template <class NeedsEscape> std::size_t count(std::string_view codes, NeedsEsca
         }
     }
     return at;
+}
+
+// Appends to `out` the start of `codes` that needs no escape, found eight bytes at a time by
+// `needsEscape(word)` and then byte by byte by `needsByteEscape(byte)`, and gives its length: the
+// caller escapes the rest.
+template <class NeedsEscape, class NeedsByteEscape>
+std::size_t appendPlainStart(std::string& out, std::string_view codes, NeedsEscape needsEscape,
+                             NeedsByteEscape needsByteEscape) {
+    std::size_t plain = count(codes, needsEscape);
+    while (plain < codes.size() && !needsByteEscape(static_cast<unsigned char>(codes[plain]))) {
+        ++plain;
+    }
+    out.append(codes.substr(0, plain));
+    return plain;
 }
 
 } // namespace vantor::plain_bytes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <span>
 
 namespace vantor {
@@ -138,19 +139,32 @@ std::size_t NameView::find(char32_t c) const {
     return narrowCodes().find(static_cast<char>(static_cast<unsigned char>(c)));
 }
 
+namespace {
+
+// Whether two texts hold the same characters, compared as bytes.
+bool sameCharacters(TextView a, TextView b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
+}
+
+} // namespace
+
 bool operator==(NameView a, NameView b) {
     if (a.m_size != b.m_size) {
         return false;
     }
     if (a.m_wide == b.m_wide) {
-        return a.m_wide ? a.wideText() == b.wideText() : a.narrowCodes() == b.narrowCodes();
+        return a.m_wide ? sameCharacters(a.wideText(), b.wideText())
+                        : a.narrowCodes() == b.narrowCodes();
     }
-    for (std::size_t i = 0; i < a.m_size; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
+    // One wide and one narrow: every character compared, without a branch on each.
+    const TextView wide = a.m_wide ? a.wideText() : b.wideText();
+    const std::string_view narrow = a.m_wide ? b.narrowCodes() : a.narrowCodes();
+    char32_t differs = 0;
+    for (std::size_t i = 0; i < narrow.size(); ++i) {
+        differs |= wide[i] ^ static_cast<unsigned char>(narrow[i]);
     }
-    return true;
+    return differs == 0;
 }
 
 int compareNames(NameView a, NameView b) {
@@ -174,7 +188,8 @@ int compareNames(NameView a, NameView b) {
 }
 
 bool IsPathOf(TextView path, TextView folder, NameView name) {
-    return path.size() == folder.size() + name.size() && path.starts_with(folder) &&
+    return path.size() == folder.size() + name.size() &&
+           sameCharacters(path.substr(0, folder.size()), folder) &&
            NameView(path.substr(folder.size())) == name;
 }
 

@@ -44,11 +44,6 @@ constexpr bool needsFieldEscape(unsigned char c) {
     return c < 0x20 || c >= 0x80 || c == '\\';
 }
 
-// How many of the first bytes certainly need no escape.
-std::size_t plainFieldBytes(std::string_view codes) {
-    return plain_bytes::count(codes, [](std::uint64_t word) { return needsFieldEscape(word); });
-}
-
 } // namespace
 
 void appendEscaped(std::string& out, NameView text) {
@@ -56,14 +51,10 @@ void appendEscaped(std::string& out, NameView text) {
     // appended whole, in one piece.
     std::size_t plain = 0;
     if (text.isNarrow()) {
-        const std::string_view codes = text.narrowCodes();
-        plain = plainFieldBytes(codes);
-        while (plain < codes.size() &&
-               !needsFieldEscape(static_cast<unsigned char>(codes[plain]))) {
-            ++plain;
-        }
-        out.append(codes.substr(0, plain));
-        if (plain == codes.size()) {
+        plain = plain_bytes::appendPlainStart(
+            out, text.narrowCodes(), [](std::uint64_t word) { return needsFieldEscape(word); },
+            [](unsigned char c) { return needsFieldEscape(c); });
+        if (plain == text.size()) {
             return;
         }
     }

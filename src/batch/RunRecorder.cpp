@@ -10,35 +10,6 @@
 
 namespace vantor {
 
-namespace {
-
-// (The texts' characters compared as bytes.)
-bool sameText(TextView a, TextView b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0;
-}
-
-// Whether the text is the name, whichever form the name is in.
-bool isName(TextView text, NameView name) {
-    if (text.size() != name.size() || !name.isNarrow()) {
-        return sameText(text, name.wideText());
-    }
-    const std::string_view codes = name.narrowCodes();
-    char32_t differs = 0;
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        differs |= text[i] ^ static_cast<unsigned char>(codes[i]);
-    }
-    return differs == 0;
-}
-
-// Whether `path` is `folder` followed by `name`.
-bool isPathOf(TextView path, TextView folder, NameView name) {
-    return path.size() == folder.size() + name.size() &&
-           sameText(path.substr(0, folder.size()), folder) &&
-           isName(path.substr(folder.size()), name);
-}
-
-} // namespace
-
 void RecordedItems::add(HistoryItem::Kind kind, std::uint64_t inode, TextView oldPath,
                         TextView newPath) {
     m_oldBytes.clear();
@@ -110,7 +81,7 @@ std::uint32_t RecordedItems::folderNumber(std::string_view escaped) {
 
 std::uint32_t RecordedItems::folderNumber(TextView folder) {
     for (std::size_t k = 0; k < m_knownCount; ++k) {
-        if (sameText(m_known[k].text, folder)) {
+        if (m_known[k].text == folder) {
             return m_known[k].number;
         }
     }
@@ -218,8 +189,8 @@ RunRecorder::folderEvents(const FolderPlan& plan, bool crossDevice,
         }
         const std::uint32_t index = event.file;
         if (index >= plan.files.size() ||
-            !isPathOf(event.oldPath, plan.folder, plan.files[index].onDisk) ||
-            event.newPath.empty() || sameText(event.newPath, event.oldPath)) {
+            !IsPathOf(event.oldPath, plan.folder, plan.files[index].onDisk) ||
+            event.newPath.empty() || event.newPath == event.oldPath) {
             return;
         }
         const PlannedFile& file = plan.files[index];
@@ -240,7 +211,7 @@ RunRecorder::folderEvents(const FolderPlan& plan, bool crossDevice,
             // The new path is the file's folder and its new name: recorded from the plan's
             // names, without making the paths' bytes first.
             const Text& newFolder = file.place == PlanPlace::Target ? plan.target : plan.folder;
-            if (isPathOf(event.newPath, newFolder, file.newName())) {
+            if (IsPathOf(event.newPath, newFolder, file.newName())) {
                 m_items.add(HistoryItem::Kind::Rename, inode, plan.folder, file.onDisk, newFolder,
                             file.newName());
             } else {

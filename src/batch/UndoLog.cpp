@@ -24,11 +24,6 @@ constexpr bool needsEscape(std::uint64_t word) {
             bytesOf(word, '\r')) != 0;
 }
 
-// How many of the first bytes certainly need no escape.
-std::size_t plainBytes(std::string_view codes) {
-    return plain_bytes::count(codes, [](std::uint64_t word) { return needsEscape(word); });
-}
-
 // The path as the log writes it, appended to `out` as UTF-8: a backslash and ">" escaped by a
 // backslash, a line break as \n or \r.
 void appendEscapedPath(std::string& out, NameView path) {
@@ -44,17 +39,10 @@ void appendEscapedPath(std::string& out, NameView path) {
     // appended whole, in one piece.
     std::size_t plain = 0;
     if (path.isNarrow()) {
-        const std::string_view codes = path.narrowCodes();
-        plain = plainBytes(codes);
-        while (plain < codes.size()) {
-            const auto c = static_cast<unsigned char>(codes[plain]);
-            if (c >= 0x80 || kEscapes[c] != nullptr) {
-                break;
-            }
-            ++plain;
-        }
-        out.append(codes.substr(0, plain));
-        if (plain == codes.size()) {
+        plain = plain_bytes::appendPlainStart(
+            out, path.narrowCodes(), [](std::uint64_t word) { return needsEscape(word); },
+            [](unsigned char c) { return c >= 0x80 || kEscapes[c] != nullptr; });
+        if (plain == path.size()) {
             return;
         }
     }
